@@ -1,0 +1,383 @@
+#include "store/CRouterStore.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/IErrorReporter.h"
+#include "platform/ILogView.h"
+#include "platform/INotifier.h"
+#include "platform/ISyslogSocket.h"
+#include "store/LogFileFormat.h"
+#include "store/StatusParser.h"
+
+namespace {
+
+// Stand-ins until the main window wires the real ones, so the store never checks for null.
+class NullNotifier : public INotifier {
+  public:
+    void Post(UserMessage) override {}
+};
+
+class NullErrorReporter : public IErrorReporter {
+  public:
+    void ReportInternalError(const std::string&) override {}
+};
+
+class NullLogView : public ILogView {
+  public:
+    void InsertTop(const std::string&, const std::string&, const std::string&) override {}
+    int Count() const override { return 0; }
+    void DeleteRow(int) override {}
+    void DeleteAll() override {}
+    void Enable(bool) override {}
+};
+
+NullNotifier nullNotifier;
+NullErrorReporter nullErrorReporter;
+NullLogView nullLogView;
+
+// The order in which ChangeMaxMessages trims the views.
+constexpr std::array<LogCategory, kLogCategoryCount> kTrimOrder = {
+    LogCategory::Call, LogCategory::Firewall, LogCategory::Vpn, LogCategory::UserAccess,
+    LogCategory::Wan};
+
+// Which page, if any, takes an entry: facility and severity alone decide.
+enum class Destination { None, Log, Status };
+
+Destination DestinationOf(int facility, int severity) {
+    switch (facility) {
+        case 16:
+            return Destination::Log;
+        case 17:
+            return severity == 5 ? Destination::Log : Destination::None;
+        case 18:
+        case 19:
+        case 20:
+            return severity == 6 ? Destination::Log : Destination::None;
+        case kStatusFacility:
+            return severity == 6 ? Destination::Status : Destination::None;
+        default:
+            return Destination::None;
+    }
+}
+
+}  // namespace
+
+CRouterStore::CRouterStore()
+    : displayedStatus(RouterStatus::Placeholder()),
+      mainWindow(&nullNotifier),
+      errorReporter(&nullErrorReporter) {
+    logViews.fill(&nullLogView);
+}
+
+void CRouterStore::SetMainWindow(INotifier* window) {
+    mainWindow = window ? window : &nullNotifier;
+}
+
+void CRouterStore::SetErrorReporter(IErrorReporter* reporter) {
+    errorReporter = reporter ? reporter : &nullErrorReporter;
+}
+
+bool CRouterStore::OpenSyslogSocket(int port) {
+    if (!syslogSocket)
+        return false;
+    syslogSocket->SetOwnerWindow(mainWindow);
+    return syslogSocket->Open(port);
+}
+
+int CRouterStore::ReopenSyslogSocket(int port) {
+    if (!syslogSocket)
+        return 0;
+    syslogSocket->Close();
+    return syslogSocket->Open(port) ? 1 : 0;
+}
+
+void CRouterStore::SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views) {
+    for (int c = 0; c < kLogCategoryCount; ++c)
+        logViews[c] = views[c] ? views[c] : &nullLogView;
+}
+
+// ---- Router table -------------------------------------------------------------------------
+
+bool CRouterStore::FindRouter(const std::string& ip, int& slot) const {
+    const auto found = slotOfAddress.find(ip);
+    if (found != slotOfAddress.end()) {
+        slot = found->second;
+        return false;
+    }
+    // Slots are taken in ascending order and never given back.
+    slot = routerCount < kRouterSlots ? routerCount : -1;
+    return true;
+}
+
+RouterRecord* CRouterStore::FindRecord(const std::string& ip) {
+    const auto found = slotOfAddress.find(ip);
+    return found == slotOfAddress.end() ? nullptr : &routers[found->second];
+}
+
+const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
+    return const_cast<CRouterStore*>(this)->FindRecord(ip);
+}
+
+void CRouterStore::ProcessQueue() {
+    SyslogEntry entry;
+    do {
+        if (!incoming.TakeEntry(entry, kTakeTimeoutMs))
+            return;
+        ProcessEntry(entry);
+    } while (incoming.QueueNotEmpty());
+}
+
+void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
+    int slot = -1;
+    if (FindRouter(entry.address, slot)) {
+        AddRouter(slot, entry);
+        return;
+    }
+    RouterRecord& router = routers[slot];
+    Classify(router, entry);
+    if (router.ipAddress == selectedIp && entry.relayed != displayedRelayed) {
+        displayedRelayed = entry.relayed;
+        mainWindow->Post(WM_RECORD_STATE);
+    }
+    if (router.recording == 1 && IsLogFacility(entry.facility)) {
+        if (AppendEntry(router.recordFile, entry) != kWritten) {
+            router.recording = 0;
+            mainWindow->Post(WM_RECORD_STATE);
+        }
+    }
+}
+
+void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
+    if (slot < 0) {
+        // The table is full: the entry has nowhere to go.
+        ++droppedEntries;
+        return;
+    }
+    if (entry.address.empty()) {
+        Report("Internal Error: Add a NULL IP to list");
+        return;
+    }
+    RouterRecord& router = routers[slot];
+    Classify(router, entry);
+    router.ipAddress = entry.address;
+    slotOfAddress.emplace(entry.address, slot);
+    newRouterIps.push_back(entry.address);
+    ++routerCount;
+    mainWindow->Post(WM_ROUTER_ADDED);
+}
+
+bool CRouterStore::TakeNewRouterIp(std::string& ip) {
+    if (newRouterIps.empty())
+        return false;
+    ip = std::move(newRouterIps.front());
+    newRouterIps.pop_front();
+    return true;
+}
+
+void CRouterStore::SelectRouter(const std::string& ip) {
+    selectedIp = ip;
+    const RouterRecord* router = FindRecord(ip);
+    if (!router) {
+        Report("Internal Error: Failed to search data in list");
+        return;
+    }
+    EnableViews(false);
+    displayedStatus = router->status;
+    displayedRelayed = router->relayed;
+    RefillLogViews(*router);
+    EnableViews(true);
+    mainWindow->Post(WM_STATUS_CHANGED);
+}
+
+int CRouterStore::IsRelayed(const std::string& ip) const {
+    const RouterRecord* router = FindRecord(ip);
+    return router ? router->relayed : 1;
+}
+
+void CRouterStore::EnableViews(bool enabled) {
+    for (LogCategory c : kFileOrder)
+        View(c).Enable(enabled);
+}
+
+void CRouterStore::Report(const char* text) {
+    errorReporter->ReportInternalError(text);
+}
+
+// ---- Classification -----------------------------------------------------------------------
+
+void CRouterStore::Classify(RouterRecord& router, const SyslogEntry& entry) {
+    router.relayed = entry.relayed;
+    switch (DestinationOf(entry.facility, entry.severity)) {
+        case Destination::Log:
+            AddLogEntry(CategoryOfFacility(entry.facility), router, entry);
+            break;
+        case Destination::Status:
+            ParseStatusMessage(router, entry);
+            break;
+        case Destination::None:
+            break;
+    }
+}
+
+size_t CRouterStore::Limit() const {
+    // A negative limit, which the settings can hold, keeps nothing, like 0.
+    return maxMessages < 0 ? 0 : static_cast<size_t>(maxMessages);
+}
+
+void CRouterStore::TrimView(ILogView& view) const {
+    const size_t limit = Limit();
+    for (int rows = view.Count(); rows > 0 && static_cast<size_t>(rows) > limit; --rows) {
+        view.DeleteRow(rows - 1);
+    }
+}
+
+void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry) {
+    router.ipAddress = entry.address;
+    LogList& list = router.List(c);
+    list.push_front(entry);
+    if (selectedIp == entry.address)
+        View(c).InsertTop(entry.time, entry.host, entry.text);
+    while (list.size() > Limit())
+        list.pop_back();
+    TrimView(View(c));
+}
+
+void CRouterStore::RefillLogViews(const RouterRecord& router) {
+    for (LogCategory c : kFileOrder) {
+        ILogView& view = View(c);
+        view.DeleteAll();
+        const LogList& list = router.List(c);
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            view.InsertTop(it->time, it->host, it->text);
+        }
+    }
+}
+
+void CRouterStore::ClearLogs(const std::string& ip) {
+    RouterRecord* router = FindRecord(ip);
+    if (!router) {
+        Report("Internal Error: Failed to clear items");
+        return;
+    }
+    for (LogCategory c : kFileOrder)
+        router->List(c).clear();
+}
+
+void CRouterStore::ChangeMaxMessages(int n) {
+    maxMessages = n;
+    for (LogCategory c : kTrimOrder)
+        TrimView(View(c));
+}
+
+// ---- Status reports -----------------------------------------------------------------------
+
+void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry) {
+    router.ipAddress = entry.address;
+    if (ParseStatusText(entry.text, router.status) == StatusKind::Adsl)
+        return;
+    if (selectedIp.empty() || selectedIp == entry.address) {
+        // The first router to report its status becomes the displayed one.
+        if (selectedIp.empty())
+            selectedIp = entry.address;
+        displayedStatus = router.status;
+        mainWindow->Post(WM_STATUS_CHANGED);
+    }
+}
+
+// ---- Saving and recording -----------------------------------------------------------------
+
+bool CRouterStore::WriteLogList(const LogList& list, std::FILE* file) {
+    std::string line;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        line.clear();
+        AppendLogLine(line, *it);
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
+            return false;
+    }
+    return true;
+}
+
+int CRouterStore::SaveLogs(const std::string& ip, const std::string& path) {
+    const RouterRecord* router = FindRecord(ip);
+    if (!router) {
+        Report("Internal Error: Failed to index IP for save data");
+        return kNoSuchRouter;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return kCannotOpen;
+    bool written = true;
+    for (LogCategory c : kFileOrder)
+        written = written && WriteLogList(router->List(c), file);
+    written = std::fclose(file) == 0 && written;
+    return written ? kWritten : kWriteFailed;
+}
+
+void CRouterStore::StartRecording(const std::string& ip, const std::string& path, int minutes) {
+    RouterRecord* router = FindRecord(ip);
+    if (!router) {
+        Report("Internal Error: Failed to index IP for save data");
+        return;
+    }
+    router->recording = 1;
+    mainWindow->Post(WM_RECORD_STATE);
+    router->recordFile = path;
+    router->timeLimited = minutes >= 1 ? 1 : 0;
+    if (router->timeLimited)
+        router->minutesLeft = minutes;
+    // A file that cannot be made ends the recording at its first append.
+    SaveLogs(router->ipAddress, path);
+}
+
+void CRouterStore::StopRecording(const std::string& ip) {
+    RouterRecord* router = FindRecord(ip);
+    if (router) {
+        router->recording = 0;
+    } else {
+        Report("Internal Error: Can't find IP for stop1.");
+    }
+    mainWindow->Post(WM_RECORD_STATE);
+}
+
+int CRouterStore::IsRecording(const std::string& ip) {
+    const RouterRecord* router = FindRecord(ip);
+    if (!router) {
+        Report("Internal Error: Can't find IP for stop2.");
+        return 0;
+    }
+    return router->recording;
+}
+
+void CRouterStore::TickRecordTimers() {
+    for (int slot = 0; slot < routerCount; ++slot) {
+        RouterRecord& router = routers[slot];
+        if (router.recording != 1 || router.timeLimited != 1)
+            continue;
+        if (--router.minutesLeft <= 0) {
+            router.recording = 0;
+            mainWindow->Post(WM_RECORD_STATE);
+        }
+    }
+}
+
+int CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
+    // Never creates the file: a recording whose file was deleted stops.
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (!file)
+        return kCannotOpen;
+    std::string line;
+    AppendLogLine(line, entry);
+    const bool positioned = std::fseek(file, 0, SEEK_END) == 0;
+    const long endBefore = positioned ? std::ftell(file) : -1;
+    bool written = endBefore >= 0 && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    written = std::fclose(file) == 0 && written;
+    if (written)
+        return kWritten;
+    // A full disk must not leave half a record behind for the viewer to misread.
+    if (endBefore >= 0) {
+        std::error_code ignored;
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(endBefore), ignored);
+    }
+    return kWriteFailed;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "store/LogCategory.h"
+#include "store/RouterRecord.h"
+#include "store/RouterStatus.h"
+#include "syslog/IncomingQueue.h"
+#include "syslog/SyslogEntry.h"
+
+class IErrorReporter;
+class ILogView;
+class IMessagePump;
+class INotifier;
+class ISyslogSocket;
+
+// Everything the monitor knows about the routers it has heard from: a table of 255 router
+// slots with their log lists, status and recording state, plus the copy of the displayed
+// router's status for the panel. It drains the syslog socket's queue into the table and
+// tells the main window about changes by posted notifications.
+class CRouterStore {
+  public:
+    static constexpr int kRouterSlots = 255;
+    // How long ProcessQueue waits for the first entry.
+    static constexpr int kTakeTimeoutMs = 50;
+
+    // Results of SaveLogs and AppendEntry.
+    static constexpr int kWritten = 0;
+    static constexpr int kNoSuchRouter = 1;
+    static constexpr int kCannotOpen = 2;
+    static constexpr int kWriteFailed = 3;
+
+    CRouterStore();
+    CRouterStore(const CRouterStore&) = delete;
+    CRouterStore& operator=(const CRouterStore&) = delete;
+
+    // Wiring, in the order the main window calls it at start-up.
+    void SetMaxMessages(int n) { maxMessages = n; }
+    void SetMainWindow(INotifier* window);
+    void SetErrorReporter(IErrorReporter* reporter);
+    void SetSyslogSocket(ISyslogSocket* socket) { syslogSocket = socket; }
+    void SetMessagePump(IMessagePump* pump) { incoming.SetPump(pump); }
+    bool OpenSyslogSocket(int port);
+    int ReopenSyslogSocket(int port);
+    void SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views);
+
+    // The queue the syslog socket fills.
+    IncomingQueue& Incoming() { return incoming; }
+
+    // Router table.
+    bool FindRouter(const std::string& ip, int& slot) const;
+    void ProcessQueue();
+    void SelectRouter(const std::string& ip);
+    int IsRelayed(const std::string& ip) const;
+
+    // Classification and the log views.
+    void Classify(RouterRecord& router, const SyslogEntry& entry);
+    void AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry);
+    void RefillLogViews(const RouterRecord& router);
+    void ClearLogs(const std::string& ip);
+    void ChangeMaxMessages(int n);
+
+    // Status reports.
+    void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
+
+    // Saving and recording.
+    int SaveLogs(const std::string& ip, const std::string& path);
+    void StartRecording(const std::string& ip, const std::string& path, int minutes);
+    void StopRecording(const std::string& ip);
+    int IsRecording(const std::string& ip);
+    void TickRecordTimers();
+    int AppendEntry(const std::string& path, const SyslogEntry& entry);
+    bool WriteLogList(const LogList& list, std::FILE* file);
+
+    // Addresses of routers added since the main window last looked, oldest first; several
+    // routers can be added before it handles the first WM_ROUTER_ADDED.
+    bool TakeNewRouterIp(std::string& ip);
+
+    const RouterStatus& DisplayedStatus() const { return displayedStatus; }
+    int DisplayedRelayed() const { return displayedRelayed; }
+    const std::string& SelectedIp() const { return selectedIp; }
+    int RouterCount() const { return routerCount; }
+    int MaxMessages() const { return maxMessages; }
+    const RouterRecord& Router(int slot) const { return routers[slot]; }
+    // Entries dropped because the table was full when their router first spoke.
+    uint64_t DroppedEntries() const { return droppedEntries; }
+
+  private:
+    void ProcessEntry(const SyslogEntry& entry);
+    void AddRouter(int slot, const SyslogEntry& entry);
+    RouterRecord* FindRecord(const std::string& ip);
+    const RouterRecord* FindRecord(const std::string& ip) const;
+    ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }
+    size_t Limit() const;
+    void TrimView(ILogView& view) const;
+    void EnableViews(bool enabled);
+    void Report(const char* text);
+
+    RouterStatus displayedStatus;
+    int32_t displayedRelayed = 0;
+    std::deque<std::string> newRouterIps;
+    std::array<ILogView*, kLogCategoryCount> logViews;
+    int32_t routerCount = 0;
+    std::string selectedIp;
+    int32_t maxMessages = 0;
+    std::array<RouterRecord, kRouterSlots> routers;
+    std::unordered_map<std::string, int> slotOfAddress;
+    INotifier* mainWindow;
+    IErrorReporter* errorReporter;
+    ISyslogSocket* syslogSocket = nullptr;
+    IncomingQueue incoming;
+    uint64_t droppedEntries = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "syslog/SyslogEntry.h"
+
+// Record and unit separators that frame each field of a log file line.
+constexpr char kFieldStart = 0x1E;
+constexpr char kFieldEnd = 0x1F;
+
+// Appends the entry's line to `out`: four framed fields (priority, time, host, text) and
+// CR LF. Separator and line-break bytes in the time and host, which come from the network
+// unchecked, are written as blanks so that one datagram cannot forge or break records.
+void AppendLogLine(std::string& out, const SyslogEntry& entry);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "store/LogCategory.h"
+#include "store/RouterStatus.h"
+#include "syslog/SyslogEntry.h"
+
+// Entries of one category, newest at the front.
+using LogList = std::deque<SyslogEntry>;
+
+// One router slot of the store. An empty address means the slot is free.
+struct RouterRecord {
+    std::string ipAddress;
+    LogList userAccessLog;
+    LogList firewallLog;
+    LogList vpnLog;
+    LogList callLog;
+    LogList wanLog;
+    RouterStatus status;
+    int32_t recording = 0;
+    int32_t timeLimited = 0;
+    int32_t relayed = 0;
+    std::string recordFile;
+    int32_t minutesLeft = 0;
+
+    LogList& List(LogCategory category);
+    const LogList& List(LogCategory category) const;
+};

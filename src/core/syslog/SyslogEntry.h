@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One received syslog line. A fresh entry has empty strings and zero numbers.
+struct SyslogEntry {
+    int32_t facility = 0;  // PRI >> 3
+    int32_t severity = 0;  // PRI & 7
+    std::string time;      // time stamp as sent
+    std::string host;      // host/tag word, every ':' removed
+    std::string text;      // rest of the line, printable ASCII only
+    std::string address;   // dotted IPv4 text of the router that sent the line
+    int32_t port = 0;      // UDP port of that router
+    int32_t relayed = 0;   // 1 when the datagram came through another monitor
+
+    bool operator==(const SyslogEntry&) const = default;
+};

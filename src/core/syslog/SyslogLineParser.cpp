@@ -1,0 +1,113 @@
+#include "syslog/SyslogLineParser.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+struct PriBrackets {
+    size_t open;
+    size_t close;
+};
+
+// Scans for the latest '<' and '>' up to the first point where both were seen.
+std::optional<PriBrackets> FindPriBrackets(std::string_view line) {
+    size_t open = kNone;
+    size_t close = kNone;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '<')
+            open = i;
+        if (line[i] == '>')
+            close = i;
+        if (open != kNone && close != kNone)
+            break;
+    }
+    if (open == kNone || close == kNone || open > close)
+        return std::nullopt;
+    return PriBrackets{open, close};
+}
+
+// Reads the PRI digits right to left without checking that they are digits. The sum wraps in
+// 32 bits, as a plain int would on the routers' side, but without undefined behaviour.
+int32_t ReadPri(std::string_view digits) {
+    uint32_t pri = 0;
+    uint32_t place = 1;
+    for (size_t i = digits.size(); i-- > 0;) {
+        const int32_t digit = static_cast<signed char>(digits[i]) - '0';
+        pri += static_cast<uint32_t>(digit) * place;
+        place *= 10;
+    }
+    return static_cast<int32_t>(pri);
+}
+
+// The second ':' of the line, else its only ':', else the '>' of the PRI.
+size_t FindAnchor(std::string_view line, size_t close) {
+    const size_t first = line.find(':');
+    if (first == kNone)
+        return close;
+    const size_t second = line.find(':', first + 1);
+    return second == kNone ? first : second;
+}
+
+std::string_view Between(std::string_view line, size_t from, size_t to) {
+    if (from == kNone || to == kNone || to <= from)
+        return {};
+    return line.substr(from, to - from);
+}
+
+std::string WithoutColons(std::string_view host) {
+    std::string out;
+    out.reserve(host.size());
+    for (char c : host) {
+        if (c != ':')
+            out.push_back(c);
+    }
+    return out;
+}
+
+// The message begins at the first byte after `base` that is neither a blank nor NUL; a line
+// that has only those after `base` keeps them.
+size_t MessageStart(std::string_view line, size_t base) {
+    size_t start = base + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\0'))
+        ++start;
+    return start < line.size() ? start : base + 1;
+}
+
+std::string PrintableOnly(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E)
+            out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {
+    const std::optional<PriBrackets> pri = FindPriBrackets(line);
+    if (!pri)
+        return false;
+
+    const int32_t value = ReadPri(line.substr(pri->open + 1, pri->close - pri->open - 1));
+    entry.severity = value & 7;
+    entry.facility = value >> 3;
+
+    const size_t anchor = FindAnchor(line, pri->close);
+    const size_t firstSpace = line.find(' ', anchor);
+    const size_t secondSpace = firstSpace == kNone ? kNone : line.find(' ', firstSpace + 1);
+
+    entry.time = std::string(Between(line, pri->close + 1, firstSpace));
+    entry.host = WithoutColons(Between(line, firstSpace + 1, secondSpace));
+
+    const size_t base =
+        secondSpace != kNone ? secondSpace : (firstSpace != kNone ? firstSpace : anchor);
+    const size_t start = MessageStart(line, base);
+    entry.text = start < line.size() ? PrintableOnly(line.substr(start)) : std::string();
+    return true;
+}
