@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "syslog/RelayPrefix.h"
+#include "syslog/SyslogDatagram.h"
+
+namespace {
+
+const std::string kLine = "<13>Jan  2 03:04:05 gw01 ppp: link up";
+
+struct PrefixCase {
+    const char* name;
+    std::string datagram;
+    bool trusted;
+    bool accepted;
+    const char* address;
+    int port;
+    int relayed;
+    size_t lineOffset;
+};
+
+class ReadSyslogDatagramCases : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(ReadSyslogDatagramCases, ReadsSenderAndPrefix) {
+    const PrefixCase& c = GetParam();
+    const auto accepted = ReadSyslogDatagram(c.datagram, "10.0.0.9", 1234, c.trusted);
+    ASSERT_EQ(accepted.has_value(), c.accepted);
+    if (!accepted)
+        return;
+    EXPECT_EQ(accepted->entry.address, c.address);
+    EXPECT_EQ(accepted->entry.port, c.port);
+    EXPECT_EQ(accepted->entry.relayed, c.relayed);
+    EXPECT_EQ(accepted->lineOffset, c.lineOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, ReadSyslogDatagramCases,
+    testing::Values(
+        PrefixCase{"direct", kLine, false, true, "10.0.0.9", 1234, 0, 0},
+        PrefixCase{"trusted_prefix", "[RIP=10.0.0.7 RPORT=514]" + kLine, true, true, "10.0.0.7",
+                   514, 1, 24},
+        // An untrusted sender cannot file lines under another router.
+        PrefixCase{"untrusted_prefix", "[RIP=10.0.0.7 RPORT=514]" + kLine, false, true, "10.0.0.9",
+                   1234, 1, 24},
+        PrefixCase{"marker_without_bracket", "[RIP=10.0.0.7 " + kLine, true, true, "10.0.0.9", 1234,
+                   1, 0},
+        PrefixCase{"malformed_prefix", "[RIxyz]" + kLine, true, true, "10.0.0.9", 1234, 1, 7},
+        PrefixCase{"empty_address", "[RIP= RPORT=514]" + kLine, true, true, "10.0.0.9", 1234, 1,
+                   16},
+        PrefixCase{"port_digits_then_junk", "[RIP=1.2.3.4 RPORT=77x]" + kLine, true, true,
+                   "1.2.3.4", 77, 1, 23},
+        PrefixCase{"port_without_digits", "[RIP=1.2.3.4 RPORT=]" + kLine, true, true, "1.2.3.4", 0,
+                   1, 20},
+        PrefixCase{"overlong_address", "[RIP=" + std::string(52, '1') + " RPORT=1]" + kLine, true,
+                   true, "10.0.0.9", 1234, 1, 66},
+        PrefixCase{"prefix_then_no_line", "[RIP=1.2.3.4 RPORT=5]no pri here", true, false, "", 0, 0,
+                   0},
+        PrefixCase{"empty", "", false, false, "", 0, 0, 0},
+        PrefixCase{"longest_allowed", "<13>a b " + std::string(1492, 'x'), false, true, "10.0.0.9",
+                   1234, 0, 0},
+        PrefixCase{"too_long", "<13>a b " + std::string(1493, 'x'), false, false, "", 0, 0, 0}),
+    [](const testing::TestParamInfo<PrefixCase>& info) { return info.param.name; });
+
+TEST(RelayPrefix, RelayedDatagramNamesTheImmediateSender) {
+    EXPECT_EQ(BuildRelayDatagram(kLine, "192.168.1.1", 514), "[RIP=192.168.1.1 RPORT=514]" + kLine);
+    // A line that came through another monitor goes on with its old prefix replaced.
+    const std::string received = "[RIP=10.0.0.7 RPORT=514]" + kLine;
+    const auto accepted = ReadSyslogDatagram(received, "10.0.0.9", 5140, true);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(BuildRelayDatagram(std::string_view(received).substr(accepted->lineOffset),
+                                 "10.0.0.9", 5140),
+              "[RIP=10.0.0.9 RPORT=5140]" + kLine);
+    EXPECT_EQ(FormatRelayPrefix("255.255.255.255", 65535).size(), 33u);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "syslog/SyslogLineParser.h"
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    int facility;
+    int severity;
+    const char* time;
+    const char* host;
+    const char* text;
+};
+
+class ParseSyslogLineAccepts : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseSyslogLineAccepts, SplitsTheLine) {
+    const LineCase& c = GetParam();
+    SyslogEntry entry;
+    ASSERT_TRUE(ParseSyslogLine(c.line, entry));
+    EXPECT_EQ(entry.facility, c.facility);
+    EXPECT_EQ(entry.severity, c.severity);
+    EXPECT_EQ(entry.time, c.time);
+    EXPECT_EQ(entry.host, c.host);
+    EXPECT_EQ(entry.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseSyslogLineAccepts,
+    testing::Values(LineCase{"bsd", "<13>Jan  2 03:04:05 gw01 ppp: link up", 1, 5,
+                             "Jan  2 03:04:05", "gw01", "ppp: link up"},
+                    LineCase{"colon_host", "<134>Jan  2 03:04:05 Router: WAN up", 16, 6,
+                             "Jan  2 03:04:05", "Router", "WAN up"},
+                    LineCase{"no_colon", "<0>alpha beta gamma delta", 0, 0, "alpha", "beta",
+                             "gamma delta"},
+                    LineCase{"double_open", "<<13>a b c", 1, 5, "a", "b", "c"},
+                    LineCase{"letter_digit", "<1a>x y z", 7, 3, "x", "y", "z"},
+                    LineCase{"empty_pri", "<>x y z", 0, 0, "x", "y", "z"},
+                    LineCase{"control_bytes",
+                             std::string("<13>t h a\tb\x7f\xff"
+                                         "c\r\n"),
+                             1, 5, "t", "h", "abc"},
+                    LineCase{"blanks_and_nul_skipped", std::string("<13>t h  \0 msg", 14), 1, 5,
+                             "t", "h", "msg"},
+                    LineCase{"only_blanks_after_host", "<13>t h   ", 1, 5, "t", "h", "  "},
+                    LineCase{"one_space", "<13>time rest", 1, 5, "time", "", "rest"},
+                    LineCase{"no_space", "<13>lonely", 1, 5, "", "", "lonely"},
+                    // Colons ahead of the PRI still choose the anchor; the time is then empty.
+                    LineCase{"colon_before_pri", "a:b: <13>x y z", 1, 5, "", "<13>x", "y z"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(ParseSyslogLine, RejectsLinesWithoutAPriPair) {
+    for (std::string line :
+         {"", "no brackets at all", "x>y<13>Jan 1 a b", "<13 open only", "close only 13>"}) {
+        SyslogEntry entry;
+        EXPECT_FALSE(ParseSyslogLine(line, entry)) << line;
+    }
+}
+
+TEST(ParseSyslogLine, HugePriWrapsIn32Bits) {
+    // 44444444444444444444 mod 2^32, read as a signed 32-bit number.
+    SyslogEntry entry;
+    ASSERT_TRUE(ParseSyslogLine("<44444444444444444444>a b c", entry));
+    uint32_t wrapped = 0;
+    uint32_t place = 1;
+    for (int i = 0; i < 20; ++i, place *= 10)
+        wrapped += 4 * place;
+    EXPECT_EQ(entry.severity, static_cast<int32_t>(wrapped) & 7);
+    EXPECT_EQ(entry.facility, static_cast<int32_t>(wrapped) >> 3);
+}
+
+TEST(ParseSyslogLine, LeavesAddressPortAndRelayedAlone) {
+    SyslogEntry entry;
+    entry.address = "10.0.0.1";
+    entry.port = 514;
+    entry.relayed = 1;
+    ASSERT_TRUE(ParseSyslogLine("<13>a b c", entry));
+    EXPECT_EQ(entry.address, "10.0.0.1");
+    EXPECT_EQ(entry.port, 514);
+    EXPECT_EQ(entry.relayed, 1);
+}
+
+}  // namespace
