@@ -1,0 +1,39 @@
+#include "net/LocalInfo.h"
+
+#include "net/AsctimeText.h"
+#include "net/LeaseFiles.h"
+#include "net/ResolvConf.h"
+#include "net/RouteTable.h"
+#include "net/TextFile.h"
+
+namespace {
+
+constexpr const char* kNoGateway = "0.0.0.0";
+
+}  // namespace
+
+AdapterView MakeAdapterView(const Adapter& adapter, const std::optional<std::string>& gateway,
+                            const std::optional<DhcpLease>& lease) {
+    AdapterView view{adapter.mac,  adapter.ip,   adapter.mask, gateway.value_or(kNoGateway),
+                     kNoLeaseText, kNoLeaseText, kNoLeaseText};
+    if (lease) {
+        view.dhcpServer = lease->server;
+        view.leaseObtained = FormatAsctime(lease->obtained);
+        view.leaseExpires = FormatAsctime(lease->expires);
+    }
+    return view;
+}
+
+AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root) {
+    const auto routes = ReadTextFile(root / "proc/net/route");
+    const auto gateway =
+        routes ? DefaultGateway(*routes, adapter.description) : std::optional<std::string>();
+    const auto lease = ChooseLease(ReadLeaseFiles(adapter.description, adapter.ifindex, root),
+                                   adapter.description, adapter.ip);
+    return MakeAdapterView(adapter, gateway, lease);
+}
+
+std::vector<std::string> ReadDnsServers(const std::filesystem::path& root) {
+    return DnsServers(ReadTextFile(root / "etc/resolv.conf").value_or(""),
+                      ReadTextFile(root / "run/systemd/resolve/resolv.conf").value_or(""));
+}

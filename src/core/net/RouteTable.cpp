@@ -1,0 +1,58 @@
+#include "net/RouteTable.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "net/Ipv4Address.h"
+#include "net/TextFields.h"
+
+namespace {
+
+// Fields of a line: Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+constexpr size_t kIfaceField = 0;
+constexpr size_t kDestinationField = 1;
+constexpr size_t kGatewayField = 2;
+constexpr size_t kFlagsField = 3;
+constexpr size_t kMaskField = 7;
+
+constexpr unsigned kRouteUp = 0x1;       // RTF_UP
+constexpr unsigned kRouteGateway = 0x2;  // RTF_GATEWAY
+
+constexpr Ipv4Bytes kAnyAddress{};
+
+bool IsUpGatewayRoute(std::string_view flagsHex) {
+    unsigned flags = 0;
+    const char* const end = flagsHex.data() + flagsHex.size();
+    if (std::from_chars(flagsHex.data(), end, flags, 16).ptr != end) {
+        return false;
+    }
+    return (flags & (kRouteUp | kRouteGateway)) == (kRouteUp | kRouteGateway);
+}
+
+std::optional<std::string> GatewayOfDefaultRoute(std::string_view line,
+                                                 std::string_view interfaceName) {
+    const auto fields = SplitFields(line);
+    if (fields.size() <= kMaskField || fields[kIfaceField] != interfaceName ||
+        ParseKernelHexIpv4(fields[kDestinationField]) != kAnyAddress ||
+        ParseKernelHexIpv4(fields[kMaskField]) != kAnyAddress ||
+        !IsUpGatewayRoute(fields[kFlagsField])) {
+        return std::nullopt;
+    }
+    const auto gateway = ParseKernelHexIpv4(fields[kGatewayField]);
+    if (!gateway) {
+        return std::nullopt;
+    }
+    return FormatIpv4(*gateway);
+}
+
+}  // namespace
+
+std::optional<std::string> DefaultGateway(std::string_view routeText,
+                                          std::string_view interfaceName) {
+    for (const std::string_view line : SplitLines(routeText)) {
+        if (auto gateway = GatewayOfDefaultRoute(line, interfaceName)) {
+            return gateway;
+        }
+    }
+    return std::nullopt;
+}
