@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "platform/IMessagePump.h"
+
+// Runs the GUI thread's event loop from inside the store's drain, so the window stays alive
+// however long a burst is.
+class QtMessagePump : public IMessagePump {
+  public:
+    QtMessagePump();
+    void DispatchPending() override;
+    void WaitForEvents(int timeoutMs) override;
+
+  private:
+    QElapsedTimer sinceDispatch;
+};

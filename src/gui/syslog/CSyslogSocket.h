@@ -1,0 +1,76 @@
+#pragma once
+
+#include <netinet/in.h>
+#include <QObject>
+#include <QThread>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ISyslogSocket.h"
+#include "syslog/DatagramHandover.h"
+#include "syslog/SyslogReceiver.h"
+
+class INotifier;
+class IncomingQueue;
+
+// The UDP socket on which the routers' syslog arrives. A receive thread of its own empties
+// the kernel's queue; on the GUI thread, in arrival order, each datagram is read into an
+// entry, relayed when relaying is on, appended to the store's incoming queue, and the main
+// window is told with WM_SYSLOG_QUEUED.
+class CSyslogSocket : public QObject, public ISyslogSocket {
+    Q_OBJECT
+  public:
+    using OpenResult = SyslogReceiver::OpenResult;
+
+    explicit CSyslogSocket(IncomingQueue& queue, QObject* parent = nullptr);
+    ~CSyslogSocket() override;
+
+    void SetOwnerWindow(INotifier* window) override { ownerWindow = window; }
+    bool Open(int port) override;
+    void Close() override;
+    OpenResult LastOpenResult() const { return lastOpenResult; }
+    int Port() const { return openPort; }
+
+    // Relaying. A host name is looked up once, when it is set; until the answer comes, or
+    // when there is none, relayed datagrams are lost.
+    void SetRelay(bool enabled, const std::string& host, int port);
+    void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
+    bool RelayEnabled() const { return relayEnabled; }
+    void RelayDatagram(std::string_view line, const std::string& senderAddress, int senderPort);
+
+    // Senders whose relay prefix is believed.
+    void SetTrustedRelays(std::vector<std::string> addresses);
+
+    // Datagrams lost because the GUI thread fell too far behind.
+    uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
+
+  private:
+    void OnReceive();
+    void ReceiveDatagram(std::string_view datagram, const std::string& sender, int port);
+    const std::string& SenderText(uint32_t address);
+    bool IsTrustedRelay(const std::string& address) const;
+    void RunOnReceiveThread(const std::function<void()>& work);
+
+    IncomingQueue& queue;
+    INotifier* ownerWindow = nullptr;
+    DatagramHandover handover;
+    QThread receiveThread;
+    SyslogReceiver* receiver;  // lives on receiveThread
+    OpenResult lastOpenResult = OpenResult::Failed;
+    int openPort = 0;
+
+    bool relayEnabled = false;
+    std::string relayHost;
+    int relayPort = 0;
+    int relayLookupId = -1;
+    bool relayResolved = false;
+    sockaddr_in relayAddress{};
+
+    std::vector<std::string> trustedRelays;
+    uint32_t lastSender = 0;
+    std::string lastSenderText = "0.0.0.0";
+};

@@ -1,0 +1,125 @@
+#include "syslog/SyslogReceiver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+
+#include "syslog/DatagramHandover.h"
+#include "syslog/SyslogDatagram.h"
+
+namespace {
+
+constexpr int kBurst = 64;
+// Bursts read per notification before the thread's event loop gets a turn (to close the
+// socket, say); whatever is left raises the next notification at once.
+constexpr int kBurstsPerWake = 256;
+// A batch is handed over once it holds this many datagrams, so the GUI starts early.
+constexpr size_t kBatchLimit = 1024;
+// Room for bursts while the GUI thread is busy; the kernel's default holds ~200 datagrams.
+constexpr int kReceiveBufferBytes = 32 * 1024 * 1024;
+
+void EnlargeReceiveBuffer(int fd) {
+    int bytes = kReceiveBufferBytes;
+    // The forced form passes net.core.rmem_max where the process is allowed to.
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
+}
+
+SyslogReceiver::OpenResult ResultOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+        case QAbstractSocket::SocketAccessError:
+            return SyslogReceiver::OpenResult::PermissionDenied;
+        case QAbstractSocket::AddressInUseError:
+            return SyslogReceiver::OpenResult::PortInUse;
+        default:
+            return SyslogReceiver::OpenResult::Failed;
+    }
+}
+
+}  // namespace
+
+SyslogReceiver::SyslogReceiver(DatagramHandover& handover, std::function<void()> wakeGui)
+    : handover_(handover), wakeGui_(std::move(wakeGui)) {}
+
+SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
+    Close();
+    // Never cut a port to 16 bits, and never let 0 bind a random one.
+    if (port < 1 || port > 65535)
+        return OpenResult::InvalidPort;
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
+                      QAbstractSocket::DontShareAddress)) {
+        return ResultOf(socket->error());
+    }
+    EnlargeReceiveBuffer(static_cast<int>(socket->socketDescriptor()));
+    connect(socket.get(), &QUdpSocket::readyRead, this, &SyslogReceiver::Drain);
+    descriptor_ = socket->socketDescriptor();
+    socket_ = std::move(socket);
+    return OpenResult::Opened;
+}
+
+void SyslogReceiver::Close() {
+    descriptor_ = -1;
+    socket_.reset();
+    batch_ = DatagramBatch();
+}
+
+void SyslogReceiver::Drain() {
+    for (int round = 0; round < kBurstsPerWake && ReadBurst(); ++round) {
+    }
+    ReadOneQueued();
+    Hand();
+}
+
+// Reads up to a burst of datagrams with one system call; true when more may be waiting.
+bool SyslogReceiver::ReadBurst() {
+    static thread_local std::array<std::array<char, kMaxSyslogDatagram>, kBurst> buffers;
+    std::array<mmsghdr, kBurst> messages{};
+    std::array<iovec, kBurst> vectors{};
+    std::array<sockaddr_in, kBurst> senders{};
+    for (int i = 0; i < kBurst; ++i) {
+        vectors[i] = {buffers[i].data(), buffers[i].size()};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    }
+    const int fd = static_cast<int>(descriptor_.load());
+    const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
+    if (received <= 0)
+        return false;
+    for (int i = 0; i < received; ++i) {
+        // A datagram longer than the buffer was cut by the kernel: drop it whole.
+        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC)
+            continue;
+        batch_.Add(std::string_view(buffers[i].data(), messages[i].msg_len),
+                   ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
+    }
+    if (batch_.Count() >= kBatchLimit)
+        Hand();
+    return received == kBurst;
+}
+
+// Qt keeps the socket's read notifications off until a datagram is read through it, so
+// each drain ends with one read of its own; a datagram that raced in is kept.
+void SyslogReceiver::ReadOneQueued() {
+    std::array<char, kMaxSyslogDatagram + 1> buffer;
+    QHostAddress sender;
+    quint16 port = 0;
+    const qint64 length = socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
+    if (length >= 0 && static_cast<size_t>(length) <= kMaxSyslogDatagram) {
+        batch_.Add(std::string_view(buffer.data(), static_cast<size_t>(length)),
+                   sender.toIPv4Address(), port);
+    }
+}
+
+void SyslogReceiver::Hand() {
+    if (batch_.Empty())
+        return;
+    if (handover_.Push(std::move(batch_)))
+        wakeGui_();
+    batch_ = DatagramBatch();
+}

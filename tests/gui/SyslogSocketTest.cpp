@@ -1,0 +1,157 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include "platform/INotifier.h"
+#include "syslog/CSyslogSocket.h"
+#include "syslog/IncomingQueue.h"
+
+namespace {
+
+class RecordingNotifier : public INotifier {
+  public:
+    void Post(UserMessage message) override { posted.push_back(message); }
+    std::vector<UserMessage> posted;
+};
+
+// A port that was free a moment ago.
+quint16 FreePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+std::vector<SyslogEntry> Drain(IncomingQueue& queue) {
+    std::vector<SyslogEntry> entries;
+    SyslogEntry entry;
+    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0))
+        entries.push_back(entry);
+    return entries;
+}
+
+}  // namespace
+
+class SyslogSocketTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        socket = std::make_unique<CSyslogSocket>(queue);
+        socket->SetOwnerWindow(&notifier);
+        port = FreePort();
+        QVERIFY(socket->Open(port));
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+    }
+
+    void cleanup() {
+        socket.reset();
+        Drain(queue);
+        notifier.posted.clear();
+        sender.close();
+    }
+
+    void queuesEveryDatagramAndPosts() {
+        // Several rounds: notifications must keep coming after each drain.
+        for (int round = 0; round < 3; ++round) {
+            Send("<13>Jan  2 03:04:05 gw01 ppp: link up " + QByteArray::number(round));
+            QTRY_VERIFY(queue.QueueNotEmpty());
+            const auto entries = Drain(queue);
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries[0].text, "ppp: link up " + std::to_string(round));
+            QCOMPARE(entries[0].address, std::string("127.0.0.1"));
+            QCOMPARE(entries[0].port, int(sender.localPort()));
+        }
+        QVERIFY(!notifier.posted.empty());
+        QCOMPARE(notifier.posted.front(), WM_SYSLOG_QUEUED);
+    }
+
+    void dropsOversizedAndUnparsableDatagrams() {
+        Send("<13>a b " + QByteArray(1493, 'x'));  // 1501 bytes
+        Send("no priority here");
+        Send("<13>a b " + QByteArray(1492, 'y'));  // 1500 bytes: the largest accepted
+        QTRY_VERIFY(queue.QueueNotEmpty());
+        QTest::qWait(50);
+        const auto entries = Drain(queue);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].text.size(), size_t(1492));
+    }
+
+    void keepsABurstWhileTheGuiThreadIsBusy() {
+        constexpr int kCount = 20000;
+        for (int i = 0; i < kCount; ++i)
+            Send("<134>t h " + QByteArray::number(i));
+        QThread::msleep(300);  // the GUI thread is busy; the receive thread is not
+        QTRY_COMPARE_WITH_TIMEOUT(int(queue.Size()), kCount, 10000);
+        const auto entries = Drain(queue);
+        for (int i = 0; i < kCount; ++i)
+            QCOMPARE(entries[i].text, std::to_string(i));
+        QCOMPARE(socket->DroppedDatagrams(), uint64_t(0));
+    }
+
+    void relaysWithThePrefixOfTheSender() {
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::LocalHost, 0));
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            socket->SetRelay(true, host, listener.localPort());
+            QTest::qWait(host[0] == 'l' ? 200 : 0);  // let the name lookup answer
+            const QByteArray line = "<13>Jan  2 03:04:05 gw01 ppp: link up";
+            // An untrusted sender's prefix is removed but replaced by the real sender.
+            Send("[RIP=10.0.0.7 RPORT=514]" + line);
+            QTRY_VERIFY(listener.hasPendingDatagrams());
+            QByteArray relayed(int(listener.pendingDatagramSize()), '\0');
+            listener.readDatagram(relayed.data(), relayed.size());
+            QCOMPARE(relayed,
+                     "[RIP=127.0.0.1 RPORT=" + QByteArray::number(sender.localPort()) + "]" + line);
+            const auto entries = Drain(queue);
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries[0].address, std::string("127.0.0.1"));
+            QCOMPARE(entries[0].relayed, 1);
+        }
+        socket->SetRelayEnabled(false);
+        Send("<13>a b not relayed");
+        QTRY_VERIFY(queue.QueueNotEmpty());
+        QTest::qWait(50);
+        QVERIFY(!listener.hasPendingDatagrams());
+    }
+
+    void trustedRelayNamesTheRouter() {
+        socket->SetTrustedRelays({"127.0.0.1"});
+        Send("[RIP=10.0.0.7 RPORT=514]<13>a b c");
+        QTRY_VERIFY(queue.QueueNotEmpty());
+        const auto entries = Drain(queue);
+        QCOMPARE(entries[0].address, std::string("10.0.0.7"));
+        QCOMPARE(entries[0].port, 514);
+    }
+
+    void refusesBadPortsAndBusyPorts() {
+        for (int bad : {0, -1, 65536, 70000}) {
+            CSyslogSocket other(queue);
+            QVERIFY(!other.Open(bad));
+            QCOMPARE(other.LastOpenResult(), CSyslogSocket::OpenResult::InvalidPort);
+        }
+        CSyslogSocket second(queue);
+        QVERIFY(!second.Open(port));
+        QCOMPARE(second.LastOpenResult(), CSyslogSocket::OpenResult::PortInUse);
+        // Reopening on another port moves the listener there.
+        socket->Close();
+        const quint16 next = FreePort();
+        QVERIFY(socket->Open(next));
+        port = next;
+        Send("<13>a b moved");
+        QTRY_VERIFY(queue.QueueNotEmpty());
+    }
+
+  private:
+    void Send(const QByteArray& datagram) {
+        sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    }
+
+    IncomingQueue queue;
+    RecordingNotifier notifier;
+    std::unique_ptr<CSyslogSocket> socket;
+    QUdpSocket sender;
+    quint16 port = 0;
+};
+
+QTEST_MAIN(SyslogSocketTest)
+#include "SyslogSocketTest.moc"
