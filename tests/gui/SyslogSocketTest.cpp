@@ -24,8 +24,7 @@ quint16 FreePort() {
 std::vector<SyslogEntry> Drain(IncomingQueue& queue) {
     std::vector<SyslogEntry> entries;
     SyslogEntry entry;
-    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0))
-        entries.push_back(entry);
+    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) entries.push_back(entry);
     return entries;
 }
 
@@ -78,13 +77,11 @@ class SyslogSocketTest : public QObject {
 
     void keepsABurstWhileTheGuiThreadIsBusy() {
         constexpr int kCount = 20000;
-        for (int i = 0; i < kCount; ++i)
-            Send("<134>t h " + QByteArray::number(i));
+        for (int i = 0; i < kCount; ++i) Send("<134>t h " + QByteArray::number(i));
         QThread::msleep(300);  // the GUI thread is busy; the receive thread is not
         QTRY_COMPARE_WITH_TIMEOUT(int(queue.Size()), kCount, 10000);
         const auto entries = Drain(queue);
-        for (int i = 0; i < kCount; ++i)
-            QCOMPARE(entries[i].text, std::to_string(i));
+        for (int i = 0; i < kCount; ++i) QCOMPARE(entries[i].text, std::to_string(i));
         QCOMPARE(socket->DroppedDatagrams(), uint64_t(0));
     }
 

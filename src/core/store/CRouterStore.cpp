@@ -79,22 +79,19 @@ void CRouterStore::SetErrorReporter(IErrorReporter* reporter) {
 }
 
 bool CRouterStore::OpenSyslogSocket(int port) {
-    if (!syslogSocket)
-        return false;
+    if (!syslogSocket) return false;
     syslogSocket->SetOwnerWindow(mainWindow);
     return syslogSocket->Open(port);
 }
 
 int CRouterStore::ReopenSyslogSocket(int port) {
-    if (!syslogSocket)
-        return 0;
+    if (!syslogSocket) return 0;
     syslogSocket->Close();
     return syslogSocket->Open(port) ? 1 : 0;
 }
 
 void CRouterStore::SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views) {
-    for (int c = 0; c < kLogCategoryCount; ++c)
-        logViews[c] = views[c] ? views[c] : &nullLogView;
+    for (int c = 0; c < kLogCategoryCount; ++c) logViews[c] = views[c] ? views[c] : &nullLogView;
 }
 
 // ---- Router table -------------------------------------------------------------------------
@@ -122,33 +119,36 @@ const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
 void CRouterStore::ProcessQueue() {
     SyslogEntry entry;
     do {
-        if (!incoming.TakeEntry(entry, kTakeTimeoutMs))
-            return;
-        ProcessEntry(entry);
+        if (!incoming.TakeEntry(entry, kTakeTimeoutMs)) return;
+        ProcessEntry(std::move(entry));
     } while (incoming.QueueNotEmpty());
 }
 
-void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
+void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
     int slot = -1;
     if (FindRouter(entry.address, slot)) {
-        AddRouter(slot, entry);
+        AddRouter(slot, std::move(entry));
         return;
     }
     RouterRecord& router = routers[slot];
-    Classify(router, entry);
-    if (router.ipAddress == selectedIp && entry.relayed != displayedRelayed) {
-        displayedRelayed = entry.relayed;
+    // Written before filing, so that the entry can then move into its list; filing a log
+    // line posts nothing, so the order is not visible.
+    if (router.recording == 1 && IsLogFacility(entry.facility)) RecordEntry(router, entry);
+    const int32_t relayed = entry.relayed;
+    Classify(router, std::move(entry));
+    if (router.ipAddress == selectedIp && relayed != displayedRelayed) {
+        displayedRelayed = relayed;
         mainWindow->Post(WM_RECORD_STATE);
-    }
-    if (router.recording == 1 && IsLogFacility(entry.facility)) {
-        if (AppendEntry(router.recordFile, entry) != kWritten) {
-            router.recording = 0;
-            mainWindow->Post(WM_RECORD_STATE);
-        }
     }
 }
 
-void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
+void CRouterStore::RecordEntry(RouterRecord& router, const SyslogEntry& entry) {
+    if (AppendEntry(router.recordFile, entry) == kWritten) return;
+    router.recording = 0;
+    mainWindow->Post(WM_RECORD_STATE);
+}
+
+void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
     if (slot < 0) {
         // The table is full: the entry has nowhere to go.
         ++droppedEntries;
@@ -159,17 +159,17 @@ void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
         return;
     }
     RouterRecord& router = routers[slot];
-    Classify(router, entry);
-    router.ipAddress = entry.address;
-    slotOfAddress.emplace(entry.address, slot);
-    newRouterIps.push_back(entry.address);
+    const std::string address = entry.address;
+    Classify(router, std::move(entry));
+    router.ipAddress = address;
+    slotOfAddress.emplace(address, slot);
+    newRouterIps.push_back(address);
     ++routerCount;
     mainWindow->Post(WM_ROUTER_ADDED);
 }
 
 bool CRouterStore::TakeNewRouterIp(std::string& ip) {
-    if (newRouterIps.empty())
-        return false;
+    if (newRouterIps.empty()) return false;
     ip = std::move(newRouterIps.front());
     newRouterIps.pop_front();
     return true;
@@ -196,8 +196,7 @@ int CRouterStore::IsRelayed(const std::string& ip) const {
 }
 
 void CRouterStore::EnableViews(bool enabled) {
-    for (LogCategory c : kFileOrder)
-        View(c).Enable(enabled);
+    for (LogCategory c : kFileOrder) View(c).Enable(enabled);
 }
 
 void CRouterStore::Report(const char* text) {
@@ -206,11 +205,11 @@ void CRouterStore::Report(const char* text) {
 
 // ---- Classification -----------------------------------------------------------------------
 
-void CRouterStore::Classify(RouterRecord& router, const SyslogEntry& entry) {
+void CRouterStore::Classify(RouterRecord& router, SyslogEntry entry) {
     router.relayed = entry.relayed;
     switch (DestinationOf(entry.facility, entry.severity)) {
         case Destination::Log:
-            AddLogEntry(CategoryOfFacility(entry.facility), router, entry);
+            AddLogEntry(CategoryOfFacility(entry.facility), router, std::move(entry));
             break;
         case Destination::Status:
             ParseStatusMessage(router, entry);
@@ -232,14 +231,21 @@ void CRouterStore::TrimView(ILogView& view) const {
     }
 }
 
-void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry) {
+void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry entry) {
     router.ipAddress = entry.address;
     LogList& list = router.List(c);
-    list.push_front(entry);
-    if (selectedIp == entry.address)
-        View(c).InsertTop(entry.time, entry.host, entry.text);
-    while (list.size() > Limit())
+    if (selectedIp == entry.address) View(c).InsertTop(entry.time, entry.host, entry.text);
+    if (!list.empty() && list.size() >= Limit()) {
+        // A full list recycles its oldest entry: its strings' storage takes the new texts,
+        // which spares an allocation and a free of cold memory per entry.
+        SyslogEntry recycled = std::move(list.back());
         list.pop_back();
+        recycled = entry;
+        list.push_front(std::move(recycled));
+    } else {
+        list.push_front(std::move(entry));
+    }
+    while (list.size() > Limit()) list.pop_back();
     TrimView(View(c));
 }
 
@@ -260,26 +266,22 @@ void CRouterStore::ClearLogs(const std::string& ip) {
         Report("Internal Error: Failed to clear items");
         return;
     }
-    for (LogCategory c : kFileOrder)
-        router->List(c).clear();
+    for (LogCategory c : kFileOrder) router->List(c).clear();
 }
 
 void CRouterStore::ChangeMaxMessages(int n) {
     maxMessages = n;
-    for (LogCategory c : kTrimOrder)
-        TrimView(View(c));
+    for (LogCategory c : kTrimOrder) TrimView(View(c));
 }
 
 // ---- Status reports -----------------------------------------------------------------------
 
 void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry) {
     router.ipAddress = entry.address;
-    if (ParseStatusText(entry.text, router.status) == StatusKind::Adsl)
-        return;
+    if (ParseStatusText(entry.text, router.status) == StatusKind::Adsl) return;
     if (selectedIp.empty() || selectedIp == entry.address) {
         // The first router to report its status becomes the displayed one.
-        if (selectedIp.empty())
-            selectedIp = entry.address;
+        if (selectedIp.empty()) selectedIp = entry.address;
         displayedStatus = router.status;
         mainWindow->Post(WM_STATUS_CHANGED);
     }
@@ -292,8 +294,7 @@ bool CRouterStore::WriteLogList(const LogList& list, std::FILE* file) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         line.clear();
         AppendLogLine(line, *it);
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
-            return false;
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
     }
     return true;
 }
@@ -305,11 +306,9 @@ int CRouterStore::SaveLogs(const std::string& ip, const std::string& path) {
         return kNoSuchRouter;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return kCannotOpen;
+    if (!file) return kCannotOpen;
     bool written = true;
-    for (LogCategory c : kFileOrder)
-        written = written && WriteLogList(router->List(c), file);
+    for (LogCategory c : kFileOrder) written = written && WriteLogList(router->List(c), file);
     written = std::fclose(file) == 0 && written;
     return written ? kWritten : kWriteFailed;
 }
@@ -324,8 +323,7 @@ void CRouterStore::StartRecording(const std::string& ip, const std::string& path
     mainWindow->Post(WM_RECORD_STATE);
     router->recordFile = path;
     router->timeLimited = minutes >= 1 ? 1 : 0;
-    if (router->timeLimited)
-        router->minutesLeft = minutes;
+    if (router->timeLimited) router->minutesLeft = minutes;
     // A file that cannot be made ends the recording at its first append.
     SaveLogs(router->ipAddress, path);
 }
@@ -352,8 +350,7 @@ int CRouterStore::IsRecording(const std::string& ip) {
 void CRouterStore::TickRecordTimers() {
     for (int slot = 0; slot < routerCount; ++slot) {
         RouterRecord& router = routers[slot];
-        if (router.recording != 1 || router.timeLimited != 1)
-            continue;
+        if (router.recording != 1 || router.timeLimited != 1) continue;
         if (--router.minutesLeft <= 0) {
             router.recording = 0;
             mainWindow->Post(WM_RECORD_STATE);
@@ -364,16 +361,14 @@ void CRouterStore::TickRecordTimers() {
 int CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
     // Never creates the file: a recording whose file was deleted stops.
     std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file)
-        return kCannotOpen;
+    if (!file) return kCannotOpen;
     std::string line;
     AppendLogLine(line, entry);
     const bool positioned = std::fseek(file, 0, SEEK_END) == 0;
     const long endBefore = positioned ? std::ftell(file) : -1;
     bool written = endBefore >= 0 && std::fwrite(line.data(), 1, line.size(), file) == line.size();
     written = std::fclose(file) == 0 && written;
-    if (written)
-        return kWritten;
+    if (written) return kWritten;
     // A full disk must not leave half a record behind for the viewer to misread.
     if (endBefore >= 0) {
         std::error_code ignored;

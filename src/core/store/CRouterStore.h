@@ -59,8 +59,9 @@ class CRouterStore {
     int IsRelayed(const std::string& ip) const;
 
     // Classification and the log views.
-    void Classify(RouterRecord& router, const SyslogEntry& entry);
-    void AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry);
+    // Both take the entry by value: the store moves each entry from the queue into its list.
+    void Classify(RouterRecord& router, SyslogEntry entry);
+    void AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry entry);
     void RefillLogViews(const RouterRecord& router);
     void ClearLogs(const std::string& ip);
     void ChangeMaxMessages(int n);
@@ -91,8 +92,9 @@ class CRouterStore {
     uint64_t DroppedEntries() const { return droppedEntries; }
 
   private:
-    void ProcessEntry(const SyslogEntry& entry);
-    void AddRouter(int slot, const SyslogEntry& entry);
+    void ProcessEntry(SyslogEntry&& entry);
+    void AddRouter(int slot, SyslogEntry&& entry);
+    void RecordEntry(RouterRecord& router, const SyslogEntry& entry);
     RouterRecord* FindRecord(const std::string& ip);
     const RouterRecord* FindRecord(const std::string& ip) const;
     ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }

@@ -11,8 +11,7 @@ bool BreaksFraming(char c) {
 
 void AppendField(std::string& out, std::string_view field) {
     out.push_back(kFieldStart);
-    for (char c : field)
-        out.push_back(BreaksFraming(c) ? ' ' : c);
+    for (char c : field) out.push_back(BreaksFraming(c) ? ' ' : c);
     out.push_back(kFieldEnd);
 }
 

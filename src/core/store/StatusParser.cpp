@@ -18,15 +18,12 @@ class Section {
     }
 
     std::string Value(std::string_view key, char terminator = ' ') const {
-        if (start_ == kNone)
-            return {};
+        if (start_ == kNone) return {};
         const size_t at = text_.find(key, start_);
-        if (at == kNone)
-            return {};
+        if (at == kNone) return {};
         const size_t from = at + key.size();
         const size_t to = text_.find(terminator, from);
-        if (to == kNone)
-            return {};
+        if (to == kNone) return {};
         return std::string(text_.substr(from, to - from));
     }
 
@@ -38,11 +35,9 @@ class Section {
 // Leading blanks, an optional sign, then digits; anything else gives 0.
 int64_t LeadingNumber(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < INT32_MAX; ++i) {
         value = value * 10 + (text[i] - '0');

@@ -5,8 +5,7 @@ std::string DottedIpv4(uint32_t address) {
     text.reserve(15);
     for (int shift = 24; shift >= 0; shift -= 8) {
         text.append(std::to_string((address >> shift) & 0xFF));
-        if (shift)
-            text.push_back('.');
+        if (shift) text.push_back('.');
     }
     return text;
 }

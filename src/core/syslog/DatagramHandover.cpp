@@ -3,8 +3,7 @@
 DatagramHandover::DatagramHandover(size_t maxDatagrams) : maxDatagrams_(maxDatagrams) {}
 
 bool DatagramHandover::Push(DatagramBatch&& batch) {
-    if (batch.Empty())
-        return false;
+    if (batch.Empty()) return false;
     std::lock_guard lock(mutex_);
     if (queuedDatagrams_ + batch.Count() > maxDatagrams_) {
         overflowed_ += batch.Count();
@@ -12,8 +11,7 @@ bool DatagramHandover::Push(DatagramBatch&& batch) {
     }
     queuedDatagrams_ += batch.Count();
     batches_.push_back(std::move(batch));
-    if (wakePending_)
-        return false;
+    if (wakePending_) return false;
     wakePending_ = true;
     return true;
 }

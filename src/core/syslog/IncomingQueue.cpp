@@ -33,27 +33,22 @@ void IncomingQueue::Append(SyslogEntry entry) {
 }
 
 bool IncomingQueue::TakeEntry(SyslogEntry& entry, int timeoutMs) {
-    if (TakeHead(entry))
-        return true;
+    if (TakeHead(entry)) return true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
+        if (left.count() <= 0) return false;
         pump_->WaitForEvents(static_cast<int>(left.count()));
-        if (TakeHead(entry))
-            return true;
+        if (TakeHead(entry)) return true;
     }
 }
 
 bool IncomingQueue::TakeHead(SyslogEntry& entry) {
-    if (!queueNotEmpty_)
-        return false;
+    if (!queueNotEmpty_) return false;
     entry = std::move(entries_.front());
     entries_.pop_front();
-    if (entries_.empty())
-        queueNotEmpty_ = 0;
+    if (entries_.empty()) queueNotEmpty_ = 0;
     // Between two entries the window gets its turn, so a long drain never freezes it.
     pump_->DispatchPending();
     return true;

@@ -12,11 +12,9 @@ constexpr size_t kMaxFieldLength = 51;
 // digits give 0. Saturates instead of overflowing.
 int32_t LeadingNumber(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
@@ -37,20 +35,16 @@ bool HasRelayMarker(std::string_view datagram) {
 RelayPrefix ParseRelayPrefix(std::string_view datagram) {
     RelayPrefix prefix;
     const size_t close = datagram.find(']');
-    if (close == kNone)
-        return prefix;
+    if (close == kNone) return prefix;
     prefix.length = close + 1;
 
     const std::string_view inside = datagram.substr(0, close);
     const size_t firstEquals = inside.find('=');
-    if (firstEquals == kNone)
-        return prefix;
+    if (firstEquals == kNone) return prefix;
     const size_t space = inside.find(' ', firstEquals + 1);
-    if (space == kNone)
-        return prefix;
+    if (space == kNone) return prefix;
     const size_t secondEquals = inside.find('=', firstEquals + 1);
-    if (secondEquals == kNone || secondEquals < space)
-        return prefix;
+    if (secondEquals == kNone || secondEquals < space) return prefix;
 
     const std::string_view address = inside.substr(firstEquals + 1, space - firstEquals - 1);
     const std::string_view port = inside.substr(secondEquals + 1);

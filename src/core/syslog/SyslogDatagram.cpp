@@ -6,8 +6,7 @@
 std::optional<AcceptedDatagram> ReadSyslogDatagram(std::string_view datagram,
                                                    const std::string& senderAddress, int senderPort,
                                                    bool senderIsTrustedRelay) {
-    if (datagram.size() > kMaxSyslogDatagram)
-        return std::nullopt;
+    if (datagram.size() > kMaxSyslogDatagram) return std::nullopt;
 
     AcceptedDatagram accepted;
     SyslogEntry& entry = accepted.entry;
@@ -23,7 +22,6 @@ std::optional<AcceptedDatagram> ReadSyslogDatagram(std::string_view datagram,
             entry.port = prefix.port;
         }
     }
-    if (!ParseSyslogLine(datagram.substr(accepted.lineOffset), entry))
-        return std::nullopt;
+    if (!ParseSyslogLine(datagram.substr(accepted.lineOffset), entry)) return std::nullopt;
     return accepted;
 }

@@ -17,15 +17,11 @@ std::optional<PriBrackets> FindPriBrackets(std::string_view line) {
     size_t open = kNone;
     size_t close = kNone;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '<')
-            open = i;
-        if (line[i] == '>')
-            close = i;
-        if (open != kNone && close != kNone)
-            break;
+        if (line[i] == '<') open = i;
+        if (line[i] == '>') close = i;
+        if (open != kNone && close != kNone) break;
     }
-    if (open == kNone || close == kNone || open > close)
-        return std::nullopt;
+    if (open == kNone || close == kNone || open > close) return std::nullopt;
     return PriBrackets{open, close};
 }
 
@@ -45,24 +41,22 @@ int32_t ReadPri(std::string_view digits) {
 // The second ':' of the line, else its only ':', else the '>' of the PRI.
 size_t FindAnchor(std::string_view line, size_t close) {
     const size_t first = line.find(':');
-    if (first == kNone)
-        return close;
+    if (first == kNone) return close;
     const size_t second = line.find(':', first + 1);
     return second == kNone ? first : second;
 }
 
 std::string_view Between(std::string_view line, size_t from, size_t to) {
-    if (from == kNone || to == kNone || to <= from)
-        return {};
+    if (from == kNone || to == kNone || to <= from) return {};
     return line.substr(from, to - from);
 }
 
 std::string WithoutColons(std::string_view host) {
+    if (host.find(':') == kNone) return std::string(host);
     std::string out;
     out.reserve(host.size());
     for (char c : host) {
-        if (c != ':')
-            out.push_back(c);
+        if (c != ':') out.push_back(c);
     }
     return out;
 }
@@ -71,18 +65,22 @@ std::string WithoutColons(std::string_view host) {
 // that has only those after `base` keeps them.
 size_t MessageStart(std::string_view line, size_t base) {
     size_t start = base + 1;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\0'))
-        ++start;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\0')) ++start;
     return start < line.size() ? start : base + 1;
 }
 
+bool IsPrintable(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte <= 0x7E;
+}
+
 std::string PrintableOnly(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte <= 0x7E)
-            out.push_back(c);
+    // Most lines are clean: copy them whole.
+    size_t clean = 0;
+    while (clean < text.size() && IsPrintable(text[clean])) ++clean;
+    std::string out(text.substr(0, clean));
+    for (size_t i = clean; i < text.size(); ++i) {
+        if (IsPrintable(text[i])) out.push_back(text[i]);
     }
     return out;
 }
@@ -91,8 +89,7 @@ std::string PrintableOnly(std::string_view text) {
 
 bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {
     const std::optional<PriBrackets> pri = FindPriBrackets(line);
-    if (!pri)
-        return false;
+    if (!pri) return false;
 
     const int32_t value = ReadPri(line.substr(pri->open + 1, pri->close - pri->open - 1));
     entry.severity = value & 7;

@@ -18,8 +18,7 @@ QtMessagePump::QtMessagePump() {
 }
 
 void QtMessagePump::DispatchPending() {
-    if (sinceDispatch.elapsed() < kDispatchSpacingMs)
-        return;
+    if (sinceDispatch.elapsed() < kDispatchSpacingMs) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     sinceDispatch.restart();
 }

@@ -67,8 +67,7 @@ void CSyslogSocket::OnReceive() {
         }
         // One notice per batch does what one per entry would: the store empties the whole
         // queue on the first.
-        if (queue.Size() != queuedBefore && ownerWindow)
-            ownerWindow->Post(WM_SYSLOG_QUEUED);
+        if (queue.Size() != queuedBefore && ownerWindow) ownerWindow->Post(WM_SYSLOG_QUEUED);
         if (slice.elapsed() >= kReceiveSliceMs) {
             QMetaObject::invokeMethod(this, &CSyslogSocket::OnReceive, Qt::QueuedConnection);
             return;
@@ -80,10 +79,8 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string
                                     int port) {
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
-    if (!accepted)
-        return;
-    if (relayEnabled)
-        RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
+    if (!accepted) return;
+    if (relayEnabled) RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
     queue.Append(std::move(accepted->entry));
 }
 
@@ -111,8 +108,7 @@ void CSyslogSocket::SetRelay(bool enabled, const std::string& host, int port) {
     relayHost = host;
     relayPort = port;
     relayResolved = false;
-    if (relayLookupId != -1)
-        QHostInfo::abortHostLookup(relayLookupId);
+    if (relayLookupId != -1) QHostInfo::abortHostLookup(relayLookupId);
     relayLookupId = -1;
 
     relayAddress = {};
@@ -126,8 +122,7 @@ void CSyslogSocket::SetRelay(bool enabled, const std::string& host, int port) {
         QHostInfo::lookupHost(QString::fromStdString(host), this, [this](const QHostInfo& info) {
             relayLookupId = -1;
             for (const QHostAddress& address : info.addresses()) {
-                if (address.protocol() != QAbstractSocket::IPv4Protocol)
-                    continue;
+                if (address.protocol() != QAbstractSocket::IPv4Protocol) continue;
                 relayAddress.sin_addr.s_addr = htonl(address.toIPv4Address());
                 relayResolved = true;
                 return;
@@ -138,8 +133,7 @@ void CSyslogSocket::SetRelay(bool enabled, const std::string& host, int port) {
 void CSyslogSocket::RelayDatagram(std::string_view line, const std::string& senderAddress,
                                   int senderPort) {
     const int fd = static_cast<int>(receiver->Descriptor());
-    if (!relayResolved || fd < 0 || relayPort < 1 || relayPort > 65535)
-        return;
+    if (!relayResolved || fd < 0 || relayPort < 1 || relayPort > 65535) return;
     const std::string datagram = BuildRelayDatagram(line, senderAddress, senderPort);
     // The send's result is not looked at: a lost relayed datagram only loses that copy.
     sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,

@@ -47,8 +47,7 @@ SyslogReceiver::SyslogReceiver(DatagramHandover& handover, std::function<void()>
 SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
     Close();
     // Never cut a port to 16 bits, and never let 0 bind a random one.
-    if (port < 1 || port > 65535)
-        return OpenResult::InvalidPort;
+    if (port < 1 || port > 65535) return OpenResult::InvalidPort;
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
                       QAbstractSocket::DontShareAddress)) {
@@ -89,17 +88,14 @@ bool SyslogReceiver::ReadBurst() {
     }
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
-    if (received <= 0)
-        return false;
+    if (received <= 0) return false;
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
-        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC)
-            continue;
+        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
         batch_.Add(std::string_view(buffers[i].data(), messages[i].msg_len),
                    ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
     }
-    if (batch_.Count() >= kBatchLimit)
-        Hand();
+    if (batch_.Count() >= kBatchLimit) Hand();
     return received == kBurst;
 }
 
@@ -117,9 +113,7 @@ void SyslogReceiver::ReadOneQueued() {
 }
 
 void SyslogReceiver::Hand() {
-    if (batch_.Empty())
-        return;
-    if (handover_.Push(std::move(batch_)))
-        wakeGui_();
+    if (batch_.Empty()) return;
+    if (handover_.Push(std::move(batch_))) wakeGui_();
     batch_ = DatagramBatch();
 }

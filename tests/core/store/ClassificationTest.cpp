@@ -45,11 +45,9 @@ TEST_F(Limits, ListAndViewKeepTheNewestEntries) {
     store.SetMaxMessages(3);
     Receive("10.0.0.1", 134, "A");
     store.SelectRouter("10.0.0.1");
-    for (const char* text : {"B", "C", "D"})
-        Receive("10.0.0.1", 134, text);
+    for (const char* text : {"B", "C", "D"}) Receive("10.0.0.1", 134, text);
     std::vector<std::string> list;
-    for (const SyslogEntry& e : store.Router(0).firewallLog)
-        list.push_back(e.text);
+    for (const SyslogEntry& e : store.Router(0).firewallLog) list.push_back(e.text);
     EXPECT_EQ(list, (std::vector<std::string>{"D", "C", "B"}));
     EXPECT_EQ(View(LogCategory::Firewall).Texts(), list);
 }
@@ -68,10 +66,8 @@ TEST_F(Limits, ZeroAndNegativeLimitsKeepNothing) {
 }
 
 TEST_F(Limits, LoweringTheLimitTrimsViewsNowAndListsOnTheirNextEntry) {
-    for (int i = 0; i < 500; ++i)
-        Receive("10.0.0.1", 134, std::to_string(i));
-    for (int i = 0; i < 500; ++i)
-        Receive("10.0.0.2", 134, std::to_string(i));
+    for (int i = 0; i < 500; ++i) Receive("10.0.0.1", 134, std::to_string(i));
+    for (int i = 0; i < 500; ++i) Receive("10.0.0.2", 134, std::to_string(i));
     store.SelectRouter("10.0.0.1");
     store.ChangeMaxMessages(10);
     EXPECT_EQ(View(LogCategory::Firewall).Count(), 10);
@@ -93,8 +89,7 @@ TEST_F(Limits, ClearingEmptiesTheListsButKeepsTheRouter) {
     const RouterRecord& router = store.Router(0);
     EXPECT_EQ(router.ipAddress, "10.0.0.1");
     EXPECT_EQ(router.relayed, 1);
-    for (LogCategory c : kFileOrder)
-        EXPECT_TRUE(router.List(c).empty());
+    for (LogCategory c : kFileOrder) EXPECT_TRUE(router.List(c).empty());
     store.ClearLogs("10.0.0.2");
     EXPECT_EQ(errors.reports, std::vector<std::string>{"Internal Error: Failed to clear items"});
 }

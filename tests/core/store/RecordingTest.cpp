@@ -120,8 +120,7 @@ TEST_F(Recording, TimeLimitEndsAtTheNthTick) {
     store.TickRecordTimers();
     EXPECT_EQ(store.IsRecording("10.0.0.1"), 0);
     EXPECT_EQ(notifier.CountOf(WM_RECORD_STATE), 1);
-    for (int i = 0; i < 100; ++i)
-        store.TickRecordTimers();
+    for (int i = 0; i < 100; ++i) store.TickRecordTimers();
     EXPECT_EQ(store.IsRecording("10.0.0.2"), 1);
 }
 
@@ -131,8 +130,7 @@ TEST_F(Recording, AMissingFileStopsTheRecordingAtTheNextEntry) {
         const std::string path = deleteFile ? Path("deleted.log") : Path("missing/dir.log");
         Receive(address, 130, "A");
         store.StartRecording(address, path, 0);
-        if (deleteFile)
-            fs::remove(path);
+        if (deleteFile) fs::remove(path);
         EXPECT_EQ(store.IsRecording(address), 1);
         notifier.posted.clear();
         Receive(address, 142, "vpn severity 6 is recorded too");

@@ -30,8 +30,7 @@ TEST_F(RouterTable, RoutersAddedInOneBurstAreHandedOverInOrder) {
     store.ProcessQueue();
     EXPECT_EQ(notifier.CountOf(WM_ROUTER_ADDED), 3);
     std::vector<std::string> added;
-    for (std::string ip; store.TakeNewRouterIp(ip);)
-        added.push_back(ip);
+    for (std::string ip; store.TakeNewRouterIp(ip);) added.push_back(ip);
     EXPECT_EQ(added, (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
 }
 
@@ -53,8 +52,7 @@ TEST_F(RouterTable, UnclassifiedEntryStillCreatesTheRouter) {
     const RouterRecord& router = store.Router(0);
     EXPECT_EQ(router.ipAddress, "10.0.0.5");
     EXPECT_EQ(router.relayed, 1);
-    for (LogCategory c : kFileOrder)
-        EXPECT_TRUE(router.List(c).empty());
+    for (LogCategory c : kFileOrder) EXPECT_TRUE(router.List(c).empty());
     EXPECT_EQ(notifier.CountOf(WM_ROUTER_ADDED), 1);
 }
 

@@ -89,8 +89,7 @@ TEST_F(StatusMessages, OnlyGeneralReportsOfTheDisplayedRouterReachThePanel) {
     Receive("10.0.0.1", kStatus, kGeneral);
     EXPECT_EQ(store.DisplayedStatus().adsl.state, "SHOWTIME");
     EXPECT_EQ(notifier.CountOf(WM_STATUS_CHANGED), 1);
-    for (LogCategory c : kFileOrder)
-        EXPECT_TRUE(store.Router(0).List(c).empty());
+    for (LogCategory c : kFileOrder) EXPECT_TRUE(store.Router(0).List(c).empty());
 }
 
 }  // namespace

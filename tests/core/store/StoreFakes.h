@@ -33,8 +33,7 @@ class FakeLogView : public ILogView {
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
-        for (const Row& row : rows)
-            texts.push_back(row.text);
+        for (const Row& row : rows) texts.push_back(row.text);
         return texts;
     }
 
@@ -47,8 +46,7 @@ class FakeNotifier : public INotifier {
     void Post(UserMessage message) override { posted.push_back(message); }
     int CountOf(UserMessage message) const {
         int n = 0;
-        for (UserMessage m : posted)
-            n += m == message;
+        for (UserMessage m : posted) n += m == message;
         return n;
     }
     std::vector<UserMessage> posted;

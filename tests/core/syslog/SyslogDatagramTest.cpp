@@ -26,8 +26,7 @@ TEST_P(ReadSyslogDatagramCases, ReadsSenderAndPrefix) {
     const PrefixCase& c = GetParam();
     const auto accepted = ReadSyslogDatagram(c.datagram, "10.0.0.9", 1234, c.trusted);
     ASSERT_EQ(accepted.has_value(), c.accepted);
-    if (!accepted)
-        return;
+    if (!accepted) return;
     EXPECT_EQ(accepted->entry.address, c.address);
     EXPECT_EQ(accepted->entry.port, c.port);
     EXPECT_EQ(accepted->entry.relayed, c.relayed);

@@ -67,8 +67,7 @@ TEST(ParseSyslogLine, HugePriWrapsIn32Bits) {
     ASSERT_TRUE(ParseSyslogLine("<44444444444444444444>a b c", entry));
     uint32_t wrapped = 0;
     uint32_t place = 1;
-    for (int i = 0; i < 20; ++i, place *= 10)
-        wrapped += 4 * place;
+    for (int i = 0; i < 20; ++i, place *= 10) wrapped += 4 * place;
     EXPECT_EQ(entry.severity, static_cast<int32_t>(wrapped) & 7);
     EXPECT_EQ(entry.facility, static_cast<int32_t>(wrapped) >> 3);
 }

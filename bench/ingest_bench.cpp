@@ -1,0 +1,90 @@
+// The per-entry path of the monitor: parsing a datagram and filing it in the router store.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ILogView.h"
+#include "store/CRouterStore.h"
+#include "syslog/SyslogDatagram.h"
+#include "syslog/SyslogLineParser.h"
+
+namespace {
+
+// Keeps only a row count, like a list that is never painted.
+class CountingView : public ILogView {
+  public:
+    void InsertTop(const std::string&, const std::string&, const std::string&) override { ++rows; }
+    int Count() const override { return rows; }
+    void DeleteRow(int) override { --rows; }
+    void DeleteAll() override { rows = 0; }
+    void Enable(bool) override {}
+    int rows = 0;
+};
+
+// Realistic lines of about 80, 200 and 500 bytes over the router facilities.
+std::vector<std::string> SampleLines() {
+    const std::string head = "Jan  2 03:04:05 gw01 ";
+    return {
+        "<134>" + head + "FW: drop TCP 10.0.0.5:4431 -> 192.168.1.20:22 SYN",
+        "<141>" + head + "VPN: IPsec SA established peer 203.0.113.7 spi 0x1a2b3c4d " +
+            std::string(110, 'v'),
+        "<150>" + head + "USER: admin login from 192.168.1.44 via web " + std::string(140, 'u'),
+        "<158>" + head + "CALL: outgoing 0123456789 duration 00:03:12 " + std::string(420, 'c'),
+        "<166>" + head + "WAN: PPPoE session up, IP 198.51.100.9",
+        "<174>" + head +
+            "LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE GW_IP=10.0.0.1 "
+            "BBandIp=10.0.0.2 TxPkt=5 TxRate=1 RxPkt=6 RxRate=2 ] Model:[Style=52 ModelName=R]",
+    };
+}
+
+void BM_ParseSyslogLine(benchmark::State& state) {
+    const std::vector<std::string> lines = SampleLines();
+    size_t i = 0;
+    SyslogEntry entry;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseSyslogLine(lines[i++ % lines.size()], entry));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseSyslogLine);
+
+// Datagram to filed entry: read, queue, and ProcessQueue from 255 routers into lists of
+// 1000, the first router displayed.
+void BM_ParseAndStore(benchmark::State& state) {
+    const std::vector<std::string> lines = SampleLines();
+    std::vector<std::string> senders;
+    for (int r = 0; r < CRouterStore::kRouterSlots; ++r) {
+        senders.push_back("192.168." + std::to_string(r / 200) + "." + std::to_string(r % 200));
+    }
+    std::array<CountingView, kLogCategoryCount> views;
+    CRouterStore store;
+    store.SetMaxMessages(1000);
+    store.SetLogViews({&views[0], &views[1], &views[2], &views[3], &views[4]});
+    std::mt19937 random(7);
+    constexpr int kBatch = 1000;
+    std::vector<std::pair<int, int>> picks(kBatch);
+    for (auto& pick : picks) {
+        pick = {static_cast<int>(random() % senders.size()),
+                static_cast<int>(random() % lines.size())};
+    }
+    const auto feed = [&] {
+        for (const auto& [router, line] : picks) {
+            auto accepted = ReadSyslogDatagram(lines[line], senders[router], 514, false);
+            store.Incoming().Append(std::move(accepted->entry));
+        }
+        store.ProcessQueue();
+    };
+    // Measure the steady state, every list already at its limit.
+    if (state.range(0)) {
+        for (int i = 0; i < 2000; ++i) feed();
+    }
+    for (auto _ : state) feed();
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_ParseAndStore)->ArgName("full_lists")->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
