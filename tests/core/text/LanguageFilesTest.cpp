@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/EmbeddedLanguages.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+LanguageTable TableOf(std::string_view file) {
+    LanguageTable table;
+    table.Parse(file.data(), file.size());
+    return table;
+}
+
+std::vector<std::string> KeysOf(const LanguageTable& table) {
+    std::vector<std::string> keys;
+    for (const std::string& entry : table.Entries())
+        keys.push_back(entry.substr(0, entry.find('[')));
+    return keys;
+}
+
+// The English file's entries, in file order.
+const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
+    {"Language", "English"},
+    {"Main_Window_Title", "Quolmar Syslog"},
+    {"RelaySign", "<Relayed>"},
+    {"About_Title", "About Quolmar Syslog"},
+    {"About1", "Quolmar Syslog 2.4.4"},
+    {"About2", "Copyright (C) 2026 Halvane"},
+    {"Btn_OK", "OK"},
+    {"Btn_Cancel", "Cancel"},
+    {"None", "None"},
+    {"Log", "Controls"},
+    {"LAN_Status", "LAN Status"},
+    {"LAN_Tx_Pkt", "TX Packets"},
+    {"LAN_Rx_Pkt", "RX Packets"},
+    {"WAN_Status", "WAN Status"},
+    {"WAN_GWIP", "Geteway IP"},
+    {"WAN_IP", "WAN IP"},
+    {"WAN_Tx_Pkt", "TX Packets"},
+    {"WAN_Rx_Pkt", "RX Packets"},
+    {"WAN_Tx_Rate", "TX Rate"},
+    {"WAN_Rx_Rate", "RX Rate"},
+    {"Static_IP", "Fixed"},
+    {"DHCP_Client", "Dynamic"},
+    {"ADSL_Status", "ADSL Status"},
+    {"ADSL_Mode", "Mode"},
+    {"ADSL_State", "State"},
+    {"ADSL_UpSpeed", "Up Speed"},
+    {"ADSL_DnSpeed", "Down Speed"},
+    {"ADSL_SNR", "SNR Margin"},
+    {"ADSL_Loop", "Loop Att"},
+    {"FireWall_Page", "Firewall Log"},
+    {"VPN_Page", "VPN Log"},
+    {"User_Access_Page", "User Access Log"},
+    {"Call_Log_Page", "Call Log"},
+    {"WAN_Log_Page", "WAN Log"},
+    {"Budget_Page", "Budget Log"},
+    {"Client_Info_Page", "Network Infomation"},
+    {"Client_Port_Page", "Net State"},
+    {"VR_Title", "Log Viewer"},
+    {"VR_LoadFile", "Load"},
+    {"VR_Btn_Close", "Close"},
+    {"BTN_Record", "Start record"},
+    {"BTN_Stop", "Stop"},
+    {"BTN_Load", "Load"},
+    {"BTN_Clear", "Clear"},
+    {"BTN_Setup", "Setup"},
+    {"Error_Titel", "Error"},
+    {"CAPI_Create_Err", "Failed to create UDP socket."},
+    {"Talmo_IP", "IP Address"},
+    {"Talmo_MASK", "Mask"},
+    {"Talmo_MAC", "MAC"},
+    {"On_Line_Router", "On Line Routers"},
+    {"Refresh_Btn", "Refresh"},
+    {"Host_Name", "Host Name:"},
+    {"NIC_Description", "NIC Description:"},
+    {"NIC_Information", "NIC Information"},
+    {"MAC", "MAC Address:"},
+    {"IP", "IP Address:"},
+    {"Mask", "Subnet Mask:"},
+    {"DNS", "DNS Servers:"},
+    {"Default_Gateway", "Default Geteway:"},
+    {"DHCP_Server", "DHCP Server:"},
+    {"Obtained", "Lease Obtained:"},
+    {"Expires", "Lease Expires:"},
+    {"Release_Btn", "Release"},
+    {"Renew_Btn", "Renew"},
+    {"TCP_Port", "Local TCP Port"},
+    {"UDP_Port", "Local UDP Port"},
+    {"NS_IP", "IP Address"},
+    {"NS_Port", "Port"},
+    {"NS_Remoteside", "Foreign"},
+    {"NS_State", "State"},
+    {"NS_CLOSED", "CLOSED"},
+    {"NS_LISTEN", "LISTEN"},
+    {"NS_SYS_SENT", "SYS_SENT"},
+    {"NS_ESTABLISHED", "ESTABLISHED"},
+    {"NS_FIN_WAIT1", "FIN_WAIT1"},
+    {"NS_FIN_WAIT2", "FIN_WAIT2"},
+    {"NS_CLOSE_WAIT", "CLOSE_WAIT"},
+    {"NS_CLOSEING", "CLOSEING"},
+    {"NS_LAST_ACK", "LAST_ACK"},
+    {"NS_TIME_WAIT", "TIME_WAIT"},
+    {"NS_DELETE_TCB", "DELETE_TCB"},
+    {"SD_TITLE", "Record Data"},
+    {"SD_SaveFile", "Save File"},
+    {"SD_DataOnly", "Save log data only"},
+    {"SD_StartRec", "Start record"},
+    {"SD_FileName", "File name:"},
+    {"SD_RecTime", "Record Time Limit"},
+    {"SD_NoLimit", "No limit"},
+    {"SD_Day", "Day"},
+    {"SD_Hour", "Hour"},
+    {"SD_Minute", "Minute"},
+    {"SD_LoadFailed", "Load log file failed."},
+    {"SP_TiTle", "Setup"},
+    {"SP_LogPort", "Syslog port:"},
+    {"SP_MaxMsg", "Max messages stored:"},
+    {"SP_Relay", "Relay Messages"},
+    {"SP_IP", "IP:"},
+    {"SP_Port", "Port:"},
+    {"SP_OpenWhenStartup", "Launch syslog on Windows startup"},
+    {"Log_Time", "Time"},
+    {"Log_Host", "Host"},
+    {"Log_Message", "Message"},
+};
+
+// Every key a window asks for, spelled as the window spells it.
+const std::vector<std::string> kKeysAskedFor = {
+    "Main_Window_Title",
+    "RelaySign",
+    "About_Title",
+    "About1",
+    "About2",
+    "Btn_OK",
+    "Btn_Cancel",
+    "Log",
+    "LAN_Status",
+    "LAN_Tx_Pkt",
+    "LAN_Rx_Pkt",
+    "WAN_Status",
+    "WAN_GWIP",
+    "WAN_IP",
+    "WAN_Tx_Pkt",
+    "WAN_Rx_Pkt",
+    "WAN_Tx_Rate",
+    "WAN_Rx_Rate",
+    "Static_IP",
+    "DHCP_Client",
+    "ADSL_Status",
+    "ADSL_Mode",
+    "ADSL_State",
+    "ADSL_UpSpeed",
+    "ADSL_DnSpeed",
+    "ADSL_SNR",
+    "ADSL_Loop",
+    "FireWall_Page",
+    "VPN_Page",
+    "User_Access_Page",
+    "Call_Log_Page",
+    "WAN_Log_Page",
+    "Client_Info_Page",
+    "Client_Port_Page",
+    "VR_Title",
+    "VR_LoadFile",
+    "VR_Btn_Close",
+    "BTN_Record",
+    "BTN_Stop",
+    "BTN_Load",
+    "BTN_Clear",
+    "BTN_Setup",
+    "Error_Titel",
+    "CAPI_Create_Err",
+    "Talmo_IP",
+    "Talmo_MASK",
+    "Talmo_MAC",
+    "On_Line_Router",
+    "Refresh_Btn",
+    "Host_Name",
+    "NIC_Description",
+    "NIC_Information",
+    "MAC",
+    "IP",
+    "MASK",
+    "DNS",
+    "Default_Gateway",
+    "DHCP_Server",
+    "Obtained",
+    "Expires",
+    "TCP_Port",
+    "UDP_Port",
+    "NS_IP",
+    "NS_Port",
+    "NS_Remoteside",
+    "NS_State",
+    "NS_CLOSED",
+    "NS_LISTEN",
+    "NS_SYS_SENT",
+    "NS_ESTABLISHED",
+    "NS_FIN_WAIT1",
+    "NS_FIN_WAIT2",
+    "NS_CLOSE_WAIT",
+    "NS_CLOSEING",
+    "NS_LAST_ACK",
+    "NS_TIME_WAIT",
+    "NS_DELETE_TCB",
+    "SD_Title",
+    "SD_SaveFile",
+    "SD_DataOnly",
+    "SD_StartRec",
+    "SD_FileName",
+    "SD_RecTime",
+    "SD_NoLimit",
+    "SD_Day",
+    "SD_Hour",
+    "SD_Minute",
+    "SD_LoadFailed",
+    "SP_TiTle",
+    "SP_LogPort",
+    "SP_MaxMsg",
+    "SP_Relay",
+    "SP_IP",
+    "SP_Port",
+    "SP_OpenWhenStartup",
+    "Log_Time",
+    "Log_Host",
+    "Log_Message",
+};
+
+bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+TEST(LanguageFiles, EnglishHoldsEveryEntryInOrder) {
+    std::vector<std::string> expected;
+    for (const auto& [key, text] : kEnglishEntries)
+        expected.push_back(key + "[" + text + "]");
+    EXPECT_EQ(LanguageTable::FromEnglishFile().Entries(), expected);
+}
+
+TEST(LanguageFiles, EveryKeyAskedForFindsItsOwnEntry) {
+    const LanguageTable table = LanguageTable::FromEnglishFile();
+    for (const std::string& asked : kKeysAskedFor) {
+        const auto own =
+            std::find_if(kEnglishEntries.begin(), kEnglishEntries.end(),
+                         [&](const auto& e) { return SameKeyIgnoringCase(e.first, asked); });
+        ASSERT_NE(own, kEnglishEntries.end()) << asked;
+        EXPECT_EQ(table.GetText(asked), own->second) << asked;
+    }
+    EXPECT_EQ(table.GetText("NS_SYS_RCVD"), "####");
+}
+
+TEST(LanguageFiles, TranslationsHoldTheSameKeysInTheSameOrder) {
+    const std::vector<std::string> english = KeysOf(TableOf(EnglishLanguageFile()));
+    EXPECT_EQ(KeysOf(TableOf(FrenchLanguageFile())), english);
+    EXPECT_EQ(KeysOf(TableOf(GermanLanguageFile())), english);
+}
+
+TEST(LanguageFiles, TranslationsCarryTheirOwnTitlesInCodePage1252) {
+    const LanguageTable french = TableOf(FrenchLanguageFile());
+    EXPECT_EQ(french.GetText("Main_Window_Title"), "Olvex Syslog");
+    EXPECT_EQ(french.GetText("Language"),
+              "Fran\xE7"
+              "ais");
+    const LanguageTable german = TableOf(GermanLanguageFile());
+    EXPECT_EQ(german.GetText("Main_Window_Title"), "Marlune Syslog");
+    EXPECT_EQ(german.GetText("VR_Btn_Close"),
+              "Schlie\xDF"
+              "en");
+    EXPECT_NE(french.GetText("About2"), german.GetText("About2"));
+}
+
+// A checkout that turned CR LF into LF would leave each file one single line.
+TEST(LanguageFiles, EveryLineEndsInCarriageReturnLineFeed) {
+    for (std::string_view file :
+         {EnglishLanguageFile(), FrenchLanguageFile(), GermanLanguageFile()}) {
+        ASSERT_GE(file.size(), 2u);
+        EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+        for (size_t i = 0; i < file.size(); ++i) {
+            const bool crlf = (file[i] != '\n' || (i > 0 && file[i - 1] == '\r')) &&
+                              (file[i] != '\r' || (i + 1 < file.size() && file[i + 1] == '\n'));
+            ASSERT_TRUE(crlf) << "at byte " << i;
+        }
+    }
+}
+
+TEST(LanguageFiles, EnglishOpensAndClosesWithItsCommentLines) {
+    const std::string_view file = EnglishLanguageFile();
+    EXPECT_TRUE(file.starts_with("; SysLog language file\r\n; \r\n; English version\r\n\r\n"));
+    EXPECT_TRUE(file.ends_with("\r\n; End of language file\r\n"));
+}
+
+}  // namespace
