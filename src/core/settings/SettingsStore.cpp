@@ -1,0 +1,125 @@
+#include "settings/SettingsStore.h"
+
+#include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::string_view kPort = "Port";
+constexpr std::string_view kMessages = "Messages";
+constexpr std::string_view kRelay = "Relay";
+constexpr std::string_view kRelayPort = "RelayPort";
+constexpr std::string_view kRelayIP = "RelayIP";
+constexpr std::string_view kTrustedRelays = "TrustedRelays";
+constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
+
+// The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
+// value is absent or does not fit.
+std::optional<std::string> ReadIntoBuffer(const IRegistry& registry, std::string_view name,
+                                          size_t bufferSize) {
+    std::optional<RegValue> value = registry.ReadValue(SettingsStore::kSettingsKey, name);
+    if (!value || value->data.size() > bufferSize)
+        return std::nullopt;
+    return std::move(value->data);
+}
+
+// The first four bytes, little-endian, whatever the value's type; bytes the data lacks are
+// the buffer's zeros.
+int32_t LittleEndianNumber(std::string_view data) {
+    uint32_t number = 0;
+    for (size_t i = 0; i < 4 && i < data.size(); ++i) {
+        number |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    }
+    return static_cast<int32_t>(number);
+}
+
+}  // namespace
+
+bool SettingsStore::Load() {
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::Read))
+        return false;
+    port = ReadNumber(kPort, kDefaultPort);
+    maxMessages = ReadNumber(kMessages, kDefaultMaxMessages);
+    relay = ReadNumber(kRelay, kDefaultRelay);
+    relayPort = ReadNumber(kRelayPort, kDefaultRelayPort);
+    relayIP = ReadText(kRelayIP, kValueBufferSize);
+    trustedRelays = ReadText(kTrustedRelays, kTrustedRelaysBufferSize);
+    return true;
+}
+
+void SettingsStore::Save() {
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::Write))
+        return;
+    registry_.WriteDword(kSettingsKey, kPort, static_cast<uint32_t>(port));
+    registry_.WriteDword(kSettingsKey, kMessages, static_cast<uint32_t>(maxMessages));
+    registry_.WriteDword(kSettingsKey, kRelay, static_cast<uint32_t>(relay));
+    registry_.WriteDword(kSettingsKey, kRelayPort, static_cast<uint32_t>(relayPort));
+    registry_.WriteString(kSettingsKey, kRelayIP, relayIP);
+    registry_.WriteString(kSettingsKey, kTrustedRelays, trustedRelays);
+}
+
+bool SettingsStore::ReadLaunchOnStartup() {
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::ReadWrite)) {
+        registry_.CreateKey(kSettingsKey);
+        registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
+        return false;
+    }
+    // The switch is read into a four-byte buffer of its own.
+    const std::optional<std::string> data = ReadIntoBuffer(registry_, kLaunchOnStartup, 4);
+    return data && LittleEndianNumber(*data) != 0;
+}
+
+void SettingsStore::WriteLaunchOnStartup(bool on) {
+    if (!launchEntry_.Open())
+        return;
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::ReadWrite)) {
+        registry_.CreateKey(kSettingsKey);
+        registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
+        return;
+    }
+    if (on) {
+        launchEntry_.Set(ExecutablePath());
+    } else {
+        launchEntry_.Remove();
+    }
+    registry_.WriteDword(kSettingsKey, kLaunchOnStartup, on ? 1 : 0);
+}
+
+std::string SettingsStore::ExecutablePath() {
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return (length > 0 && length < MAX_PATH) ? std::string(path, length) : std::string();
+#else
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return "";
+        // A result that fills the buffer may have been cut; try again with more room.
+        if (static_cast<size_t>(length) < path.size())
+            return path.substr(0, length);
+        path.resize(path.size() * 2);
+    }
+#endif
+}
+
+int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const {
+    const std::optional<std::string> data = ReadIntoBuffer(registry_, name, kValueBufferSize);
+    return data ? LittleEndianNumber(*data) : fallback;
+}
+
+std::string SettingsStore::ReadText(std::string_view name, size_t bufferSize) const {
+    const std::optional<std::string> data = ReadIntoBuffer(registry_, name, bufferSize);
+    if (!data)
+        return "";
+    std::string text = data->substr(0, data->find('\0'));
+    // The text needs its NUL inside the buffer with a byte to spare, so a text that fills the
+    // buffer with its NUL reads as empty.
+    return text.size() + 1 < bufferSize ? text : "";
+}

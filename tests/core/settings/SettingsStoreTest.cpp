@@ -1,0 +1,260 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/MemoryRegistry.h"
+#include "settings/RunKeyLaunchEntry.h"
+
+namespace {
+
+constexpr std::string_view kKey = SettingsStore::kSettingsKey;
+constexpr std::string_view kRunKey = RunKeyLaunchEntry::kRunKey;
+
+class SettingsStoreTest : public testing::Test {
+  protected:
+    // A machine with the Run key that Windows always has, and no settings yet.
+    SettingsStoreTest() { registry.CreateKey(kRunKey); }
+
+    std::optional<RegValue> Setting(std::string_view name) const {
+        return registry.ReadValue(kKey, name);
+    }
+    std::optional<RegValue> RunEntry() const { return registry.ReadValue(kRunKey, "Syslog"); }
+
+    MemoryRegistry registry;
+    RunKeyLaunchEntry launchEntry{registry};
+    SettingsStore store{registry, launchEntry};
+};
+
+struct Fields {
+    int32_t port;
+    int32_t maxMessages;
+    int32_t relay;
+    int32_t relayPort;
+    std::string relayIP;
+    std::string trustedRelays;
+    bool operator==(const Fields&) const = default;
+};
+
+Fields FieldsOf(const SettingsStore& store) {
+    return {store.port,      store.maxMessages, store.relay,
+            store.relayPort, store.relayIP,     store.trustedRelays};
+}
+
+void PrintTo(const Fields& f, std::ostream* os) {
+    *os << f.port << "/" << f.maxMessages << "/" << f.relay << "/" << f.relayPort << "/'"
+        << f.relayIP << "'/'" << f.trustedRelays << "'";
+}
+
+const Fields kDefaults{514, 1000, 0, 514, "", ""};
+
+TEST_F(SettingsStoreTest, CleanMachineLoadsDefaultsAndCreatesNoKey) {
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(FieldsOf(store), kDefaults);
+    EXPECT_FALSE(registry.OpenKey(kKey, RegAccess::Read));
+}
+
+TEST_F(SettingsStoreTest, LoadWithoutKeyLeavesFieldsAsTheyWere) {
+    store.port = 7;
+    store.relayIP = "10.0.0.1";
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.port, 7);
+    EXPECT_EQ(store.relayIP, "10.0.0.1");
+}
+
+struct StoredValue {
+    std::string name;
+    RegValue value;
+};
+
+struct LoadCase {
+    const char* name;
+    std::vector<StoredValue> stored;
+    Fields expected;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+RegValue Bytes(std::string data) {
+    return {RegValue::kBinary, std::move(data)};
+}
+
+class SettingsStoreLoad : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsStoreLoad, EachValueFallsBackOnItsOwn) {
+    registry.CreateKey(kKey);
+    for (const StoredValue& stored : GetParam().stored) {
+        registry.SetValue(kKey, stored.name, stored.value);
+    }
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(FieldsOf(store), GetParam().expected);
+}
+
+const std::string k98Characters(98, '1');
+const std::string k99Characters(99, '1');
+const std::string kLongRelayList(3000, '1');
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsReadingRule, SettingsStoreLoad,
+    testing::Values(
+        LoadCase{"EmptyKey", {}, kDefaults},
+        LoadCase{
+            "PortWithoutMessages", {{"Port", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", ""}},
+        LoadCase{"EveryValue",
+                 {{"Port", RegValue::Dword(1514)},
+                  {"Messages", RegValue::Dword(50)},
+                  {"Relay", RegValue::Dword(1)},
+                  {"RelayPort", RegValue::Dword(10514)},
+                  {"RelayIP", RegValue::String("192.168.1.9")},
+                  {"TrustedRelays", RegValue::String("10.0.0.1,10.0.0.2")}},
+                 {1514, 50, 1, 10514, "192.168.1.9", "10.0.0.1,10.0.0.2"}},
+        LoadCase{"PortBeyondUdpRangeKept",
+                 {{"Port", RegValue::Dword(70000)}, {"Messages", RegValue::Dword(0xFFFFFFFF)}},
+                 {70000, -1, 0, 514, "", ""}},
+        LoadCase{
+            "NamesIgnoreCase", {{"PORT", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", ""}},
+        LoadCase{"TypePlaysNoPart",
+                 {{"Port", Bytes(std::string("\x58\x1b\0\0\xff", 5))},
+                  {"RelayIP", Bytes(std::string("10.1.1.1\0junk", 13))}},
+                 {7000, 1000, 0, 514, "10.1.1.1", ""}},
+        LoadCase{
+            "ShortNumberZeroFilled", {{"Port", Bytes("\x10\x27")}}, {10000, 1000, 0, 514, "", ""}},
+        LoadCase{"NumberOf100BytesRead",
+                 {{"Port", Bytes(std::string("\xd0\x07\0\0", 4) + std::string(96, 'x'))}},
+                 {2000, 1000, 0, 514, "", ""}},
+        LoadCase{"NumberOver100BytesDefault",
+                 {{"Port", Bytes(std::string("\xd0\x07\0\0", 4) + std::string(97, 'x'))}},
+                 kDefaults},
+        LoadCase{"RelayIPOf120BytesEmpty",
+                 {{"RelayIP", RegValue::String(std::string(119, '1'))}},
+                 kDefaults},
+        LoadCase{
+            "RelayIPFillingBufferEmpty", {{"RelayIP", RegValue::String(k99Characters)}}, kDefaults},
+        LoadCase{"RelayIPJustFitting",
+                 {{"RelayIP", RegValue::String(k98Characters)}},
+                 {514, 1000, 0, 514, k98Characters, ""}},
+        LoadCase{"TrustedRelaysBeyondValueBuffer",
+                 {{"TrustedRelays", RegValue::String(kLongRelayList)}},
+                 {514, 1000, 0, 514, "", kLongRelayList}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
+    registry.CreateKey(kKey);
+    store.port = -5;
+    store.maxMessages = 200;
+    store.relay = 1;
+    store.relayPort = 1514;
+    store.relayIP = "192.168.0.2";
+    store.trustedRelays = "192.168.0.3,192.168.0.4";
+    store.Save();
+
+    EXPECT_EQ(Setting("Port"), RegValue::Dword(0xFFFFFFFB));
+    EXPECT_EQ(Setting("RelayIP"), (RegValue{RegValue::kString, std::string("192.168.0.2\0", 12)}));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
+}
+
+TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
+    store.port = 2000;
+    store.Save();
+    EXPECT_FALSE(registry.OpenKey(kKey, RegAccess::Read));
+}
+
+TEST_F(SettingsStoreTest, SaveToReadOnlyKeyKeepsStoredValues) {
+    registry.CreateKey(kKey);
+    registry.WriteDword(kKey, "Port", 2000);
+    registry.SetWritable(false);
+    store.port = 3000;
+    store.Save();
+    EXPECT_EQ(Setting("Port"), RegValue::Dword(2000));
+    EXPECT_EQ(store.port, 3000);
+}
+
+TEST_F(SettingsStoreTest, FirstReadOfLaunchSwitchCreatesKeyWithSwitchOnly) {
+    EXPECT_FALSE(store.ReadLaunchOnStartup());
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(FieldsOf(store), kDefaults);
+}
+
+struct SwitchCase {
+    const char* name;
+    std::optional<RegValue> stored;
+    bool on;
+};
+
+class SettingsStoreLaunchSwitch : public SettingsStoreTest,
+                                  public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SettingsStoreLaunchSwitch, OnExactlyWhenNonZero) {
+    registry.CreateKey(kKey);
+    if (GetParam().stored) registry.SetValue(kKey, "Launch on Startup", *GetParam().stored);
+    EXPECT_EQ(store.ReadLaunchOnStartup(), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsLaunchValues, SettingsStoreLaunchSwitch,
+    testing::Values(SwitchCase{"Absent", std::nullopt, false},
+                    SwitchCase{"Zero", RegValue::Dword(0), false},
+                    SwitchCase{"One", RegValue::Dword(1), true},
+                    SwitchCase{"OtherNonZero", RegValue::Dword(0x100), true},
+                    SwitchCase{"LongerThanFourBytes", Bytes(std::string("\1\0\0\0\0", 5)), false}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, LaunchOnAndOffSetsAndRemovesRunEntry) {
+    store.ReadLaunchOnStartup();
+    store.WriteLaunchOnStartup(true);
+    EXPECT_TRUE(store.ReadLaunchOnStartup());
+    const std::string quotedPath = "\"" + SettingsStore::ExecutablePath() + "\"";
+    EXPECT_EQ(RunEntry(), RegValue::String(quotedPath));
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(1));
+
+    store.WriteLaunchOnStartup(false);
+    EXPECT_FALSE(store.ReadLaunchOnStartup());
+    EXPECT_FALSE(RunEntry());
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+}
+
+TEST_F(SettingsStoreTest, LaunchOffWithoutRunEntryOnlyClearsSwitch) {
+    registry.CreateKey(kKey);
+    registry.WriteDword(kKey, "Launch on Startup", 1);
+    registry.WriteString(kRunKey, "Other", "keep me");
+    store.WriteLaunchOnStartup(false);
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+    EXPECT_EQ(registry.ReadValue(kRunKey, "Other"), RegValue::String("keep me"));
+    EXPECT_FALSE(RunEntry());
+}
+
+TEST_F(SettingsStoreTest, MissingRunKeyChangesNothing) {
+    registry.DeleteKey(kRunKey);
+    registry.CreateKey(kKey);
+    registry.WriteDword(kKey, "Launch on Startup", 0);
+    store.WriteLaunchOnStartup(true);
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+    EXPECT_FALSE(RunEntry());
+}
+
+TEST_F(SettingsStoreTest, SettingsKeyDeletedBeforeConfirmingLaunchOn) {
+    EXPECT_FALSE(store.ReadLaunchOnStartup());  // the setup dialog opens
+    registry.DeleteKey(kKey);
+    store.port = 2000;
+    store.Save();
+    store.WriteLaunchOnStartup(true);
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+    EXPECT_FALSE(Setting("Port"));
+    EXPECT_FALSE(RunEntry());
+}
+
+TEST(SettingsExecutablePath, NamesThisRunningProgram) {
+    const std::string path = SettingsStore::ExecutablePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/');
+    EXPECT_TRUE(path.ends_with("/core_tests")) << path;
+}
+
+}  // namespace
