@@ -5,7 +5,8 @@
 
 // Line and field splitting shared by the readers of the system's text files.
 
-// The lines of a text, without their line ends; a last line without one counts too.
+// The lines of a text without their line ends (LF or CR LF); a last line without one counts
+// too.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 // The fields of a line separated by runs of spaces and tabs.
