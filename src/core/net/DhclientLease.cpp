@@ -18,6 +18,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool EndsWord(char c) {
+    return IsBlank(c) || std::string_view(";{}\"#").find(c) != std::string_view::npos;
+}
+
 // Splits the file into words. A quoted string is one word without its quotes, "#" starts a
 // comment to the end of the line, and ";", "{" and "}" are words of their own.
 std::vector<std::string> Words(std::string_view text) {
@@ -38,8 +42,7 @@ std::vector<std::string> Words(std::string_view text) {
             pos = end == std::string_view::npos ? end : end + 1;
         } else {
             const size_t start = pos;
-            while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != ';' &&
-                   text[pos] != '{' && text[pos] != '}' && text[pos] != '"' && text[pos] != '#') {
+            while (pos < text.size() && !EndsWord(text[pos])) {
                 ++pos;
             }
             words.emplace_back(text.substr(start, pos - start));

@@ -29,10 +29,10 @@ std::optional<LeaseFile> ReadLeaseFile(const fs::path& path, LeaseFormat format)
 // UUID has a fixed length, so an interface name with dashes in it cannot be mistaken.
 std::optional<LeaseFormat> NetworkManagerFormat(std::string_view name,
                                                 std::string_view interfaceName) {
+    const std::string suffix = "-" + std::string(interfaceName) + ".lease";
     for (const auto& [prefix, format] :
          {std::pair{std::string_view("internal-"), LeaseFormat::Systemd},
           std::pair{std::string_view("dhclient-"), LeaseFormat::Dhclient}}) {
-        const std::string suffix = "-" + std::string(interfaceName) + ".lease";
         if (name.starts_with(prefix) && name.ends_with(suffix) &&
             name.size() == prefix.size() + kUuidLength + suffix.size()) {
             return format;

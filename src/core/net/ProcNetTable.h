@@ -8,15 +8,15 @@
 // The local machine's IPv4 TCP connections and UDP endpoints, read from /proc/net/tcp and
 // /proc/net/udp, in the texts the net state page shows.
 //
-// Both tables come sorted ascending (TCP by local address, local port, foreign address,
-// foreign port; UDP by local address and port), like the sorted tables the page was
-// designed around. The page inserts each row at the top, so it shows them last row first.
+// Both tables come sorted ascending by number (TCP by local address, local port, foreign
+// address, foreign port; UDP by local address and port), whatever order the kernel's hash
+// tables give. The page inserts each row at the top, so it shows them last row first.
 
 struct TcpRow {
     std::string localAddress;  // "%d.%d.%d.%d"
     std::string localPort;     // "%d", in host order
-    // Empty for a listening socket, else "%d.%d.%d.%d : %d\n": the page's foreign column has
-    // always ended in a line break, and the text is kept as it is shown.
+    // Empty for a listening socket, which has no foreign end, else "%d.%d.%d.%d : %d\n",
+    // line break included, exactly as the page shows it.
     std::string foreign;
     int state = 0;              // 1 to 12, see TcpState.h
     std::string_view stateKey;  // language key of the state column
