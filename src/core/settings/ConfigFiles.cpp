@@ -33,10 +33,8 @@ std::string HomeFolder() {
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
@@ -46,25 +44,21 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string ConfigFiles::ConfigHome() {
     const std::string configHome = EnvironmentPath("XDG_CONFIG_HOME");
-    if (!configHome.empty())
-        return configHome;
+    if (!configHome.empty()) return configHome;
     const std::string home = HomeFolder();
     return home.empty() ? "" : home + "/.config";
 }
 
 ConfigFiles::ReadResult ConfigFiles::ReadFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed, {}};
+    if (fd < 0) return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed, {}};
     ReadResult result{ReadStatus::Read, {}};
     char chunk[4096];
     for (;;) {
         const ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
+        if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
-            if (count < 0)
-                result = {ReadStatus::Failed, {}};
+            if (count < 0) result = {ReadStatus::Failed, {}};
             break;
         }
         result.bytes.append(chunk, static_cast<size_t>(count));
@@ -78,33 +72,26 @@ ConfigFiles::ReadResult ConfigFiles::ReadFile(const std::string& path) {
 }
 
 bool ConfigFiles::MakeDirectories(const std::string& path) {
-    if (!IsAbsolute(path))
-        return false;
+    if (!IsAbsolute(path)) return false;
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
     }
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool ConfigFiles::WriteAtomically(const std::string& path, std::string_view bytes) {
-    if (!IsAbsolute(path))
-        return false;
+    if (!IsAbsolute(path)) return false;
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
+    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
     const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
-    if (written && closed && rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
+    if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
     unlink(temporary.c_str());
     return false;
 }

@@ -7,8 +7,7 @@ bool MemoryRegistry::OpenKey(std::string_view key, RegAccess access) const {
 }
 
 bool MemoryRegistry::CreateKey(std::string_view key) {
-    if (!writable_)
-        return keys_.contains(ToAsciiUpper(key));
+    if (!writable_) return keys_.contains(ToAsciiUpper(key));
     keys_.try_emplace(ToAsciiUpper(key));
     return true;
 }
@@ -16,11 +15,9 @@ bool MemoryRegistry::CreateKey(std::string_view key) {
 std::optional<RegValue> MemoryRegistry::ReadValue(std::string_view key,
                                                   std::string_view name) const {
     const auto values = keys_.find(ToAsciiUpper(key));
-    if (values == keys_.end())
-        return std::nullopt;
+    if (values == keys_.end()) return std::nullopt;
     const auto value = values->second.find(ToAsciiUpper(name));
-    if (value == values->second.end())
-        return std::nullopt;
+    if (value == values->second.end()) return std::nullopt;
     return value->second;
 }
 
@@ -35,16 +32,14 @@ bool MemoryRegistry::WriteString(std::string_view key, std::string_view name,
 
 bool MemoryRegistry::DeleteValue(std::string_view key, std::string_view name) {
     const auto values = keys_.find(ToAsciiUpper(key));
-    if (!writable_ || values == keys_.end())
-        return false;
+    if (!writable_ || values == keys_.end()) return false;
     values->second.erase(ToAsciiUpper(name));
     return true;
 }
 
 bool MemoryRegistry::SetValue(std::string_view key, std::string_view name, const RegValue& value) {
     const auto values = keys_.find(ToAsciiUpper(key));
-    if (values == keys_.end())
-        return false;
+    if (values == keys_.end()) return false;
     values->second[ToAsciiUpper(name)] = value;
     return true;
 }

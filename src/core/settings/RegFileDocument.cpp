@@ -15,14 +15,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string_view TrimLeft(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     return text;
 }
 
 std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
@@ -36,8 +34,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         text.remove_prefix(std::min(end + 1, text.size()));
     }
@@ -73,8 +70,7 @@ std::optional<Number> ParseHex(std::string_view digits, size_t maxDigits) {
 
 // A quoted text with the escapes \\ and \"; moves `rest` past the closing quote.
 std::optional<std::string> ReadQuoted(std::string_view& rest) {
-    if (rest.empty() || rest.front() != '"')
-        return std::nullopt;
+    if (rest.empty() || rest.front() != '"') return std::nullopt;
     std::string text;
     for (size_t i = 1; i < rest.size(); ++i) {
         if (rest[i] == '"') {
@@ -82,8 +78,7 @@ std::optional<std::string> ReadQuoted(std::string_view& rest) {
             return text;
         }
         if (rest[i] == '\\') {
-            if (++i == rest.size() || (rest[i] != '\\' && rest[i] != '"'))
-                return std::nullopt;
+            if (++i == rest.size() || (rest[i] != '\\' && rest[i] != '"')) return std::nullopt;
         }
         text.push_back(rest[i]);
     }
@@ -93,16 +88,13 @@ std::optional<std::string> ReadQuoted(std::string_view& rest) {
 // "01,ff,0a": one or two hex digits per byte, blanks allowed around them.
 std::optional<std::string> ParseHexBytes(std::string_view list) {
     std::string bytes;
-    if (Trim(list).empty())
-        return bytes;
+    if (Trim(list).empty()) return bytes;
     for (;;) {
         const size_t comma = list.find(',');
         const auto byte = ParseHex<unsigned char>(Trim(list.substr(0, comma)), 2);
-        if (!byte)
-            return std::nullopt;
+        if (!byte) return std::nullopt;
         bytes.push_back(static_cast<char>(*byte));
-        if (comma == std::string_view::npos)
-            return bytes;
+        if (comma == std::string_view::npos) return bytes;
         list.remove_prefix(comma + 1);
     }
 }
@@ -111,14 +103,12 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
 std::optional<RegValue> ParseData(std::string_view data) {
     if (!data.empty() && data.front() == '"') {
         const std::optional<std::string> text = ReadQuoted(data);
-        if (!text || !data.empty())
-            return std::nullopt;
+        if (!text || !data.empty()) return std::nullopt;
         return RegValue::String(*text);
     }
     if (StartsWithIgnoringCase(data, "dword:")) {
         const auto number = ParseHex<uint32_t>(data.substr(6), 8);
-        if (!number)
-            return std::nullopt;
+        if (!number) return std::nullopt;
         return RegValue::Dword(*number);
     }
     RegValue value;
@@ -126,19 +116,16 @@ std::optional<RegValue> ParseData(std::string_view data) {
         data.remove_prefix(4);
     } else if (StartsWithIgnoringCase(data, "hex(")) {
         const size_t close = data.find("):");
-        if (close == std::string_view::npos)
-            return std::nullopt;
+        if (close == std::string_view::npos) return std::nullopt;
         const auto type = ParseHex<uint32_t>(data.substr(4, close - 4), 8);
-        if (!type)
-            return std::nullopt;
+        if (!type) return std::nullopt;
         value.type = *type;
         data.remove_prefix(close + 2);
     } else {
         return std::nullopt;
     }
     std::optional<std::string> bytes = ParseHexBytes(data);
-    if (!bytes)
-        return std::nullopt;
+    if (!bytes) return std::nullopt;
     value.data = std::move(*bytes);
     return value;
 }
@@ -151,27 +138,23 @@ std::optional<std::pair<std::string, RegValue>> ParseValueLine(std::string_view 
         rest.remove_prefix(1);
     } else {
         std::optional<std::string> quoted = ReadQuoted(rest);
-        if (!quoted)
-            return std::nullopt;
+        if (!quoted) return std::nullopt;
         name = std::move(*quoted);
     }
     rest = TrimLeft(rest);
-    if (rest.empty() || rest.front() != '=')
-        return std::nullopt;
+    if (rest.empty() || rest.front() != '=') return std::nullopt;
     const std::optional<RegValue> value = ParseData(Trim(rest.substr(1)));
-    if (!value)
-        return std::nullopt;
+    if (!value) return std::nullopt;
     return std::make_pair(std::move(name), *value);
 }
 
-// The line as the value parser sees it: each continuation's "\\" and the blanks that indent
-// the next line are dropped.
+// The line as the value parser sees it: the backslash that ends each continued line and the
+// blanks that indent the next one are dropped.
 std::string JoinContinuations(const std::vector<std::string_view>& pieces) {
     std::string joined;
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::string_view piece = i == 0 ? pieces[i] : TrimLeft(pieces[i]);
-        if (i + 1 < pieces.size())
-            piece = TrimRight(piece.substr(0, TrimRight(piece).size() - 1));
+        if (i + 1 < pieces.size()) piece = TrimRight(piece.substr(0, TrimRight(piece).size() - 1));
         joined.append(piece);
     }
     return joined;
@@ -181,8 +164,7 @@ std::string JoinContinuations(const std::vector<std::string_view>& pieces) {
 std::string JoinRaw(const std::vector<std::string_view>& pieces) {
     std::string raw;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            raw.append(kLineEnd);
+        if (i > 0) raw.append(kLineEnd);
         raw.append(pieces[i]);
     }
     return raw;
@@ -191,8 +173,7 @@ std::string JoinRaw(const std::vector<std::string_view>& pieces) {
 std::string Quote(std::string_view text) {
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '\\' || c == '"')
-            quoted.push_back('\\');
+        if (c == '\\' || c == '"') quoted.push_back('\\');
         quoted.push_back(c);
     }
     quoted.push_back('"');
@@ -217,8 +198,9 @@ std::string FormatData(const RegValue& value) {
         std::snprintf(number, sizeof number, "dword:%08x", dword);
         return number;
     }
-    if (IsQuotableString(value))
+    if (IsQuotableString(value)) {
         return Quote(std::string_view(value.data).substr(0, value.data.size() - 1));
+    }
     std::string text = "hex:";
     if (value.type != RegValue::kBinary) {
         std::snprintf(number, sizeof number, "hex(%x):", value.type);
@@ -235,21 +217,16 @@ std::string FormatData(const RegValue& value) {
 }  // namespace
 
 std::optional<RegFileDocument> RegFileDocument::Parse(std::string_view text) {
-    if (text.starts_with(kByteOrderMark))
-        text.remove_prefix(kByteOrderMark.size());
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const std::vector<std::string_view> lines = SplitLines(text);
     size_t i = 0;
-    while (i < lines.size() && Trim(lines[i]).empty())
-        ++i;
+    while (i < lines.size() && Trim(lines[i]).empty()) ++i;
     RegFileDocument document;
-    if (i == lines.size())
-        return document;
-    if (Trim(lines[i]) != kHeader && Trim(lines[i]) != kVersion5Header)
-        return std::nullopt;
+    if (i == lines.size()) return document;
+    if (Trim(lines[i]) != kHeader && Trim(lines[i]) != kVersion5Header) return std::nullopt;
 
     for (++i; i < lines.size(); ++i) {
-        if (Trim(lines[i]).empty())
-            continue;
+        if (Trim(lines[i]).empty()) continue;
         if (IsSectionLine(lines[i])) {
             const std::string_view key = Trim(lines[i]);
             document.sections_.push_back({std::string(key.substr(1, key.size() - 2)), {}});
@@ -274,12 +251,10 @@ std::optional<RegFileDocument> RegFileDocument::Parse(std::string_view text) {
 std::string RegFileDocument::Serialize() const {
     std::string text(kHeader);
     text.append(kLineEnd);
-    for (const Line& line : preamble_)
-        text.append(line.text).append(kLineEnd);
+    for (const Line& line : preamble_) text.append(line.text).append(kLineEnd);
     for (const Section& section : sections_) {
         text.append(kLineEnd).append("[").append(section.key).append("]").append(kLineEnd);
-        for (const Line& line : section.lines)
-            text.append(line.text).append(kLineEnd);
+        for (const Line& line : section.lines) text.append(line.text).append(kLineEnd);
     }
     text.append(kLineEnd);
     return text;
@@ -292,24 +267,20 @@ bool RegFileDocument::HasKey(std::string_view key) const {
 }
 
 bool RegFileDocument::AddKey(std::string_view key) {
-    if (!FitsOnOneLine(key) || key.find(']') != std::string_view::npos)
-        return false;
-    if (!HasKey(key))
-        sections_.push_back({std::string(key), {}});
+    if (!FitsOnOneLine(key) || key.find(']') != std::string_view::npos) return false;
+    if (!HasKey(key)) sections_.push_back({std::string(key), {}});
     return true;
 }
 
 std::optional<RegValue> RegFileDocument::Value(std::string_view key, std::string_view name) const {
     const std::optional<Place> place = FindValue(key, name);
-    if (!place)
-        return std::nullopt;
+    if (!place) return std::nullopt;
     return sections_[place->section].lines[place->line].value;
 }
 
 bool RegFileDocument::SetValue(std::string_view key, std::string_view name, const RegValue& value) {
     Section* section = LastSection(key);
-    if (section == nullptr || !FitsOnOneLine(name))
-        return false;
+    if (section == nullptr || !FitsOnOneLine(name)) return false;
     Line line{(name.empty() ? std::string("@") : Quote(name)) + "=" + FormatData(value),
               std::string(name), value};
     if (const std::optional<Place> place = FindValue(key, name)) {
@@ -321,11 +292,9 @@ bool RegFileDocument::SetValue(std::string_view key, std::string_view name, cons
 }
 
 bool RegFileDocument::DeleteValue(std::string_view key, std::string_view name) {
-    if (!HasKey(key))
-        return false;
+    if (!HasKey(key)) return false;
     for (Section& section : sections_) {
-        if (!EqualsIgnoringCase(section.key, key))
-            continue;
+        if (!EqualsIgnoringCase(section.key, key)) continue;
         std::erase_if(section.lines, [&](const Line& line) {
             return line.name && EqualsIgnoringCase(*line.name, name);
         });
@@ -337,12 +306,10 @@ std::optional<RegFileDocument::Place> RegFileDocument::FindValue(std::string_vie
                                                                  std::string_view name) const {
     std::optional<Place> found;
     for (size_t s = 0; s < sections_.size(); ++s) {
-        if (!EqualsIgnoringCase(sections_[s].key, key))
-            continue;
+        if (!EqualsIgnoringCase(sections_[s].key, key)) continue;
         const std::vector<Line>& lines = sections_[s].lines;
         for (size_t l = 0; l < lines.size(); ++l) {
-            if (lines[l].name && EqualsIgnoringCase(*lines[l].name, name))
-                found = Place{s, l};
+            if (lines[l].name && EqualsIgnoringCase(*lines[l].name, name)) found = Place{s, l};
         }
     }
     return found;
@@ -351,8 +318,7 @@ std::optional<RegFileDocument::Place> RegFileDocument::FindValue(std::string_vie
 RegFileDocument::Section* RegFileDocument::LastSection(std::string_view key) {
     Section* found = nullptr;
     for (Section& section : sections_) {
-        if (EqualsIgnoringCase(section.key, key))
-            found = &section;
+        if (EqualsIgnoringCase(section.key, key)) found = &section;
     }
     return found;
 }

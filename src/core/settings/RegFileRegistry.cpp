@@ -23,18 +23,15 @@ bool RegFileRegistry::OpenKey(std::string_view key, RegAccess) const {
 
 bool RegFileRegistry::CreateKey(std::string_view key) {
     std::optional<RegFileDocument> document = Load();
-    if (!document)
-        return false;
-    if (document->HasKey(FullKey(key)))
-        return true;
+    if (!document) return false;
+    if (document->HasKey(FullKey(key))) return true;
     return document->AddKey(FullKey(key)) && Store(*document);
 }
 
 std::optional<RegValue> RegFileRegistry::ReadValue(std::string_view key,
                                                    std::string_view name) const {
     const std::optional<RegFileDocument> document = Load();
-    if (!document)
-        return std::nullopt;
+    if (!document) return std::nullopt;
     return document->Value(FullKey(key), name);
 }
 
@@ -49,10 +46,8 @@ bool RegFileRegistry::WriteString(std::string_view key, std::string_view name,
 
 bool RegFileRegistry::DeleteValue(std::string_view key, std::string_view name) {
     std::optional<RegFileDocument> document = Load();
-    if (!document || !document->HasKey(FullKey(key)))
-        return false;
-    if (!document->Value(FullKey(key), name))
-        return true;
+    if (!document || !document->HasKey(FullKey(key))) return false;
+    if (!document->Value(FullKey(key), name)) return true;
     return document->DeleteValue(FullKey(key), name) && Store(*document);
 }
 

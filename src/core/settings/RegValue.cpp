@@ -2,8 +2,7 @@
 
 RegValue RegValue::Dword(uint32_t value) {
     std::string data(4, '\0');
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(value >> (8 * i));
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(value >> (8 * i));
     return {kDword, std::move(data)};
 }
 

@@ -23,8 +23,7 @@ constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 std::optional<std::string> ReadIntoBuffer(const IRegistry& registry, std::string_view name,
                                           size_t bufferSize) {
     std::optional<RegValue> value = registry.ReadValue(SettingsStore::kSettingsKey, name);
-    if (!value || value->data.size() > bufferSize)
-        return std::nullopt;
+    if (!value || value->data.size() > bufferSize) return std::nullopt;
     return std::move(value->data);
 }
 
@@ -41,8 +40,7 @@ int32_t LittleEndianNumber(std::string_view data) {
 }  // namespace
 
 bool SettingsStore::Load() {
-    if (!registry_.OpenKey(kSettingsKey, RegAccess::Read))
-        return false;
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::Read)) return false;
     port = ReadNumber(kPort, kDefaultPort);
     maxMessages = ReadNumber(kMessages, kDefaultMaxMessages);
     relay = ReadNumber(kRelay, kDefaultRelay);
@@ -53,8 +51,7 @@ bool SettingsStore::Load() {
 }
 
 void SettingsStore::Save() {
-    if (!registry_.OpenKey(kSettingsKey, RegAccess::Write))
-        return;
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::Write)) return;
     registry_.WriteDword(kSettingsKey, kPort, static_cast<uint32_t>(port));
     registry_.WriteDword(kSettingsKey, kMessages, static_cast<uint32_t>(maxMessages));
     registry_.WriteDword(kSettingsKey, kRelay, static_cast<uint32_t>(relay));
@@ -75,8 +72,7 @@ bool SettingsStore::ReadLaunchOnStartup() {
 }
 
 void SettingsStore::WriteLaunchOnStartup(bool on) {
-    if (!launchEntry_.Open())
-        return;
+    if (!launchEntry_.Open()) return;
     if (!registry_.OpenKey(kSettingsKey, RegAccess::ReadWrite)) {
         registry_.CreateKey(kSettingsKey);
         registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
@@ -99,11 +95,9 @@ std::string SettingsStore::ExecutablePath() {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0)
-            return "";
+        if (length < 0) return "";
         // A result that fills the buffer may have been cut; try again with more room.
-        if (static_cast<size_t>(length) < path.size())
-            return path.substr(0, length);
+        if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
         path.resize(path.size() * 2);
     }
 #endif
@@ -116,8 +110,7 @@ int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const
 
 std::string SettingsStore::ReadText(std::string_view name, size_t bufferSize) const {
     const std::optional<std::string> data = ReadIntoBuffer(registry_, name, bufferSize);
-    if (!data)
-        return "";
+    if (!data) return "";
     std::string text = data->substr(0, data->find('\0'));
     // The text needs its NUL inside the buffer with a byte to spare, so a text that fills the
     // buffer with its NUL reads as empty.

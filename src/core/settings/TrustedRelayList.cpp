@@ -8,8 +8,7 @@ namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
@@ -17,16 +16,13 @@ std::string_view TrimBlanks(std::string_view text) {
 
 TrustedRelayParseResult TrustedRelayList::Parse(std::string_view text) {
     TrustedRelayParseResult result{TrustedRelayList(), ""};
-    if (TrimBlanks(text).empty())
-        return result;
+    if (TrimBlanks(text).empty()) return result;
     for (;;) {
         const size_t comma = text.find(',');
         const std::string_view entry = TrimBlanks(text.substr(0, comma));
-        if (!IsAddress(entry))
-            return {std::nullopt, std::string(entry)};
+        if (!IsAddress(entry)) return {std::nullopt, std::string(entry)};
         result.list->addresses_.emplace_back(entry);
-        if (comma == std::string_view::npos)
-            return result;
+        if (comma == std::string_view::npos) return result;
         text.remove_prefix(comma + 1);
     }
 }
@@ -43,8 +39,7 @@ bool TrustedRelayList::Contains(std::string_view address) const {
 std::string TrustedRelayList::Format() const {
     std::string text;
     for (const std::string& address : addresses_) {
-        if (!text.empty())
-            text += ',';
+        if (!text.empty()) text += ',';
         text += address;
     }
     return text;

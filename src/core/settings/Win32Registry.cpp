@@ -60,8 +60,7 @@ bool Win32Registry::CreateKey(std::string_view key) {
 std::optional<RegValue> Win32Registry::ReadValue(std::string_view key,
                                                  std::string_view name) const {
     const KeyHandle handle = Open(key, KEY_QUERY_VALUE);
-    if (!handle)
-        return std::nullopt;
+    if (!handle) return std::nullopt;
     const std::string valueName(name);
     DWORD type = 0;
     DWORD size = 0;
@@ -95,8 +94,7 @@ bool Win32Registry::WriteString(std::string_view key, std::string_view name,
 
 bool Win32Registry::DeleteValue(std::string_view key, std::string_view name) {
     const KeyHandle handle = Open(key, KEY_SET_VALUE);
-    if (!handle)
-        return false;
+    if (!handle) return false;
     const LSTATUS status = RegDeleteValueA(handle.get(), std::string(name).c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }

@@ -38,10 +38,8 @@ std::string EscapeValue(std::string_view text) {
 std::string QuoteArgument(std::string_view argument) {
     std::string quoted = "\"";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
         quoted += c;
     }
     quoted += '"';
@@ -61,8 +59,7 @@ bool XdgAutostartEntry::Open() {
 
 bool XdgAutostartEntry::Set(std::string_view executablePath) {
     // An entry without a program would start nothing and only confuse the session.
-    if (executablePath.empty())
-        return false;
+    if (executablePath.empty()) return false;
     return ConfigFiles::WriteAtomically(path_, Contents(executablePath));
 }
 

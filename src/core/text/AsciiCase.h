@@ -11,11 +11,9 @@ inline char AsciiUpper(char c) {
 }
 
 inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (prefix.size() > text.size())
-        return false;
+    if (prefix.size() > text.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiUpper(text[i]) != AsciiUpper(prefix[i]))
-            return false;
+        if (AsciiUpper(text[i]) != AsciiUpper(prefix[i])) return false;
     }
     return true;
 }
@@ -26,7 +24,6 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 inline std::string ToAsciiUpper(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper)
-        c = AsciiUpper(c);
+    for (char& c : upper) c = AsciiUpper(c);
     return upper;
 }

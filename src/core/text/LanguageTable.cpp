@@ -27,26 +27,21 @@ void LanguageTable::Parse(const char* bytes, size_t length) {
     size_t start = 0;
     while (start < buffer.size()) {
         size_t end = buffer.find(kLineEnd, start);
-        if (end == std::string_view::npos)
-            end = buffer.size();
+        if (end == std::string_view::npos) end = buffer.size();
         const std::string_view line = buffer.substr(start, end - start);
-        if (line.size() <= kMaxLineLength)
-            ParseLine(line);
+        if (line.size() <= kMaxLineLength) ParseLine(line);
         start = end + kLineEnd.size();
     }
 }
 
 void LanguageTable::ParseLine(std::string_view line) {
     size_t keyStart = 0;
-    while (keyStart < line.size() && !IsKeyCharacter(line[keyStart]))
-        ++keyStart;
+    while (keyStart < line.size() && !IsKeyCharacter(line[keyStart])) ++keyStart;
     size_t keyEnd = keyStart;
-    while (keyEnd < line.size() && IsKeyCharacter(line[keyEnd]))
-        ++keyEnd;
+    while (keyEnd < line.size() && IsKeyCharacter(line[keyEnd])) ++keyEnd;
     // A key must be followed by something outside the key range, and be two characters long:
     // this is what keeps comment lines such as "; text" out of the table.
-    if (keyEnd == line.size() || keyEnd - keyStart < 2)
-        return;
+    if (keyEnd == line.size() || keyEnd - keyStart < 2) return;
 
     const size_t open = line.rfind('[');
     const size_t close = line.rfind(']');
@@ -61,8 +56,7 @@ void LanguageTable::ParseLine(std::string_view line) {
 std::string LanguageTable::GetText(std::string_view key) const {
     for (const std::string& entry : entries_) {
         const size_t open = entry.find('[');
-        if (!StartsWithIgnoringCase(std::string_view(entry).substr(0, open), key))
-            continue;
+        if (!StartsWithIgnoringCase(std::string_view(entry).substr(0, open), key)) continue;
         // Every entry ends in "]", so a "]" always follows its first "[".
         const size_t close = entry.find(']', open);
         return entry.substr(open + 1, close - open - 1);

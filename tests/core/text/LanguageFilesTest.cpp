@@ -243,8 +243,7 @@ bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {
 
 TEST(LanguageFiles, EnglishHoldsEveryEntryInOrder) {
     std::vector<std::string> expected;
-    for (const auto& [key, text] : kEnglishEntries)
-        expected.push_back(key + "[" + text + "]");
+    for (const auto& [key, text] : kEnglishEntries) expected.push_back(key + "[" + text + "]");
     EXPECT_EQ(LanguageTable::FromEnglishFile().Entries(), expected);
 }
 

@@ -1,0 +1,78 @@
+#include "settings/XdgAutostartEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempConfigHome.h"
+#include "settings/RegFileRegistry.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+class SettingsXdgAutostart : public TempConfigHome {
+  protected:
+    std::string EntryPath() const { return ConfigHome() + "/autostart/Syslog.desktop"; }
+};
+
+TEST_F(SettingsXdgAutostart, EntryExistsExactlyWhileLaunchIsOn) {
+    ASSERT_EQ(XdgAutostartEntry::DefaultPath(), EntryPath());
+    RegFileRegistry registry(RegFileRegistry::DefaultPath());
+    XdgAutostartEntry entry(XdgAutostartEntry::DefaultPath(), "Quolmar Syslog");
+    SettingsStore store(registry, entry);
+    EXPECT_FALSE(store.ReadLaunchOnStartup());
+    EXPECT_FALSE(ReadFile(EntryPath()));
+
+    store.WriteLaunchOnStartup(true);
+    EXPECT_TRUE(store.ReadLaunchOnStartup());
+    EXPECT_EQ(ReadFile(EntryPath()),
+              "[Desktop Entry]\nType=Application\nName=Quolmar Syslog\nExec=\"" +
+                  SettingsStore::ExecutablePath() + "\"\n");
+    EXPECT_EQ(registry.ReadValue(SettingsStore::kSettingsKey, "Launch on Startup"),
+              RegValue::Dword(1));
+
+    store.WriteLaunchOnStartup(false);
+    EXPECT_FALSE(store.ReadLaunchOnStartup());
+    EXPECT_FALSE(ReadFile(EntryPath()));
+}
+
+TEST_F(SettingsXdgAutostart, UnusableAutostartFolderChangesNothing) {
+    WriteFile(ConfigHome() + "/autostart", "not a folder");
+    RegFileRegistry registry(RegFileRegistry::DefaultPath());
+    XdgAutostartEntry entry(EntryPath(), "Quolmar Syslog");
+    SettingsStore store(registry, entry);
+    store.ReadLaunchOnStartup();
+    store.WriteLaunchOnStartup(true);
+    EXPECT_FALSE(store.ReadLaunchOnStartup());
+    EXPECT_EQ(ReadFile(ConfigHome() + "/autostart"), "not a folder");
+}
+
+struct ExecCase {
+    const char* name;
+    std::string path;
+    std::string execLine;
+};
+
+class SettingsXdgAutostartExec : public testing::TestWithParam<ExecCase> {};
+
+// The path is always quoted; inside the quotes the characters the desktop entry rules reserve
+// are escaped, and then every backslash is doubled once more for the string value.
+TEST_P(SettingsXdgAutostartExec, QuotesPathAsDesktopEntriesRequire) {
+    const XdgAutostartEntry entry("/unused", "Name");
+    const std::string contents = entry.Contents(GetParam().path);
+    EXPECT_NE(contents.find("\nExec=" + GetParam().execLine + "\n"), std::string::npos) << contents;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsExecLines, SettingsXdgAutostartExec,
+    testing::Values(ExecCase{"Plain", "/usr/bin/quolmar-syslog", R"("/usr/bin/quolmar-syslog")"},
+                    ExecCase{"Blanks", "/opt/My Apps/syslog", R"("/opt/My Apps/syslog")"},
+                    ExecCase{"Dollar", "/opt/a$HOME", R"("/opt/a\\$HOME")"},
+                    ExecCase{"Quote", "/opt/a\"b", R"("/opt/a\\"b")"},
+                    ExecCase{"Backtick", "/opt/a`b", R"("/opt/a\\`b")"},
+                    ExecCase{"Backslash", "/opt/a\\b", R"("/opt/a\\\\b")"},
+                    ExecCase{"Percent", "/opt/100%/s", R"("/opt/100%%/s")"},
+                    ExecCase{"LineBreak", "/opt/a\nb", R"("/opt/a\nb")"}),
+    [](const testing::TestParamInfo<ExecCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
