@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the simulated routers do, from the command line.
+struct SimOptions {
+    std::string target = "127.0.0.1";        // where the syslog goes
+    int port = 514;                          // and to which UDP port
+    int routers = 1;                         // 1 to 255
+    std::string firstAddress = "127.0.0.2";  // router k sends from this address + k
+    double rate = 100;                       // log lines per second, all routers together
+    double duration = 10;                    // seconds; 0 with a count: until the count
+    uint64_t count = 0;                      // lines to send; 0: until the duration ends
+    bool burst = false;                      // as fast as possible
+    uint32_t seed = 1;                       // same seed, same lines
+    double statusInterval = 5;               // seconds between status reports; 0: none
+    int lineSize = 0;                        // bytes per log line; 0: a realistic mix
+    bool answer = false;                     // answer discovery and check requests
+    bool send = true;                        // send syslog at all
+    bool quiet = false;
+
+    static std::optional<SimOptions> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+// Makes the lines a router sends: log lines of every category and of other facilities and
+// severities, general status reports and ADSL status reports, as the routers format them.
+class SyslogLineMaker {
+  public:
+    // `routerIndex` chooses the router's fixed traits (WAN mode, model, ADSL line).
+    SyslogLineMaker(int routerIndex, uint32_t seed, int lineSize);
+
+    // A log line numbered `sequence`; `time` is the BSD time stamp ("Mmm dd hh:mm:ss").
+    std::string LogLine(uint64_t sequence, const std::string& time);
+    std::string GeneralStatus(const std::string& time);
+    // Empty for a router without an ADSL line.
+    std::string AdslStatus(const std::string& time);
+
+    static std::string TimeStamp();
+
+  private:
+    std::string Head(int priority, const std::string& time) const;
+
+    int routerIndex;
+    int lineSize;
+    std::mt19937 random;
+    std::string wanMode;
+    int style;
+    uint64_t txPackets = 0;
+    uint64_t rxPackets = 0;
+};
