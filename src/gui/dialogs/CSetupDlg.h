@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "settings/PlatformSettingsBackends.h"
+#include "settings/SettingsStore.h"
+
+class LanguageTable;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+struct SetupEntries;
+
+// The dialog in which the user edits the settings, and the holder of the settings for the
+// whole run: constructing it loads them, and only its OK changes and saves them. The owner
+// reads the current values from Settings() at start-up and after every accepted run, and
+// puts what changed into effect itself.
+class CSetupDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // Loads the settings from the platform's store; without stored settings the defaults hold.
+    explicit CSetupDlg(const LanguageTable& table, QWidget* parent = nullptr);
+
+    const SettingsStore& Settings() const { return settings; }
+    // The senders whose relay prefixes are believed; none when the stored list is malformed.
+    std::vector<std::string> TrustedRelayAddresses() const;
+
+    int exec() override;
+    void open() override;
+    // Takes, saves and closes; a malformed trusted relay is refused in a message box over
+    // the dialog, which then stays open with nothing changed.
+    void accept() override;
+
+  private:
+    void BuildFields(const LanguageTable& table);
+    void StartOpening();
+    void ShowEntries(const SetupEntries& entries);
+    SetupEntries Entries() const;
+    void UpdateRelayEnabling();
+    void RefuseTrustedRelay(const std::string& malformed);
+
+    PlatformSettingsBackends backends;
+    SettingsStore settings;
+
+    QLineEdit* port;
+    QLineEdit* maxMessages;
+    QCheckBox* relay;
+    QLabel* relayIPLabel;
+    QLineEdit* relayIP;
+    QLabel* relayPortLabel;
+    QLineEdit* relayPort;
+    QLineEdit* trustedRelays;
+    QCheckBox* launchOnStartup;
+};
