@@ -48,7 +48,6 @@ class CRecDlg : public QDialog {
   private:
     QGroupBox* BuildFileGroup();
     QGroupBox* BuildTimeGroup();
-    QLineEdit* AddTimeRow(QLabel*& label, int row);
     void StartOpening();
     void UpdateEnabling();
     void Browse();
