@@ -1,0 +1,17 @@
+#include "viewer/LogLineCutting.h"
+
+#include <algorithm>
+#include <cstring>
+
+size_t FindLineEnd(std::string_view bytes, size_t start, size_t searchFrom) {
+    // The LF of the line's CR LF lies two bytes after the line's first byte at the earliest.
+    size_t from = std::max(start + 2, searchFrom);
+    while (from < bytes.size()) {
+        const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+        if (found == nullptr) break;
+        const size_t lf = static_cast<const char*>(found) - bytes.data();
+        if (bytes[lf - 1] == '\r') return lf - 1;
+        from = lf + 1;
+    }
+    return std::string_view::npos;
+}

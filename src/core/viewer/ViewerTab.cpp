@@ -1,0 +1,44 @@
+#include "viewer/ViewerTab.h"
+
+#include <limits>
+
+#include "store/LogCategory.h"
+
+namespace {
+
+constexpr int64_t kClampHigh = std::numeric_limits<int32_t>::max();
+constexpr int64_t kClampLow = std::numeric_limits<int32_t>::min();
+
+// The blanks the C library skips in the "C" locale.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+int64_t ReadPriority(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && IsBlank(field[i])) ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    int64_t value = 0;
+    for (; i < field.size() && IsDigit(field[i]); ++i) {
+        if (value <= kClampHigh) value = value * 10 + (field[i] - '0');
+    }
+    if (negative) return value > -kClampLow ? kClampLow : -value;
+    return value > kClampHigh ? kClampHigh : value;
+}
+
+int ViewerTabOfPriority(int64_t priority) {
+    // A negative number read as unsigned is far beyond every facility.
+    if (priority < 0) return -1;
+    const int64_t facility = priority >> 3;
+    const int64_t severity = priority & 7;
+    if (facility < kFirstLogFacility || facility > kLastLogFacility) return -1;
+    if (severity != 5 && severity != 6) return -1;
+    return static_cast<int>(facility) - kFirstLogFacility;
+}
