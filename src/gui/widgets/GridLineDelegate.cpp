@@ -1,0 +1,20 @@
+#include "widgets/GridLineDelegate.h"
+
+#include <QPainter>
+#include <QStyle>
+
+void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    // The colour a table view would use, so the grid matches the style.
+    const QStyle* style = option.widget ? option.widget->style() : nullptr;
+    const QColor grid = style ? QColor::fromRgba(static_cast<QRgb>(style->styleHint(
+                                    QStyle::SH_Table_GridLineColor, &option, option.widget)))
+                              : option.palette.color(QPalette::Mid);
+    painter->save();
+    painter->setPen(grid);
+    const QRect& r = option.rect;
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+}
