@@ -1,0 +1,33 @@
+#pragma once
+
+#include "net/CRouterSocket.h"
+#include "net/RouterDiscovery.h"
+
+class TextTableModel;
+
+// Finds the routers on the LAN: broadcasts the discovery request and puts each router that
+// answers at the top of the on-line routers list (address, mask, MAC address). Answers count
+// from the first request on, however late they come; clearing the list before a new
+// discovery is the page's work.
+class CDiscoverySocket : public CRouterSocket {
+    Q_OBJECT
+  public:
+    explicit CDiscoverySocket(QObject* parent = nullptr);
+
+    // The list the answers go to; not owned.
+    void SetRouterList(TextTableModel* list) { routerList = list; }
+
+    // Sends the request; false when it could not be sent, which nobody is told about.
+    bool BeginDiscovery();
+    bool Discovering() const { return discovery.Discovering(); }
+
+  protected:
+    void OnReceive(std::span<const uint8_t> datagram, const QHostAddress& sender,
+                   quint16 senderPort) override;
+
+  private:
+    void AddRouter(const DiscoveredRouter& router);
+
+    RouterDiscovery discovery;
+    TextTableModel* routerList = nullptr;
+};
