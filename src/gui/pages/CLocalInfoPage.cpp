@@ -1,0 +1,229 @@
+#include "pages/CLocalInfoPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "net/Adapters.h"
+#include "net/ListBoxOrder.h"
+#include "pages/PageControls.h"
+#include "pages/ReportListView.h"
+#include "widgets/LanguageText.h"
+
+namespace {
+
+// What a value field shows before anything is known of the adapter.
+constexpr const char* kUnknown = "...";
+
+const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
+                                  kUnknown, kUnknown, kUnknown};
+
+QList<int> RouterColumnWidths(int width) {
+    return {width * 4 / 10, width * 4 / 10, width};
+}
+
+// The label's text names the control it stands beside.
+void NameAfter(QWidget* control, const QString& text) {
+    control->setAccessibleName(text);
+}
+
+}  // namespace
+
+CLocalInfoPage::CLocalInfoPage(QWidget* parent) : QWidget(parent), language(&NoLanguageTable()) {
+    discoverySocket.Open();
+    discoverySocket.SetRouterList(&routers);
+    discoverySpacing.setObjectName("discoverySpacing");
+    discoverySpacing.setSingleShot(true);
+    discoverySpacing.setInterval(kDiscoverySpacingMs);
+    connect(&discoverySpacing, &QTimer::timeout, this, [this] { canDiscover = true; });
+    BuildControls();
+}
+
+// ---- Controls ------------------------------------------------------------------------------
+
+void CLocalInfoPage::BuildControls() {
+    auto* right = new QVBoxLayout;
+    auto* top = new QGridLayout;
+    hostNameLabel = NewPlainLabel(this);
+    hostName = AddValueField();
+    adapterLabel = NewPlainLabel(this);
+    adapterBox = new QComboBox(this);
+    adapterBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(adapterBox, &QComboBox::currentIndexChanged, this, &CLocalInfoPage::ShowAdapter);
+    top->addWidget(hostNameLabel, 0, 0);
+    top->addWidget(hostName, 0, 1);
+    top->addWidget(adapterLabel, 1, 0);
+    top->addWidget(adapterBox, 1, 1, 1, 2);
+    top->setColumnStretch(2, 1);
+    right->addLayout(top);
+    right->addWidget(BuildAdapterGroup(), 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(BuildRouterGroup(), 3);
+    layout->addLayout(right, 5);
+}
+
+QWidget* CLocalInfoPage::BuildRouterGroup() {
+    routerGroup = new QGroupBox(this);
+    routerList = new ReportListView(routerGroup);
+    routerList->setModel(&routers);
+    refreshButton = new QPushButton(routerGroup);
+    connect(refreshButton, &QPushButton::clicked, this, &CLocalInfoPage::StartDiscovery);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(refreshButton);
+    auto* layout = new QVBoxLayout(routerGroup);
+    layout->addWidget(routerList);
+    layout->addLayout(buttons);
+    return routerGroup;
+}
+
+QWidget* CLocalInfoPage::BuildAdapterGroup() {
+    adapterGroup = new QGroupBox(this);
+    auto* grid = new QGridLayout(adapterGroup);
+    const auto addPair = [grid](QLabel*& label, int row, int column) {
+        label = NewPlainLabel(grid->parentWidget());
+        grid->addWidget(label, row, column);
+    };
+    addPair(macLabel, 0, 0);
+    addPair(ipLabel, 1, 0);
+    addPair(maskLabel, 2, 0);
+    addPair(dnsLabel, 3, 0);
+    addPair(gatewayLabel, 0, 2);
+    addPair(dhcpServerLabel, 1, 2);
+    addPair(obtainedLabel, 2, 2);
+    addPair(expiresLabel, 3, 2);
+    mac = AddValueField();
+    ip = AddValueField();
+    mask = AddValueField();
+    gateway = AddValueField();
+    dhcpServer = AddValueField();
+    obtained = AddValueField();
+    expires = AddValueField();
+    dnsList = new QListView(adapterGroup);
+    dnsList->setModel(&dnsServers);
+    dnsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->addWidget(mac, 0, 1);
+    grid->addWidget(ip, 1, 1);
+    grid->addWidget(mask, 2, 1);
+    grid->addWidget(dnsList, 3, 1, Qt::AlignTop);
+    grid->addWidget(gateway, 0, 3);
+    grid->addWidget(dhcpServer, 1, 3);
+    grid->addWidget(obtained, 2, 3);
+    grid->addWidget(expires, 3, 3, Qt::AlignTop);
+    grid->setRowStretch(4, 1);
+    return adapterGroup;
+}
+
+QLabel* CLocalInfoPage::AddValueField() {
+    QLabel* value = NewPlainLabel(this);
+    value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    value->setAlignment(Qt::AlignCenter);
+    value->setText(kUnknown);
+    return value;
+}
+
+void CLocalInfoPage::SetTexts() {
+    const auto text = [this](const char* key) { return LanguageText(*language, key); };
+    routerGroup->setTitle(text("On_Line_Router"));
+    refreshButton->setText(text("Refresh_Btn"));
+    hostNameLabel->setText(text("Host_Name"));
+    adapterLabel->setText(text("NIC_Description"));
+    macLabel->setText(text("MAC"));
+    ipLabel->setText(text("IP"));
+    maskLabel->setText(text("MASK"));
+    dnsLabel->setText(text("DNS"));
+    gatewayLabel->setText(text("Default_Gateway"));
+    dhcpServerLabel->setText(text("DHCP_Server"));
+    obtainedLabel->setText(text("Obtained"));
+    expiresLabel->setText(text("Expires"));
+    adapterGroup->setTitle(text("NIC_Information"));
+
+    NameAfter(routerList, routerGroup->title());
+    NameAfter(refreshButton, refreshButton->text());
+    NameAfter(hostName, hostNameLabel->text());
+    NameAfter(adapterBox, adapterLabel->text());
+    NameAfter(mac, macLabel->text());
+    NameAfter(ip, ipLabel->text());
+    NameAfter(mask, maskLabel->text());
+    NameAfter(dnsList, dnsLabel->text());
+    NameAfter(gateway, gatewayLabel->text());
+    NameAfter(dhcpServer, dhcpServerLabel->text());
+    NameAfter(obtained, obtainedLabel->text());
+    NameAfter(expires, expiresLabel->text());
+}
+
+// ---- Initialisation and discovery ----------------------------------------------------------
+
+void CLocalInfoPage::InitPage() {
+    routers.SetHeaders({LanguageText(*language, "Talmo_IP"), LanguageText(*language, "Talmo_MASK"),
+                        LanguageText(*language, "Talmo_MAC")});
+    routerList->SetWidthRule(RouterColumnWidths);
+    canDiscover = true;
+    StartDiscovery();
+    SetTexts();
+
+    const std::vector<Adapter> adapters = ReadAdapters(machine.interfaceAddresses(), machine.root);
+    // Without adapters there is nothing to choose, and the fields keep "...".
+    if (adapters.empty()) return;
+    FillAdapterBox(adapters);
+    ShowAdapter();
+}
+
+void CLocalInfoPage::StartDiscovery() {
+    if (!canDiscover) return;
+    canDiscover = false;
+    routers.Clear();
+    discoverySocket.BeginDiscovery();
+    discoverySpacing.start();
+}
+
+// ---- The adapter and the network parameters ------------------------------------------------
+
+void CLocalInfoPage::FillAdapterBox(const std::vector<Adapter>& adapters) {
+    std::vector<std::string> descriptions;
+    for (const Adapter& adapter : adapters) descriptions.push_back(adapter.description);
+    SortAsListBox(descriptions);
+    // Filled once: adapters that come or go later show after a restart.
+    const QSignalBlocker quiet(adapterBox);
+    for (const std::string& description : descriptions) {
+        adapterBox->addItem(QString::fromStdString(description));
+    }
+    adapterBox->setCurrentIndex(0);
+}
+
+void CLocalInfoPage::ShowAdapter() {
+    // Read afresh: the addresses, routes and leases may have changed since the box was filled.
+    const auto adapter = FindAdapter(ReadAdapters(machine.interfaceAddresses(), machine.root),
+                                     adapterBox->currentText().toStdString());
+    // An adapter gone since start-up has nothing left to show.
+    ShowAdapterView(adapter ? DescribeAdapter(*adapter, machine.root) : kUnknownAdapter);
+    ShowNetworkParameters();
+}
+
+void CLocalInfoPage::ShowAdapterView(const AdapterView& view) {
+    mac->setText(QString::fromStdString(view.mac));
+    ip->setText(QString::fromStdString(view.ip));
+    mask->setText(QString::fromStdString(view.mask));
+    gateway->setText(QString::fromStdString(view.gateway));
+    dhcpServer->setText(QString::fromStdString(view.dhcpServer));
+    obtained->setText(QString::fromStdString(view.leaseObtained));
+    expires->setText(QString::fromStdString(view.leaseExpires));
+}
+
+void CLocalInfoPage::ShowNetworkParameters() {
+    // A host name that cannot be read leaves the last one shown.
+    if (const auto name = machine.hostName()) hostName->setText(QString::fromStdString(*name));
+    std::vector<std::string> servers = ReadDnsServers(machine.root);
+    SortAsListBox(servers);
+    QStringList texts;
+    for (const std::string& server : servers) texts.append(QString::fromStdString(server));
+    dnsServers.setStringList(texts);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QStringListModel>
+#include <QTimer>
+#include <QWidget>
+
+#include "net/CDiscoverySocket.h"
+#include "net/LocalInfo.h"
+#include "net/LocalMachine.h"
+#include "pages/TextTableModel.h"
+
+class LanguageTable;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class ReportListView;
+
+// The "Network Infomation" tab: on the left the routers that answered the last discovery,
+// with Refresh; on the right the host name, the DNS servers and, for the adapter chosen in
+// the adapter box, its MAC address, first address and mask, first default gateway and DHCP
+// lease. The machine's data is read at InitPage and on each choice of adapter, never by
+// itself.
+class CLocalInfoPage : public QWidget {
+    Q_OBJECT
+  public:
+    // Discoveries are spaced this far apart, so that pressing Refresh again and again does
+    // not flood the LAN with broadcasts and empty the list before the answers are in.
+    static constexpr int kDiscoverySpacingMs = 3000;
+
+    explicit CLocalInfoPage(QWidget* parent = nullptr);
+
+    // Both before InitPage. The table is not owned and must outlive the page.
+    void SetLanguageTable(const LanguageTable& table) { language = &table; }
+    void SetLocalMachine(LocalMachine machine) { this->machine = std::move(machine); }
+
+    // Where the discovery requests go; set its destination before InitPage to send them
+    // anywhere but the LAN's broadcast address.
+    CDiscoverySocket& DiscoverySocket() { return discoverySocket; }
+
+    // Sets the texts, starts the first discovery and shows the first adapter. Once.
+    void InitPage();
+
+  private:
+    void BuildControls();
+    QWidget* BuildRouterGroup();
+    QWidget* BuildAdapterGroup();
+    QLabel* AddValueField();
+    void SetTexts();
+    void StartDiscovery();
+    void FillAdapterBox(const std::vector<Adapter>& adapters);
+    void ShowAdapter();
+    void ShowAdapterView(const AdapterView& view);
+    void ShowNetworkParameters();
+
+    const LanguageTable* language;
+    LocalMachine machine;
+    CDiscoverySocket discoverySocket;
+    TextTableModel routers;
+    QStringListModel dnsServers;
+    QTimer discoverySpacing;
+    bool canDiscover = false;
+
+    QGroupBox* routerGroup;
+    ReportListView* routerList;
+    QPushButton* refreshButton;
+    QLabel* hostNameLabel;
+    QLabel* hostName;
+    QLabel* adapterLabel;
+    QComboBox* adapterBox;
+    QGroupBox* adapterGroup;
+    QLabel* macLabel;
+    QLabel* mac;
+    QLabel* ipLabel;
+    QLabel* ip;
+    QLabel* maskLabel;
+    QLabel* mask;
+    QLabel* dnsLabel;
+    QListView* dnsList;
+    QLabel* gatewayLabel;
+    QLabel* gateway;
+    QLabel* dhcpServerLabel;
+    QLabel* dhcpServer;
+    QLabel* obtainedLabel;
+    QLabel* obtained;
+    QLabel* expiresLabel;
+    QLabel* expires;
+};

@@ -1,0 +1,16 @@
+#include "pages/PageControls.h"
+
+#include <QLabel>
+
+#include "text/LanguageTable.h"
+
+QLabel* NewPlainLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+const LanguageTable& NoLanguageTable() {
+    static const LanguageTable empty;
+    return empty;
+}

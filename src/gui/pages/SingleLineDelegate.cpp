@@ -1,0 +1,7 @@
+#include "pages/SingleLineDelegate.h"
+
+void SingleLineDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.remove(QLatin1Char('\n'));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws each cell of a report list on one line. A text may end in a line break (the foreign
+// column of the TCP list does); drawn as two lines it would make its row twice as high, or,
+// the rows being uniform, push the text out of its cell.
+class SingleLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
