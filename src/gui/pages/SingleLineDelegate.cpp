@@ -2,6 +2,6 @@
 
 void SingleLineDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
+    GridLineDelegate::initStyleOption(option, index);
     option->text.remove(QLatin1Char('\n'));
 }

@@ -1,0 +1,103 @@
+#include <sys/socket.h>
+#include <QTest>
+
+#include "FakeRouter.h"
+#include "app/CCheckSocket.h"
+
+namespace {
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+// A loopback address nobody listens on: where broadcasts go when a test must not see them.
+const QHostAddress kNobody(QStringLiteral("127.0.0.3"));
+
+const QByteArray kCheckAnswer = Bytes({0xDD, 0x84, 0x00, 0x05, 0x00});
+
+}  // namespace
+
+class CheckSocketTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void opensOnAFreePortAllowedToBroadcast() {
+        CCheckSocket first, second;
+        QVERIFY(first.Open());
+        QVERIFY(second.Open());
+        QVERIFY(first.localPort() != 0);
+        QVERIFY(first.localPort() != second.localPort());
+        int allowed = 0;
+        socklen_t size = sizeof allowed;
+        QCOMPARE(getsockopt(static_cast<int>(first.socketDescriptor()), SOL_SOCKET, SO_BROADCAST,
+                            &allowed, &size),
+                 0);
+        QCOMPARE(allowed, 1);
+    }
+
+    void sendsFiveByteRequests_data() {
+        QTest::addColumn<bool>("broadcast");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray broadcast = Bytes({0xDD, 0x84, 0x00, 0x05, 0x00});
+        const QByteArray request = Bytes({0xDD, 0x83, 0x00, 0x05, 0x00});
+        QTest::newRow("broadcast") << true << QString() << broadcast;
+        QTest::newRow("request to a dotted address") << false << "127.0.0.1" << request;
+        QTest::newRow("request to a host name") << false << "localhost" << request;
+    }
+
+    void sendsFiveByteRequests() {
+        QFETCH(bool, broadcast);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, expected);
+        FakeRouter router;
+        CCheckSocket socket;
+        QVERIFY(socket.Open());
+        // A request goes to its router, not to the broadcast address.
+        socket.SetDestination(broadcast ? kLoopback : kNobody, router.Port());
+        QVERIFY(broadcast ? socket.SendCheckBroadcast()
+                          : socket.SendCheckRequest(address.toStdString()));
+        const auto received = router.Receive();
+        QVERIFY(received);
+        QCOMPARE(received->bytes, expected);
+        QCOMPARE(received->senderPort, socket.localPort());
+    }
+
+    void aCheckAnswerIsPostedToTheOwner() {
+        FakeRouter router;
+        CCheckSocket socket;
+        RecordingNotifier owner;
+        socket.SetOwnerWindow(&owner);
+        QVERIFY(socket.Open());
+        router.SendTo(socket.localPort(), kCheckAnswer);
+        QTRY_COMPARE(owner.posted.size(), size_t(1));
+        QCOMPARE(owner.posted[0], WM_CHECK_RESPONSE);
+        QCOMPARE(socket.LastResponder(), std::string("127.0.0.1"));
+        QCOMPARE(socket.LastResponderPort(), int(router.Port()));
+
+        socket.ClearLastResponder();
+        QCOMPARE(socket.LastResponder(), std::string());
+        QCOMPARE(socket.LastResponderPort(), 0);
+    }
+
+    // Every datagram names the last responder, but only a check answer tells the owner, who
+    // then reads whoever sent last.
+    void otherDatagramsOnlyRecordTheirSender() {
+        FakeRouter first;
+        FakeRouter second(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(second.Bound());
+        CCheckSocket socket;
+        RecordingNotifier owner;
+        socket.SetOwnerWindow(&owner);
+        QVERIFY(socket.Open());
+
+        first.SendTo(socket.localPort(), kCheckAnswer);
+        second.SendTo(socket.localPort(), Bytes({0x84}));  // too short to be an answer
+        QTRY_COMPARE(socket.LastResponder(), std::string("127.0.0.2"));
+        QCOMPARE(socket.LastResponderPort(), int(second.Port()));
+
+        first.SendTo(socket.localPort(), Bytes({0x84, 0x83, 0x00, 0x05, 0x00}));
+        QTRY_COMPARE(socket.LastResponder(), std::string("127.0.0.1"));
+        QCOMPARE(owner.posted.size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(CheckSocketTest)
+#include "CheckSocketTest.moc"
