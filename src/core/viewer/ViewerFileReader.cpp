@@ -15,6 +15,7 @@ constexpr uint64_t kLengthLimit = uint64_t{1} << 32;
 
 ViewerReadStatus ReadPieces(std::ifstream& file, uint64_t length, std::stop_token stop,
                             ViewerLogParser& parser) {
+    parser.ExpectLength(length);
     std::vector<char> buffer(kPieceSize);
     size_t rest = 0;
     for (uint64_t left = length; left > 0;) {

@@ -7,23 +7,39 @@
 #include "viewer/LogLineCutting.h"
 #include "viewer/ViewerTab.h"
 
+namespace {
+
+// Enough lines to tell how the rows of a file spread over the tabs.
+constexpr uint64_t kSampleBytes = uint64_t{1} << 20;
+
+}  // namespace
+
 size_t ViewerLogParser::ParseLines(std::string_view bytes) {
+    // Only the rest at the front was searched before; every later line starts past it.
     size_t start = 0;
-    size_t searchFrom = searched;
-    while (start < bytes.size()) {
-        const size_t end = FindLineEnd(bytes, start, searchFrom);
-        if (end == std::string_view::npos) break;
+    for (size_t end; (end = FindLineEnd(bytes, start, searched)) != std::string_view::npos;
+         start = end + 2) {
         AddLogLine(bytes.substr(start, end - start));
-        start = end + 2;
-        searchFrom = 0;
+        if (expectedLength > 0 && parsed + start >= kSampleBytes) ReserveForTheRest(parsed + start);
     }
     searched = bytes.size() - start;
+    parsed += start;
     return start;
+}
+
+void ViewerLogParser::ReserveForTheRest(uint64_t parsedBytes) {
+    // A little to spare costs only address space: pages never written are never mapped.
+    const double scale =
+        1.05 * static_cast<double>(expectedLength) / static_cast<double>(parsedBytes);
+    for (auto& rows : tabs)
+        rows.reserve(static_cast<size_t>(static_cast<double>(rows.size()) * scale));
+    expectedLength = 0;
 }
 
 ViewerTabs ViewerLogParser::TakeTabs() {
     for (auto& rows : tabs) std::reverse(rows.begin(), rows.end());
     searched = 0;
+    parsed = 0;
     return std::exchange(tabs, {});
 }
 
@@ -38,6 +54,7 @@ void ViewerLogParser::AddLogLine(std::string_view line) {
 
 ViewerTabs ParseLogBytes(std::string_view bytes) {
     ViewerLogParser parser;
+    parser.ExpectLength(bytes.size());
     parser.ParseLines(bytes);
     return parser.TakeTabs();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "viewer/ViewerRow.h"
@@ -14,6 +15,11 @@
 // unchanged, and a long line cut short would lose its last field end and vanish.
 class ViewerLogParser {
   public:
+    // The length of the whole file, when known. Once its first megabyte is parsed, each tab
+    // makes room for as many rows as the rest promises, so that the tabs do not grow by
+    // copying what they hold, again and again, in a file of a million lines.
+    void ExpectLength(uint64_t length) { expectedLength = length; }
+
     // Parses the complete lines of `bytes`, which must begin with the rest that the previous
     // call left; returns the number of bytes used.
     size_t ParseLines(std::string_view bytes);
@@ -24,8 +30,12 @@ class ViewerLogParser {
 
   private:
     void AddLogLine(std::string_view line);
+    void ReserveForTheRest(uint64_t parsedBytes);
 
     ViewerTabs tabs;
+    uint64_t expectedLength = 0;
+    // Bytes used by earlier calls.
+    uint64_t parsed = 0;
     // How many bytes of the rest have been searched for a line end already.
     size_t searched = 0;
 };

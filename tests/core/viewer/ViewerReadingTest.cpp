@@ -162,7 +162,18 @@ TEST(FourFields, ExactlyFourStartsAndFourEndsMakeAnEntry) {
     }
 }
 
-TEST(FourFields, AMessageWithAStraySeparatorIsSkipped) {
+TEST(FourFields, AStraySeparatorAnywhereInTheMessageSkipsTheLine) {
+    const std::string message = "0123456789abcdefghijklmnopqrstu";
+    ASSERT_EQ(SplitLogFields(Line("134", "t", "h", message)),
+              (LogFields{"134", "t", "h", message}));
+    for (size_t at = 0; at <= message.size(); ++at) {
+        for (const char separator : {kFieldStart, kFieldEnd}) {
+            std::string text = message;
+            text.insert(at, 1, separator);
+            EXPECT_EQ(SplitLogFields(Line("134", "t", "h", text)), std::nullopt)
+                << testing::PrintToString(text);
+        }
+    }
     const std::string bytes = Line("134", "t", "h", "kept") + Line("134", "t", "h",
                                                                    "a\x1f"
                                                                    "b");
