@@ -35,7 +35,8 @@ void NameAfter(QWidget* control, const QString& text) {
 
 }  // namespace
 
-CLocalInfoPage::CLocalInfoPage(QWidget* parent) : QWidget(parent), language(&NoLanguageTable()) {
+CLocalInfoPage::CLocalInfoPage(QWidget* parent)
+    : QWidget(parent), language(&NoLanguageTable()), discoverySpacing(this) {
     discoverySocket.Open();
     discoverySocket.SetRouterList(&routers);
     discoverySpacing.setObjectName("discoverySpacing");

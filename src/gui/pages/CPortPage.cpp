@@ -30,7 +30,8 @@ std::vector<QStringList> LastRowFirst(const std::vector<Row>& table, Texts texts
 
 }  // namespace
 
-CPortPage::CPortPage(QWidget* parent) : QWidget(parent), language(&NoLanguageTable()) {
+CPortPage::CPortPage(QWidget* parent)
+    : QWidget(parent), language(&NoLanguageTable()), refreshTimer(this) {
     refreshTimer.setObjectName("refreshTimer");
     refreshTimer.setInterval(kRefreshPeriodMs);
     connect(&refreshTimer, &QTimer::timeout, this, [this] {
