@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "dialogs/ViewerFileLoader.h"
+#include "dialogs/ViewerRowFeeder.h"
+#include "store/LogCategory.h"
+
+class CLogPage;
+class LanguageTable;
+class QMessageBox;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+// A log viewer: a window of its own that shows log files in five tabs, one per log category,
+// like the main window shows live lines. Each load adds a file's entries above the rows
+// already shown. Any number of viewers may be open at once; each lives until it is closed.
+//
+// The file is read and parsed on a worker thread and the rows go into the tabs a slice at a
+// time, so a file of a million lines freezes no window; the load button stays disabled and a
+// busy bar runs until the load has ended.
+class CViewDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // Asks the user for the file to read; empty text when the user gives none.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+
+    // Opens one more viewer window and shows it. It has no parent, deletes itself when it
+    // is closed and does not keep the program running once the main window has gone.
+    static CViewDlg* Open(const LanguageTable& table);
+
+    // The table must outlive the viewer.
+    explicit CViewDlg(const LanguageTable& table, QWidget* parent = nullptr);
+
+    // Replaces the system's open-file dialog behind the load button.
+    void SetFileChooser(FileChooser chooser) { fileChooser = std::move(chooser); }
+    // The system's open-file dialog for log files.
+    static QString ChooseLogFile(QWidget* parent);
+
+    // Reads the file at `path` and adds its entries to the tabs, as the load button does
+    // once a file is chosen. Ignored while a load runs. LoadEnded() follows.
+    void LoadPath(const QString& path);
+    bool IsLoading() const { return loading; }
+
+    CLogPage& Page(LogCategory category) { return *pages[static_cast<size_t>(category)]; }
+
+  signals:
+    // A load has ended: `loaded` when the file was read and all its rows are in the tabs;
+    // otherwise the failure boxes are open.
+    void LoadEnded(bool loaded);
+
+  private:
+    QLayout* BuildButtonRow();
+    void BuildPages();
+    void SetTexts();
+    void LoadFile();
+    void OnFileRead();
+    void OnRowsAdded();
+    void ReportFailure(ViewerReadStatus status);
+    void ShowCauseThenLoadFailed(const QString& cause);
+    void ShowLoadFailed();
+    QMessageBox* ShowBox(const QString& name, const QString& caption, const QString& text);
+    void SetLoading(bool loading);
+
+    const LanguageTable& language;
+    FileChooser fileChooser = &CViewDlg::ChooseLogFile;
+    bool loading = false;
+    // The file being loaded; named in the caption once its rows are in.
+    QString loadingPath;
+
+    QPushButton* loadButton;
+    QPushButton* closeButton;
+    QProgressBar* progress;
+    QTabWidget* tabs;
+    std::array<CLogPage*, kLogCategoryCount> pages{};
+
+    ViewerFileLoader loader;
+    ViewerRowFeeder feeder;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <stop_token>
+
+#include "viewer/ViewerFileReader.h"
+
+// Reads a log file on a worker thread, so that no window waits for the disk or the parsing,
+// and hands the rows back to the GUI thread in one piece.
+class ViewerFileLoader : public QObject {
+    Q_OBJECT
+  public:
+    explicit ViewerFileLoader(QObject* parent = nullptr);
+    // A read still running is asked to stop; its rows are dropped.
+    ~ViewerFileLoader() override;
+
+    // Starts reading; Finished() follows on this object's thread. Ignored while a read runs.
+    void Start(const QString& path);
+    bool IsRunning() const { return watcher.isRunning(); }
+    // The outcome of the read that has just finished.
+    ViewerFileLoad TakeLoad();
+
+  signals:
+    void Finished();
+
+  private:
+    void Stop() { stop.request_stop(); }
+
+    std::stop_source stop;
+    QFutureWatcher<ViewerFileLoad> watcher;
+};
