@@ -28,11 +28,6 @@ QList<int> RouterColumnWidths(int width) {
     return {width * 4 / 10, width * 4 / 10, width};
 }
 
-// The label's text names the control it stands beside.
-void NameAfter(QWidget* control, const QString& text) {
-    control->setAccessibleName(text);
-}
-
 }  // namespace
 
 CLocalInfoPage::CLocalInfoPage(QWidget* parent)
@@ -61,6 +56,7 @@ void CLocalInfoPage::BuildControls() {
     top->addWidget(hostName, 0, 1);
     top->addWidget(adapterLabel, 1, 0);
     top->addWidget(adapterBox, 1, 1, 1, 2);
+    top->setColumnStretch(1, 1);
     top->setColumnStretch(2, 1);
     right->addLayout(top);
     right->addWidget(BuildAdapterGroup(), 1);
@@ -89,18 +85,18 @@ QWidget* CLocalInfoPage::BuildRouterGroup() {
 QWidget* CLocalInfoPage::BuildAdapterGroup() {
     adapterGroup = new QGroupBox(this);
     auto* grid = new QGridLayout(adapterGroup);
-    const auto addPair = [grid](QLabel*& label, int row, int column) {
+    const auto addLabel = [grid](QLabel*& label, int row, int column) {
         label = NewPlainLabel(grid->parentWidget());
-        grid->addWidget(label, row, column);
+        grid->addWidget(label, row, column, Qt::AlignLeft | Qt::AlignTop);
     };
-    addPair(macLabel, 0, 0);
-    addPair(ipLabel, 1, 0);
-    addPair(maskLabel, 2, 0);
-    addPair(dnsLabel, 3, 0);
-    addPair(gatewayLabel, 0, 2);
-    addPair(dhcpServerLabel, 1, 2);
-    addPair(obtainedLabel, 2, 2);
-    addPair(expiresLabel, 3, 2);
+    addLabel(macLabel, 0, 0);
+    addLabel(ipLabel, 1, 0);
+    addLabel(maskLabel, 2, 0);
+    addLabel(dnsLabel, 3, 0);
+    addLabel(gatewayLabel, 0, 2);
+    addLabel(dhcpServerLabel, 1, 2);
+    addLabel(obtainedLabel, 2, 2);
+    addLabel(expiresLabel, 3, 2);
     mac = AddValueField();
     ip = AddValueField();
     mask = AddValueField();
@@ -111,6 +107,8 @@ QWidget* CLocalInfoPage::BuildAdapterGroup() {
     dnsList = new QListView(adapterGroup);
     dnsList->setModel(&dnsServers);
     dnsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Room for a few servers; more scroll.
+    dnsList->setFixedHeight(dnsList->fontMetrics().lineSpacing() * 4 + 2 * dnsList->frameWidth());
     grid->addWidget(mac, 0, 1);
     grid->addWidget(ip, 1, 1);
     grid->addWidget(mask, 2, 1);
@@ -119,6 +117,8 @@ QWidget* CLocalInfoPage::BuildAdapterGroup() {
     grid->addWidget(dhcpServer, 1, 3);
     grid->addWidget(obtained, 2, 3);
     grid->addWidget(expires, 3, 3, Qt::AlignTop);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     grid->setRowStretch(4, 1);
     return adapterGroup;
 }
@@ -147,18 +147,19 @@ void CLocalInfoPage::SetTexts() {
     expiresLabel->setText(text("Expires"));
     adapterGroup->setTitle(text("NIC_Information"));
 
-    NameAfter(routerList, routerGroup->title());
-    NameAfter(refreshButton, refreshButton->text());
-    NameAfter(hostName, hostNameLabel->text());
-    NameAfter(adapterBox, adapterLabel->text());
-    NameAfter(mac, macLabel->text());
-    NameAfter(ip, ipLabel->text());
-    NameAfter(mask, maskLabel->text());
-    NameAfter(dnsList, dnsLabel->text());
-    NameAfter(gateway, gatewayLabel->text());
-    NameAfter(dhcpServer, dhcpServerLabel->text());
-    NameAfter(obtained, obtainedLabel->text());
-    NameAfter(expires, expiresLabel->text());
+    // Each control and value field is known to screen readers by the label beside it.
+    routerList->setAccessibleName(routerGroup->title());
+    refreshButton->setAccessibleName(refreshButton->text());
+    hostName->setAccessibleName(hostNameLabel->text());
+    adapterBox->setAccessibleName(adapterLabel->text());
+    mac->setAccessibleName(macLabel->text());
+    ip->setAccessibleName(ipLabel->text());
+    mask->setAccessibleName(maskLabel->text());
+    dnsList->setAccessibleName(dnsLabel->text());
+    gateway->setAccessibleName(gatewayLabel->text());
+    dhcpServer->setAccessibleName(dhcpServerLabel->text());
+    obtained->setAccessibleName(obtainedLabel->text());
+    expires->setAccessibleName(expiresLabel->text());
 }
 
 // ---- Initialisation and discovery ----------------------------------------------------------
