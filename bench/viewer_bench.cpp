@@ -1,6 +1,7 @@
 // Loading a log file of one million lines (about 100 MB) into the viewer's rows, beside
 // `grep -c ''` counting the lines of the same file, and the memory the load needs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,7 +116,9 @@ long ResidentKiB() {
 }
 
 // Peak and kept memory of one load, measured in a child so that nothing the benchmark
-// process allocated before counts: the child's peak less what it held when it started.
+// process allocated before counts: the child's peak less what it held when it started. The
+// child first gives the heap that earlier benchmarks freed back to the system, or the load
+// would reuse pages already counted as resident and seem to need none.
 void BM_LoadMemory(benchmark::State& state) {
     const fs::path& file = LogFile();
     for (auto _ : state) {
@@ -123,6 +126,7 @@ void BM_LoadMemory(benchmark::State& state) {
         if (pipe(pipeEnds) != 0) return state.SkipWithError("no pipe");
         const pid_t child = fork();
         if (child == 0) {
+            malloc_trim(0);
             const long before = ResidentKiB();
             const ViewerFileLoad load = ReadViewerFile(file);
             rusage usage{};
