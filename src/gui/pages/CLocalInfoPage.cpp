@@ -32,6 +32,7 @@ QList<int> RouterColumnWidths(int width) {
 
 CLocalInfoPage::CLocalInfoPage(QWidget* parent)
     : QWidget(parent), language(&NoLanguageTable()), discoverySpacing(this) {
+    // A socket that cannot be opened is not reported: its requests fail, the list stays empty.
     discoverySocket.Open();
     discoverySocket.SetRouterList(&routers);
     discoverySpacing.setObjectName("discoverySpacing");
@@ -131,21 +132,24 @@ QLabel* CLocalInfoPage::AddValueField() {
     return value;
 }
 
+QString CLocalInfoPage::Text(std::string_view key) const {
+    return LanguageText(*language, key);
+}
+
 void CLocalInfoPage::SetTexts() {
-    const auto text = [this](const char* key) { return LanguageText(*language, key); };
-    routerGroup->setTitle(text("On_Line_Router"));
-    refreshButton->setText(text("Refresh_Btn"));
-    hostNameLabel->setText(text("Host_Name"));
-    adapterLabel->setText(text("NIC_Description"));
-    macLabel->setText(text("MAC"));
-    ipLabel->setText(text("IP"));
-    maskLabel->setText(text("MASK"));
-    dnsLabel->setText(text("DNS"));
-    gatewayLabel->setText(text("Default_Gateway"));
-    dhcpServerLabel->setText(text("DHCP_Server"));
-    obtainedLabel->setText(text("Obtained"));
-    expiresLabel->setText(text("Expires"));
-    adapterGroup->setTitle(text("NIC_Information"));
+    routerGroup->setTitle(Text("On_Line_Router"));
+    refreshButton->setText(Text("Refresh_Btn"));
+    hostNameLabel->setText(Text("Host_Name"));
+    adapterLabel->setText(Text("NIC_Description"));
+    macLabel->setText(Text("MAC"));
+    ipLabel->setText(Text("IP"));
+    maskLabel->setText(Text("MASK"));
+    dnsLabel->setText(Text("DNS"));
+    gatewayLabel->setText(Text("Default_Gateway"));
+    dhcpServerLabel->setText(Text("DHCP_Server"));
+    obtainedLabel->setText(Text("Obtained"));
+    expiresLabel->setText(Text("Expires"));
+    adapterGroup->setTitle(Text("NIC_Information"));
 
     // Each control and value field is known to screen readers by the label beside it.
     routerList->setAccessibleName(routerGroup->title());
@@ -165,8 +169,7 @@ void CLocalInfoPage::SetTexts() {
 // ---- Initialisation and discovery ----------------------------------------------------------
 
 void CLocalInfoPage::InitPage() {
-    routers.SetHeaders({LanguageText(*language, "Talmo_IP"), LanguageText(*language, "Talmo_MASK"),
-                        LanguageText(*language, "Talmo_MAC")});
+    routers.SetHeaders({Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC")});
     routerList->SetWidthRule(RouterColumnWidths);
     canDiscover = true;
     StartDiscovery();

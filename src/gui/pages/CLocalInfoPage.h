@@ -47,6 +47,7 @@ class CLocalInfoPage : public QWidget {
     QWidget* BuildRouterGroup();
     QWidget* BuildAdapterGroup();
     QLabel* AddValueField();
+    QString Text(std::string_view key) const;
     void SetTexts();
     void StartDiscovery();
     void FillAdapterBox(const std::vector<Adapter>& adapters);
