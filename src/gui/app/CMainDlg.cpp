@@ -1,0 +1,393 @@
+#include "app/CMainDlg.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/CAboutDlg.h"
+#include "app/StatusPanel.h"
+#include "dialogs/CSetupDlg.h"
+#include "pages/CLogPage.h"
+#include "text/LanguageTable.h"
+#include "tray/CSystemTray.h"
+#include "widgets/ButtonArt.h"
+#include "widgets/CTipButton.h"
+#include "widgets/LanguageText.h"
+
+namespace {
+
+// Counts down the recording time limits.
+constexpr int kRecordTickMs = 60000;
+
+// Posted notifications travel as events of these types.
+QEvent::Type EventTypeOf(UserMessage message) {
+    return static_cast<QEvent::Type>(static_cast<int>(QEvent::User) + static_cast<int>(message));
+}
+
+constexpr std::array<const char*, kLogCategoryCount + 2> kTabKeys = {
+    "FireWall_Page", "VPN_Page",         "User_Access_Page", "Call_Log_Page",
+    "WAN_Log_Page",  "Client_Info_Page", "Client_Port_Page"};
+
+QString OpenFailureReason(CSyslogSocket::OpenResult result) {
+    switch (result) {
+        case CSyslogSocket::OpenResult::PermissionDenied:
+            return ": permission denied";
+        case CSyslogSocket::OpenResult::PortInUse:
+            return ": the port is in use";
+        case CSyslogSocket::OpenResult::InvalidPort:
+            return ": not a valid port number";
+        default:
+            return QString();
+    }
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(const LanguageTable& table, QWidget* parent)
+    : QDialog(parent),
+      language(table),
+      messageBoxes(this),
+      errorReporter(&messageBoxes),
+      store(),
+      syslogSocket(store.Incoming()),
+      recordDialog(this) {
+    store.SetErrorReporter(errorReporter);
+    store.SetMessagePump(&pump);
+    store.SetSyslogSocket(&syslogSocket);
+    recordDialog.SetLanguageTable(language);
+    BuildWindow();
+
+    // Settings first, then what depends on them; the socket opens before the views are
+    // handed over, as at every start.
+    setupDialog = new CSetupDlg(language, this);
+    ApplySettings();
+    InstallTray();
+    store.SetMainWindow(this);
+    OpenSyslogSocket();
+    std::array<ILogView*, kLogCategoryCount> views{};
+    for (int c = 0; c < kLogCategoryCount; ++c) views[c] = &logPages[c]->View();
+    store.SetLogViews(views);
+
+    connect(&recordTimer, &QTimer::timeout, this, [this] { store.TickRecordTimers(); });
+    recordTimer.start(kRecordTickMs);
+}
+
+CMainDlg::~CMainDlg() {
+    // The store outlives the views it was given; stop it from reaching them.
+    store.SetLogViews({});
+    store.SetMainWindow(nullptr);
+}
+
+void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
+    errorReporter = reporter ? reporter : &messageBoxes;
+    store.SetErrorReporter(errorReporter);
+}
+
+// ---- Building the window ------------------------------------------------------------------
+
+void CMainDlg::BuildWindow() {
+    setWindowTitle(LanguageText(language, "Main_Window_Title"));
+    setWindowIcon(ButtonArt::AppIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    panel = new StatusPanel(language, this);
+    routerBox = new QComboBox;
+    routerBox->setObjectName("routerBox");
+    routerBox->setAccessibleName(LanguageText(language, "Main_Window_Title") + " routers");
+    routerBox->setMinimumContentsLength(15);
+    connect(routerBox, &QComboBox::currentIndexChanged, this, &CMainDlg::OnRouterSelected);
+
+    auto* routerColumn = new QVBoxLayout;
+    routerColumn->addWidget(routerBox);
+    routerColumn->addWidget(panel->ModelLine());
+
+    listeningLine = new QLabel;
+    listeningLine->setObjectName("listeningLine");
+    listeningLine->setTextFormat(Qt::PlainText);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(BuildButtonGroup(), 0, 0);
+    grid->addLayout(routerColumn, 0, 1);
+    grid->addWidget(panel->LanGroup(), 1, 0, 1, 2);
+    grid->addWidget(panel->WanGroup(), 0, 2, 2, 1);
+    grid->addWidget(BuildSheet(), 2, 0, 1, 3);
+    grid->addWidget(panel->AdslGroup(), 3, 0, 1, 3);
+    grid->addWidget(listeningLine, 4, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+    resize(960, 680);
+}
+
+QGroupBox* CMainDlg::BuildButtonGroup() {
+    auto* group = new QGroupBox(LanguageText(language, "Log"));
+    auto* row = new QHBoxLayout(group);
+    row->setSpacing(0);
+    const std::array<std::pair<ButtonArt::Button, const char*>, kButtonCount> kinds = {{
+        {ButtonArt::Button::REC, "BTN_Record"},
+        {ButtonArt::Button::STO, "BTN_Stop"},
+        {ButtonArt::Button::PLAYER, "BTN_Load"},
+        {ButtonArt::Button::NEW, "BTN_Clear"},
+        {ButtonArt::Button::SETUP, "BTN_Setup"},
+    }};
+    const std::array<void (CMainDlg::*)(), kButtonCount> commands = {
+        &CMainDlg::Record, &CMainDlg::Stop, &CMainDlg::OpenViewer, &CMainDlg::Clear,
+        &CMainDlg::Setup};
+    for (int b = 0; b < kButtonCount; ++b) {
+        buttons[b] = new CTipButton;
+        buttons[b]->LoadImages(kinds[b].first);
+        connect(buttons[b], &CTipButton::clicked, this, commands[b]);
+        buttons[b]->SetTooltipText(LanguageText(language, kinds[b].second), true);
+        if (b == SetupButton) row->addSpacing(24);
+        row->addWidget(buttons[b]);
+    }
+    const QString aboutTitle = LanguageText(language, "About_Title");
+    if (!aboutTitle.isEmpty()) {
+        // There is no system menu to carry the About entry here, so it gets a button.
+        auto* about = new QToolButton;
+        about->setObjectName("aboutButton");
+        about->setText("?");
+        about->setToolTip(aboutTitle);
+        about->setAccessibleName(aboutTitle);
+        about->setAutoRaise(true);
+        connect(about, &QToolButton::clicked, this, &CMainDlg::ShowAbout);
+        row->addSpacing(8);
+        row->addWidget(about);
+    }
+    row->addStretch(1);
+    return group;
+}
+
+QTabWidget* CMainDlg::BuildSheet() {
+    sheet = new QTabWidget;
+    sheet->setObjectName("sheet");
+    for (int c = 0; c < kLogCategoryCount; ++c) {
+        logPages[c] = new CLogPage;
+        logPages[c]->SetLanguageTable(&language);
+        const QString caption = LanguageText(language, kTabKeys[c]);
+        logPages[c]->List().setAccessibleName(caption);
+        // Titles and widths are set when the page is first shown, at its real width.
+        sheet->addTab(logPages[c], caption);
+    }
+    // The network information and net state pages.
+    sheet->addTab(new QWidget, LanguageText(language, kTabKeys[5]));
+    sheet->addTab(new QWidget, LanguageText(language, kTabKeys[6]));
+    return sheet;
+}
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+void CMainDlg::ApplySettings() {
+    const SettingsStore& settings = setupDialog->Settings();
+    store.SetMaxMessages(settings.maxMessages);
+    if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
+    syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+}
+
+void CMainDlg::InstallTray() {
+    tray = new CSystemTray(ButtonArt::AppIcon(), LanguageText(language, "Main_Window_Title"), this);
+    tray->Install();
+    connect(tray, &CSystemTray::CommandSent, this, &CMainDlg::OnTrayCommand);
+}
+
+void CMainDlg::OpenSyslogSocket() {
+    store.OpenSyslogSocket(setupDialog->Settings().port);
+    ShowListeningState();
+}
+
+void CMainDlg::ShowListeningState() {
+    const QString port = QString::number(syslogSocket.Port());
+    const CSyslogSocket::OpenResult result = syslogSocket.LastOpenResult();
+    if (result == CSyslogSocket::OpenResult::Opened) {
+        listeningLine->setText("Listening on UDP port " + port);
+    } else {
+        listeningLine->setText("Cannot listen on UDP port " + port + OpenFailureReason(result));
+    }
+}
+
+// ---- Notifications ------------------------------------------------------------------------
+
+void CMainDlg::Post(UserMessage message) {
+    QCoreApplication::postEvent(this, new QEvent(EventTypeOf(message)));
+}
+
+bool CMainDlg::event(QEvent* event) {
+    switch (static_cast<int>(event->type()) - static_cast<int>(QEvent::User)) {
+        case WM_SYSLOG_QUEUED:
+            OnSyslogQueued();
+            return true;
+        case WM_STATUS_CHANGED:
+            OnStatusChanged();
+            return true;
+        case WM_ROUTER_ADDED:
+            OnRouterAdded();
+            return true;
+        case WM_RECORD_STATE:
+            OnRecordState();
+            return true;
+        default:
+            return QDialog::event(event);
+    }
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter ends the run like Escape and the close box do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMainDlg::OnSyslogQueued() {
+    // A drain dispatches events while it waits; the notices it meets are its own work. A
+    // notice whose entries an earlier drain already took has nothing to wait for.
+    if (draining || !store.Incoming().QueueNotEmpty()) return;
+    draining = 1;
+    store.ProcessQueue();
+    draining = 0;
+}
+
+void CMainDlg::OnStatusChanged() {
+    const QString title = LanguageText(language, "Main_Window_Title");
+    setWindowTitle(store.DisplayedRelayed()
+                       ? QString("%1  %2").arg(title, LanguageText(language, "RelaySign"))
+                       : title);
+    panel->Show(store.DisplayedStatus());
+}
+
+void CMainDlg::OnRouterAdded() {
+    std::string ip;
+    if (!store.TakeNewRouterIp(ip)) {
+        errorReporter->ReportInternalError("Internal Error: Failed to add a new item");
+        return;
+    }
+    const QString address = QString::fromStdString(ip);
+    const int linesBefore = routerBox->count();
+    int at = 0;
+    while (at < linesBefore && routerBox->itemText(at) < address) ++at;
+    {
+        // The box keeps its lines in text order; inserting is not a choice of the user's.
+        const QSignalBlocker quiet(routerBox);
+        routerBox->insertItem(at, address);
+        if (linesBefore == 0) routerBox->setCurrentIndex(0);
+    }
+    if (linesBefore == 0) store.SelectRouter(ip);
+}
+
+bool CMainDlg::HasRouter() const {
+    return routerBox->currentIndex() >= 0;
+}
+
+std::string CMainDlg::SelectedRouter() const {
+    return routerBox->currentText().toStdString();
+}
+
+void CMainDlg::OnRouterSelected() {
+    if (!HasRouter()) return;
+    store.SelectRouter(SelectedRouter());
+    OnRecordState();
+}
+
+void CMainDlg::OnRecordState() {
+    if (!HasRouter()) return;
+    buttons[RecButton]->setEnabled(store.IsRecording(SelectedRouter()) == 0);
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+void CMainDlg::Record() {
+    if (recordDialog.exec() != QDialog::Accepted) return;
+    const RecordResult& result = recordDialog.Result();
+    if (result.fileName.empty() || !HasRouter()) return;
+    if (result.saveDataOnly) {
+        store.SaveLogs(SelectedRouter(), result.fileName);
+    } else {
+        store.StartRecording(SelectedRouter(), result.fileName,
+                             result.timeLimited ? result.limitMinutes : 0);
+    }
+}
+
+void CMainDlg::Stop() {
+    if (HasRouter()) store.StopRecording(SelectedRouter());
+}
+
+void CMainDlg::OpenViewer() {}
+
+void CMainDlg::Clear() {
+    for (CLogPage* page : logPages) page->View().DeleteAll();
+    if (HasRouter()) store.ClearLogs(SelectedRouter());
+}
+
+void CMainDlg::Setup() {
+    const SettingsStore& settings = setupDialog->Settings();
+    const int oldPort = settings.port;
+    const int oldRelay = settings.relay;
+    const int oldMaxMessages = settings.maxMessages;
+    const std::string oldTrusted = settings.trustedRelays;
+    if (setupDialog->exec() != QDialog::Accepted) return;
+
+    if (settings.maxMessages != oldMaxMessages) store.ChangeMaxMessages(settings.maxMessages);
+    if (settings.port != oldPort) {
+        store.ReopenSyslogSocket(settings.port);
+        ShowListeningState();
+    }
+    // A new relay host entered while relaying stays on takes effect at the next start.
+    if (!oldRelay && settings.relay) {
+        syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
+    } else if (oldRelay && !settings.relay) {
+        syslogSocket.SetRelayEnabled(false);
+    }
+    if (settings.trustedRelays != oldTrusted) {
+        syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+    }
+}
+
+void CMainDlg::ShowAbout() {
+    CAboutDlg about(language, this);
+    about.exec();
+}
+
+void CMainDlg::HideToTray() {
+    tray->HideToTray(*this);
+}
+
+void CMainDlg::ShowFromTray() {
+    tray->RestoreFromTray(*this);
+}
+
+void CMainDlg::OnTrayCommand(int command) {
+    switch (command) {
+        case CSystemTray::kAboutCommand:
+            ShowAbout();
+            break;
+        case CSystemTray::kOpenCommand:
+            ShowFromTray();
+            break;
+        case CSystemTray::kExitCommand:
+            accept();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Minimising hides the window into the tray; hiding in the middle of the state change
+    // confuses some window managers, so it waits for the next turn. Without a tray the
+    // window stays minimised, or it could never be brought back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray->Available()) {
+        QMetaObject::invokeMethod(this, &CMainDlg::HideToTray, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+
+#include "app/MessageBoxReporter.h"
+#include "app/QtMessagePump.h"
+#include "dialogs/CRecDlg.h"
+#include "platform/INotifier.h"
+#include "store/CRouterStore.h"
+#include "syslog/CSyslogSocket.h"
+
+class CLogPage;
+class CSetupDlg;
+class CSystemTray;
+class CTipButton;
+class LanguageTable;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class StatusPanel;
+
+// The monitor's main window. It owns everything that lives for the run, wires the store to
+// the socket and the pages, and handles the notifications the socket and the store post.
+class CMainDlg : public QDialog, public INotifier {
+    Q_OBJECT
+  public:
+    enum Button { RecButton, StopButton, PlayerButton, NewButton, SetupButton, kButtonCount };
+
+    explicit CMainDlg(const LanguageTable& language, QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // Delivered later, on the GUI thread, in posting order.
+    void Post(UserMessage message) override;
+
+    // Tests see internal errors here instead of in message boxes.
+    void SetErrorReporter(IErrorReporter* reporter);
+
+    CRouterStore& Store() { return store; }
+    CSyslogSocket& SyslogSocket() { return syslogSocket; }
+    QComboBox& RouterBox() { return *routerBox; }
+    CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
+    QLabel& ListeningLine() { return *listeningLine; }
+    CTipButton& ButtonAt(Button button) { return *buttons[button]; }
+    CRecDlg& RecordDialog() { return recordDialog; }
+    CSetupDlg& SetupDialog() { return *setupDialog; }
+    CSystemTray& Tray() { return *tray; }
+
+    // The commands of the buttons and the tray.
+    void Record();
+    void Stop();
+    void OpenViewer();
+    void Clear();
+    void Setup();
+    void ShowAbout();
+    void HideToTray();
+    void ShowFromTray();
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void BuildWindow();
+    QGroupBox* BuildButtonGroup();
+    QTabWidget* BuildSheet();
+    void ApplySettings();
+    void InstallTray();
+    void OpenSyslogSocket();
+    void ShowListeningState();
+    void OnTrayCommand(int command);
+    bool HasRouter() const;
+
+    void OnSyslogQueued();
+    void OnStatusChanged();
+    void OnRouterAdded();
+    void OnRecordState();
+    void OnRouterSelected();
+    std::string SelectedRouter() const;
+
+    const LanguageTable& language;
+    MessageBoxReporter messageBoxes;
+    IErrorReporter* errorReporter;
+    QtMessagePump pump;
+    CRouterStore store;
+    CSyslogSocket syslogSocket;
+    int draining = 0;
+    CRecDlg recordDialog;
+    CSetupDlg* setupDialog = nullptr;
+    CSystemTray* tray = nullptr;
+
+    std::array<CLogPage*, kLogCategoryCount> logPages{};
+    std::array<CTipButton*, kButtonCount> buttons{};
+    QTabWidget* sheet = nullptr;
+    QComboBox* routerBox = nullptr;
+    StatusPanel* panel = nullptr;
+    QLabel* listeningLine = nullptr;
+    QTimer recordTimer;
+};

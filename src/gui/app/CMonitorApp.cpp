@@ -1,0 +1,16 @@
+#include "app/CMonitorApp.h"
+
+#include <QApplication>
+
+#include "app/CMainDlg.h"
+
+CMonitorApp::CMonitorApp() : language(LanguageTable::FromEnglishFile()), guard("QuolmarSysLog") {}
+
+int CMonitorApp::Run() {
+    if (!guard.Acquire()) return 0;
+    CMainDlg mainWindow(language);
+    mainWindow.show();
+    // Closing the window in any way ends the run.
+    QObject::connect(&mainWindow, &QDialog::finished, qApp, &QApplication::quit);
+    return QApplication::exec();
+}

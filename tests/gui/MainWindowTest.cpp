@@ -1,0 +1,197 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUdpSocket>
+
+#include "app/CMainDlg.h"
+#include "pages/CLogPage.h"
+#include "platform/IErrorReporter.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+class RecordingReporter : public IErrorReporter {
+  public:
+    void ReportInternalError(const std::string& text) override { reports.push_back(text); }
+    std::vector<std::string> reports;
+};
+
+quint16 FreePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+QString Hex(int value) {
+    return QString("%1").arg(value, 8, 16, QChar('0'));
+}
+
+const QByteArray kStatusPppoe =
+    "<174>Jan  1 10:00:00 R: LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE "
+    "GW_IP=10.0.0.1 BBandIp=10.0.0.2 TxPkt=5 TxRate=1 RxPkt=6 RxRate=2 ] "
+    "Model:[Style=52 ModelName=R 1000]";
+
+}  // namespace
+
+// The main window fed over loopback. The routers are named by relay prefixes from a trusted
+// 127.0.0.1, so every datagram stays on 127.0.0.1.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QVERIFY(QDir().mkpath(config.path() + "/Halvane"));
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+    }
+
+    void init() { port = FreePort(); }
+
+    void cleanup() {
+        window.reset();
+        QFile::remove(config.path() + "/Halvane/SysLog.reg");
+    }
+
+    void linesLandInTheirTabNewestFirstAndTrimmed() {
+        Start(5);
+        for (int i = 0; i < 7; ++i) Send("10.0.0.1", "<134>t h fw " + QByteArray::number(i));
+        Send("10.0.0.1", "<166>t h wan line");
+        Send("10.0.0.1", "<150>t h user line");
+        QTRY_COMPARE(Rows(LogCategory::UserAccess).size(), 1);
+        QCOMPARE(Rows(LogCategory::Firewall),
+                 QStringList({"fw 6", "fw 5", "fw 4", "fw 3", "fw 2"}));
+        QCOMPARE(Rows(LogCategory::Wan), QStringList({"wan line"}));
+        QCOMPARE(Rows(LogCategory::Vpn), QStringList());
+        const QAbstractItemModel* model = Page(LogCategory::Firewall).List().model();
+        QCOMPARE(model->index(0, 0).data().toString(), QString("t"));
+        QCOMPARE(model->index(0, 1).data().toString(), QString("h"));
+    }
+
+    void routersArrivingTogetherAreListedInTextOrder() {
+        Start(100);
+        Send("10.0.0.9", "<134>t h nine");
+        Send("10.0.0.10", "<134>t h ten");
+        Send("10.0.0.10", kStatusPppoe);
+        QComboBox& box = window->RouterBox();
+        QTRY_COMPARE(box.count(), 2);
+        QCOMPARE(box.itemText(0), QString("10.0.0.10"));
+        QCOMPARE(box.itemText(1), QString("10.0.0.9"));
+        QCOMPARE(box.currentText(), QString("10.0.0.9"));
+        QTRY_COMPARE(Rows(LogCategory::Firewall), QStringList({"nine"}));
+        QCOMPARE(Value("modelLine"), QString());  // selected, no status yet
+
+        box.setCurrentIndex(0);  // the user picks the other router
+        QCOMPARE(Rows(LogCategory::Firewall), QStringList({"ten"}));
+        QTRY_COMPARE(Value("modelLine"), QString("R 1000"));
+        QCOMPARE(Value("lanTxValue"), QString("100"));
+        QCOMPARE(Value("wanGatewayValue"), QString("10.0.0.1"));
+        QVERIFY(reporter.reports.empty());
+    }
+
+    void wanModeChoosesTheAddressLabels() {
+        Start(100);
+        const QList<QPair<QByteArray, QString>> modes = {
+            {"PPPoE", "PPPoE"}, {"DHCP_client", "Dynamic"}, {"pppoe", "Fixed"}, {"", "Fixed"}};
+        for (const auto& [mode, shown] : modes) {
+            QByteArray status = kStatusPppoe;
+            status.replace("BBandMode=PPPoE", "BBandMode=" + mode);
+            Send("10.0.0.1", status);
+            QTRY_COMPARE(Value("wanIpLabel"), "WAN IP (" + shown + ")");
+            QCOMPARE(Value("wanGatewayLabel"), "Geteway IP (" + shown + ")");
+        }
+        QVERIFY(window->findChild<QGroupBox*>("adslGroup")->isEnabled());
+        QByteArray noAdsl = kStatusPppoe;
+        noAdsl.replace("Style=52", "Style=12");
+        Send("10.0.0.1", noAdsl);
+        QTRY_VERIFY(!window->findChild<QGroupBox*>("adslGroup")->isEnabled());
+    }
+
+    void relayedRouterMarksTheTitle() {
+        Start(100);
+        QCOMPARE(window->windowTitle(), QString("Quolmar Syslog"));
+        Send("10.0.0.1", "<134>t h relayed");
+        QTRY_COMPARE(window->windowTitle(), QString("Quolmar Syslog  <Relayed>"));
+    }
+
+    void aBurstIsFiledOnceEachInOrder() {
+        Start(20000);
+        constexpr int kCount = 10000;
+        for (int i = 0; i < kCount; ++i) Send("10.0.0.1", "<134>t h " + QByteArray::number(i));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(LogCategory::Firewall).size(), kCount, 20000);
+        const QStringList rows = Rows(LogCategory::Firewall);
+        for (int i = 0; i < kCount; ++i) QCOMPARE(rows[i], QString::number(kCount - 1 - i));
+        QCOMPARE(int(window->Store().Router(0).firewallLog.size()), kCount);
+    }
+
+    void aBusyPortIsShown() {
+        QUdpSocket squatter;
+        QVERIFY(squatter.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
+        Start(100);
+        QCOMPARE(window->ListeningLine().text(),
+                 "Cannot listen on UDP port " + QString::number(port) + ": the port is in use");
+    }
+
+    void listeningIsShown() {
+        Start(100);
+        QCOMPARE(window->ListeningLine().text(), "Listening on UDP port " + QString::number(port));
+    }
+
+    void enterAndEscapeEndTheWindow() {
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            Start(100);
+            window->show();
+            QSignalSpy finished(window.get(), &QDialog::finished);
+            QTest::keyClick(window.get(), key);
+            QCOMPARE(finished.size(), 1);
+            QVERIFY(!window->isVisible());
+            cleanup();
+        }
+    }
+
+  private:
+    void Start(int maxMessages) {
+        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
+                   "\"Port\"=dword:" +
+                   Hex(port) + "\r\n\"Messages\"=dword:" + Hex(maxMessages) +
+                   "\r\n\"TrustedRelays\"=\"127.0.0.1\"\r\n")
+                      .toLatin1());
+        reg.close();
+        window = std::make_unique<CMainDlg>(language);
+        window->SetErrorReporter(&reporter);
+    }
+
+    void Send(const QByteArray& router, const QByteArray& line) {
+        sender.writeDatagram("[RIP=" + router + " RPORT=514]" + line, QHostAddress::LocalHost,
+                             port);
+    }
+
+    CLogPage& Page(LogCategory category) { return window->LogPage(category); }
+
+    QStringList Rows(LogCategory category) {
+        const QAbstractItemModel* model = Page(category).List().model();
+        QStringList texts;
+        for (int r = 0; r < model->rowCount(); ++r) texts << model->index(r, 2).data().toString();
+        return texts;
+    }
+
+    QString Value(const char* name) { return window->findChild<QLabel*>(name)->text(); }
+
+    QTemporaryDir config;
+    LanguageTable language = LanguageTable::FromEnglishFile();
+    RecordingReporter reporter;
+    std::unique_ptr<CMainDlg> window;
+    QUdpSocket sender;
+    quint16 port = 0;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
