@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,38 +116,53 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Peak and kept memory of one load, measured in a child so that nothing the benchmark
-// process allocated before counts: the child's peak less what it held when it started. The
-// child first gives the heap that earlier benchmarks freed back to the system, or the load
-// would reuse pages already counted as resident and seem to need none.
-void BM_LoadMemory(benchmark::State& state) {
+// One load as a freshly started viewer meets it, measured in a child so that nothing the
+// benchmark process allocated before counts. The child first gives the heap that earlier
+// benchmarks freed back to the system: otherwise the load would reuse pages already
+// resident, seem to need no memory, and skip the first touch of fresh pages, which on a
+// virtual machine costs more than the parsing. Reports the load's time, its peak resident
+// memory and what the rows keep, each less what the child held before.
+struct ColdLoadFigures {
+    double milliseconds;
+    long peakKiB;
+    long keptKiB;
+};
+
+ColdLoadFigures LoadInThisProcess(const fs::path& file) {
+    malloc_trim(0);
+    const long before = ResidentKiB();
+    const auto start = std::chrono::steady_clock::now();
+    const ViewerFileLoad load = ReadViewerFile(file);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(load);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {took.count(), usage.ru_maxrss - before, ResidentKiB() - before};
+}
+
+void BM_ColdLoad(benchmark::State& state) {
     const fs::path& file = LogFile();
     for (auto _ : state) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return state.SkipWithError("no pipe");
         const pid_t child = fork();
         if (child == 0) {
-            malloc_trim(0);
-            const long before = ResidentKiB();
-            const ViewerFileLoad load = ReadViewerFile(file);
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            const long figures[2] = {usage.ru_maxrss - before, ResidentKiB() - before};
-            benchmark::DoNotOptimize(load);
-            _exit(write(pipeEnds[1], figures, sizeof figures) == sizeof figures ? 0 : 1);
+            const ColdLoadFigures figures = LoadInThisProcess(file);
+            _exit(write(pipeEnds[1], &figures, sizeof figures) == sizeof figures ? 0 : 1);
         }
-        long figures[2] = {};
-        const bool read = ::read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
+        ColdLoadFigures figures{};
+        const bool read = ::read(pipeEnds[0], &figures, sizeof figures) == sizeof figures;
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         waitpid(child, nullptr, 0);
         if (!read) return state.SkipWithError("the child did not report");
+        state.counters["load_ms"] = figures.milliseconds;
         state.counters["file_MiB"] = static_cast<double>(LogBytes().size()) / (1 << 20);
-        state.counters["peak_MiB"] = static_cast<double>(figures[0]) / 1024;
-        state.counters["rows_MiB"] = static_cast<double>(figures[1]) / 1024;
+        state.counters["peak_MiB"] = static_cast<double>(figures.peakKiB) / 1024;
+        state.counters["rows_MiB"] = static_cast<double>(figures.keptKiB) / 1024;
     }
 }
-BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ColdLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
