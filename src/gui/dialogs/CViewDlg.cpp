@@ -66,7 +66,6 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
 
 QLayout* CViewDlg::BuildButtonRow() {
     loadButton->setObjectName(QStringLiteral("loadButton"));
-    loadButton->setAutoDefault(false);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setDefault(true);
     progress->setObjectName(QStringLiteral("loadProgress"));
@@ -74,7 +73,7 @@ QLayout* CViewDlg::BuildButtonRow() {
     // No figure to show: the bar only says that a load is running.
     progress->setRange(0, 0);
     progress->setTextVisible(false);
-    progress->setMaximumWidth(loadButton->sizeHint().width() * 3);
+    progress->setMaximumWidth(fontMetrics().averageCharWidth() * 30);
     progress->hide();
 
     auto* row = new QHBoxLayout;
