@@ -165,7 +165,10 @@ class MainWindowTest : public QObject {
                    "\r\n\"TrustedRelays\"=\"127.0.0.1\"\r\n")
                       .toLatin1());
         reg.close();
-        window = std::make_unique<CMainDlg>(language);
+        // Check and discovery requests go to a loopback port nobody listens on.
+        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
+                                                  FreePort()};
+        window = std::make_unique<CMainDlg>(language, routers);
         window->SetErrorReporter(&reporter);
     }
 

@@ -12,7 +12,9 @@ inline QStringList UnnamedControls(const QWidget& root) {
         if (widget->focusPolicy() == Qt::NoFocus) continue;
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
         if (control == nullptr || control->text(QAccessible::Name).trimmed().isEmpty()) {
-            unnamed << widget->objectName();
+            unnamed << (widget->objectName().isEmpty()
+                            ? QString::fromLatin1(widget->metaObject()->className())
+                            : widget->objectName());
         }
     }
     return unnamed;

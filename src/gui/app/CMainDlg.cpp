@@ -1,5 +1,6 @@
 #include "app/CMainDlg.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,7 +19,10 @@
 #include "app/CAboutDlg.h"
 #include "app/StatusPanel.h"
 #include "dialogs/CSetupDlg.h"
+#include "dialogs/CViewDlg.h"
+#include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
+#include "pages/CPortPage.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
 #include "widgets/ButtonArt.h"
@@ -53,6 +59,9 @@ QString OpenFailureReason(CSyslogSocket::OpenResult result) {
 }  // namespace
 
 CMainDlg::CMainDlg(const LanguageTable& table, QWidget* parent)
+    : CMainDlg(table, RouterDestination(), parent) {}
+
+CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers, QWidget* parent)
     : QDialog(parent),
       language(table),
       messageBoxes(this),
@@ -64,7 +73,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, QWidget* parent)
     store.SetMessagePump(&pump);
     store.SetSyslogSocket(&syslogSocket);
     recordDialog.SetLanguageTable(language);
-    BuildWindow();
+    BuildWindow(routers);
 
     // Settings first, then what depends on them; the socket opens before the views are
     // handed over, as at every start.
@@ -77,8 +86,11 @@ CMainDlg::CMainDlg(const LanguageTable& table, QWidget* parent)
     for (int c = 0; c < kLogCategoryCount; ++c) views[c] = &logPages[c]->View();
     store.SetLogViews(views);
 
+    // The countdown of recording time limits runs whatever becomes of the check exchange,
+    // or a limited recording would never end.
     connect(&recordTimer, &QTimer::timeout, this, [this] { store.TickRecordTimers(); });
     recordTimer.start(kRecordTickMs);
+    StartCheckExchange(routers);
 }
 
 CMainDlg::~CMainDlg() {
@@ -94,7 +106,7 @@ void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
 
 // ---- Building the window ------------------------------------------------------------------
 
-void CMainDlg::BuildWindow() {
+void CMainDlg::BuildWindow(const RouterDestination& routers) {
     setWindowTitle(LanguageText(language, "Main_Window_Title"));
     setWindowIcon(ButtonArt::AppIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -104,7 +116,8 @@ void CMainDlg::BuildWindow() {
     panel = new StatusPanel(language, this);
     routerBox = new QComboBox;
     routerBox->setObjectName("routerBox");
-    routerBox->setAccessibleName(LanguageText(language, "Main_Window_Title") + " routers");
+    routerBox->setAccessibleName("Routers");
+    routerBox->view()->setAccessibleName("Routers");
     routerBox->setMinimumContentsLength(15);
     connect(routerBox, &QComboBox::currentIndexChanged, this, &CMainDlg::OnRouterSelected);
 
@@ -121,7 +134,7 @@ void CMainDlg::BuildWindow() {
     grid->addLayout(routerColumn, 0, 1);
     grid->addWidget(panel->LanGroup(), 1, 0, 1, 2);
     grid->addWidget(panel->WanGroup(), 0, 2, 2, 1);
-    grid->addWidget(BuildSheet(), 2, 0, 1, 3);
+    grid->addWidget(BuildSheet(routers), 2, 0, 1, 3);
     grid->addWidget(panel->AdslGroup(), 3, 0, 1, 3);
     grid->addWidget(listeningLine, 4, 0, 1, 3);
     grid->setRowStretch(2, 1);
@@ -168,9 +181,11 @@ QGroupBox* CMainDlg::BuildButtonGroup() {
     return group;
 }
 
-QTabWidget* CMainDlg::BuildSheet() {
+QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     sheet = new QTabWidget;
     sheet->setObjectName("sheet");
+    sheet->setAccessibleName("Pages");
+    sheet->tabBar()->setAccessibleName("Pages");
     for (int c = 0; c < kLogCategoryCount; ++c) {
         logPages[c] = new CLogPage;
         logPages[c]->SetLanguageTable(&language);
@@ -179,9 +194,15 @@ QTabWidget* CMainDlg::BuildSheet() {
         // Titles and widths are set when the page is first shown, at its real width.
         sheet->addTab(logPages[c], caption);
     }
-    // The network information and net state pages.
-    sheet->addTab(new QWidget, LanguageText(language, kTabKeys[5]));
-    sheet->addTab(new QWidget, LanguageText(language, kTabKeys[6]));
+    localInfoPage = new CLocalInfoPage;
+    localInfoPage->DiscoverySocket().SetDestination(routers.broadcastAddress, routers.routerPort);
+    sheet->addTab(localInfoPage, LanguageText(language, kTabKeys[5]));
+    localInfoPage->SetLanguageTable(language);
+    localInfoPage->InitPage();
+    portPage = new CPortPage;
+    sheet->addTab(portPage, LanguageText(language, kTabKeys[6]));
+    portPage->SetLanguageTable(language);
+    portPage->InitPage();
     return sheet;
 }
 
@@ -198,6 +219,45 @@ void CMainDlg::InstallTray() {
     tray = new CSystemTray(ButtonArt::AppIcon(), LanguageText(language, "Main_Window_Title"), this);
     tray->Install();
     connect(tray, &CSystemTray::CommandSent, this, &CMainDlg::OnTrayCommand);
+}
+
+void CMainDlg::StartCheckExchange(const RouterDestination& routers) {
+    checkSocket.SetDestination(routers.broadcastAddress, routers.routerPort);
+    if (!checkSocket.Open()) {
+        QMessageBox::warning(this, LanguageText(language, "Error_Titel"),
+                             LanguageText(language, "CAPI_Create_Err"));
+        return;
+    }
+    checkSocket.SetOwnerWindow(this);
+    connect(&requestTimer, &QTimer::timeout, this, &CMainDlg::SendCheckRequests);
+    connect(&broadcastTimer, &QTimer::timeout, &checkSocket, &CCheckSocket::SendCheckBroadcast);
+    checkSocket.SendCheckBroadcast();
+    requestTimer.start(CheckSchedule::kRequestPeriod);
+    broadcastTimer.start(checkSchedule.BroadcastPeriod());
+}
+
+void CMainDlg::RestartFastCheck() {
+    checkSchedule.OnPortChanged();
+    if (!broadcastTimer.isActive()) return;  // no check exchange in this run
+    checkSocket.SendCheckBroadcast();
+    broadcastTimer.start(checkSchedule.BroadcastPeriod());
+}
+
+// Only routers that reach this monitor directly can answer a request of their own.
+void CMainDlg::SendCheckRequests() {
+    const auto reachedDirectly = [this](const std::string& ip) { return store.IsRelayed(ip) == 0; };
+    for (const std::string& address : checkSchedule.RequestTargets(reachedDirectly)) {
+        checkSocket.SendCheckRequest(address);
+    }
+}
+
+void CMainDlg::OnCheckResponse() {
+    if (!checkSchedule.OnResponse(checkSocket.LastResponder())) {
+        errorReporter->ReportInternalError("Internal Error: Failed to recieve Syslog_Chk_Rps.");
+        return;
+    }
+    broadcastTimer.start(checkSchedule.BroadcastPeriod());
+    checkSocket.ClearLastResponder();
 }
 
 void CMainDlg::OpenSyslogSocket() {
@@ -235,6 +295,9 @@ bool CMainDlg::event(QEvent* event) {
         case WM_RECORD_STATE:
             OnRecordState();
             return true;
+        case WM_CHECK_RESPONSE:
+            OnCheckResponse();
+            return true;
         default:
             return QDialog::event(event);
     }
@@ -267,6 +330,9 @@ void CMainDlg::OnStatusChanged() {
 }
 
 void CMainDlg::OnRouterAdded() {
+    if (checkSchedule.OnRouterAdded() && broadcastTimer.isActive()) {
+        broadcastTimer.start(checkSchedule.BroadcastPeriod());
+    }
     std::string ip;
     if (!store.TakeNewRouterIp(ip)) {
         errorReporter->ReportInternalError("Internal Error: Failed to add a new item");
@@ -322,7 +388,9 @@ void CMainDlg::Stop() {
     if (HasRouter()) store.StopRecording(SelectedRouter());
 }
 
-void CMainDlg::OpenViewer() {}
+void CMainDlg::OpenViewer() {
+    CViewDlg::Open(language);
+}
 
 void CMainDlg::Clear() {
     for (CLogPage* page : logPages) page->View().DeleteAll();
@@ -341,6 +409,7 @@ void CMainDlg::Setup() {
     if (settings.port != oldPort) {
         store.ReopenSyslogSocket(settings.port);
         ShowListeningState();
+        RestartFastCheck();
     }
     // A new relay host entered while relaying stays on takes effect at the next start.
     if (!oldRelay && settings.relay) {

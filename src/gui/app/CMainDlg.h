@@ -1,17 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QHostAddress>
 #include <QTimer>
 #include <array>
 
+#include "app/CCheckSocket.h"
 #include "app/MessageBoxReporter.h"
 #include "app/QtMessagePump.h"
 #include "dialogs/CRecDlg.h"
+#include "net/CheckSchedule.h"
+#include "net/RouterProtocol.h"
 #include "platform/INotifier.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
 
+class CLocalInfoPage;
 class CLogPage;
+class CPortPage;
 class CSetupDlg;
 class CSystemTray;
 class CTipButton;
@@ -29,7 +35,16 @@ class CMainDlg : public QDialog, public INotifier {
   public:
     enum Button { RecButton, StopButton, PlayerButton, NewButton, SetupButton, kButtonCount };
 
+    // Where the check and discovery requests go: the LAN's broadcast address in the monitor,
+    // loopback in tests.
+    struct RouterDestination {
+        QHostAddress broadcastAddress = QHostAddress(QHostAddress::Broadcast);
+        quint16 routerPort = kRouterPort;
+    };
+
     explicit CMainDlg(const LanguageTable& language, QWidget* parent = nullptr);
+    CMainDlg(const LanguageTable& language, const RouterDestination& routers,
+             QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     // Delivered later, on the GUI thread, in posting order.
@@ -47,6 +62,11 @@ class CMainDlg : public QDialog, public INotifier {
     CRecDlg& RecordDialog() { return recordDialog; }
     CSetupDlg& SetupDialog() { return *setupDialog; }
     CSystemTray& Tray() { return *tray; }
+    CCheckSocket& CheckSocket() { return checkSocket; }
+    const CheckSchedule& Checks() const { return checkSchedule; }
+    QTimer& BroadcastTimer() { return broadcastTimer; }
+    QTimer& RequestTimer() { return requestTimer; }
+    QTimer& RecordTimer() { return recordTimer; }
 
     // The commands of the buttons and the tray.
     void Record();
@@ -64,11 +84,14 @@ class CMainDlg : public QDialog, public INotifier {
     void changeEvent(QEvent* event) override;
 
   private:
-    void BuildWindow();
+    void BuildWindow(const RouterDestination& routers);
     QGroupBox* BuildButtonGroup();
-    QTabWidget* BuildSheet();
+    QTabWidget* BuildSheet(const RouterDestination& routers);
     void ApplySettings();
     void InstallTray();
+    void StartCheckExchange(const RouterDestination& routers);
+    void RestartFastCheck();
+    void SendCheckRequests();
     void OpenSyslogSocket();
     void ShowListeningState();
     void OnTrayCommand(int command);
@@ -78,6 +101,7 @@ class CMainDlg : public QDialog, public INotifier {
     void OnStatusChanged();
     void OnRouterAdded();
     void OnRecordState();
+    void OnCheckResponse();
     void OnRouterSelected();
     std::string SelectedRouter() const;
 
@@ -88,15 +112,21 @@ class CMainDlg : public QDialog, public INotifier {
     CRouterStore store;
     CSyslogSocket syslogSocket;
     int draining = 0;
+    CCheckSocket checkSocket;
+    CheckSchedule checkSchedule;
     CRecDlg recordDialog;
     CSetupDlg* setupDialog = nullptr;
     CSystemTray* tray = nullptr;
 
     std::array<CLogPage*, kLogCategoryCount> logPages{};
+    CLocalInfoPage* localInfoPage = nullptr;
+    CPortPage* portPage = nullptr;
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     QComboBox* routerBox = nullptr;
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;
-    QTimer recordTimer;
+    QTimer requestTimer;    // check requests to the routers reached directly
+    QTimer broadcastTimer;  // check broadcast, fast until a router is known
+    QTimer recordTimer;     // recording time limits
 };

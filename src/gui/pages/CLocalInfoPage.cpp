@@ -1,5 +1,6 @@
 #include "pages/CLocalInfoPage.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -156,6 +157,7 @@ void CLocalInfoPage::SetTexts() {
     refreshButton->setAccessibleName(refreshButton->text());
     hostName->setAccessibleName(hostNameLabel->text());
     adapterBox->setAccessibleName(adapterLabel->text());
+    adapterBox->view()->setAccessibleName(adapterLabel->text());
     mac->setAccessibleName(macLabel->text());
     ip->setAccessibleName(ipLabel->text());
     mask->setAccessibleName(maskLabel->text());

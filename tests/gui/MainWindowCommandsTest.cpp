@@ -1,0 +1,270 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUdpSocket>
+
+#include "UnnamedControls.h"
+#include "app/CMainDlg.h"
+#include "dialogs/CSetupDlg.h"
+#include "pages/CLogPage.h"
+#include "platform/IErrorReporter.h"
+#include "text/LanguageTable.h"
+#include "widgets/CTipButton.h"
+
+namespace {
+
+class RecordingReporter : public IErrorReporter {
+  public:
+    void ReportInternalError(const std::string& text) override { reports.push_back(text); }
+    std::vector<std::string> reports;
+};
+
+quint16 FreePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+QString Hex(int value) {
+    return QString("%1").arg(value, 8, 16, QChar('0'));
+}
+
+// Runs `fill` on the dialog that is about to open modally, once it shows.
+template <typename Dialog>
+void WhenOpen(Dialog& dialog, std::function<void()> fill) {
+    QTimer::singleShot(0, &dialog, [&dialog, fill] {
+        QTRY_VERIFY(dialog.isVisible());
+        fill();
+    });
+}
+
+template <typename Widget>
+Widget* Control(QWidget& root, const char* name) {
+    Widget* widget = root.findChild<Widget*>(QLatin1String(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+}
+
+}  // namespace
+
+// The main window's commands, and its check exchange with a fake router on loopback.
+class MainWindowCommandsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QVERIFY(QDir().mkpath(config.path() + "/Halvane"));
+        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+    }
+
+    void init() {
+        port = FreePort();
+        QVERIFY(fakeRouter.bind(QHostAddress::LocalHost, 0));
+        WriteSettings(100);
+        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
+                                                  fakeRouter.localPort()};
+        window = std::make_unique<CMainDlg>(language, routers);
+        window->SetErrorReporter(&reporter);
+    }
+
+    void cleanup() {
+        window.reset();
+        fakeRouter.close();
+        reporter.reports.clear();
+        QFile::remove(config.path() + "/Halvane/SysLog.reg");
+    }
+
+    void saveWritesTheSnapshotByteForByte() {
+        Send("<130>Jan  1 10:00:00 R: A");
+        Send("<130>Jan  1 10:00:01 R: B");
+        Send("<158>Jan  1 10:00:02 R: C");
+        QTRY_COMPARE(window->Store().Router(0).firewallLog.size(), size_t(2));
+        QTRY_COMPARE(window->Store().Router(0).callLog.size(), size_t(1));
+        const QString path = config.path() + "/saved.log";
+        ChooseInRecordDialog(path, /*saveOnly=*/true, 0);
+        window->Record();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("\x1e"
+                                             "158\x1f\x1eJan  1 10:00:02\x1f\x1eR\x1f\x1e"
+                                             "C\x1f\r\n"
+                                             "\x1e"
+                                             "130\x1f\x1eJan  1 10:00:00\x1f\x1eR\x1f\x1e"
+                                             "A\x1f\r\n"
+                                             "\x1e"
+                                             "130\x1f\x1eJan  1 10:00:01\x1f\x1eR\x1f\x1e"
+                                             "B\x1f\r\n"));
+        QVERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+    }
+
+    void timeLimitedRecordingEndsAtItsTick() {
+        Send("<130>t h first");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        const QString path = config.path() + "/recorded.log";
+        ChooseInRecordDialog(path, /*saveOnly=*/false, 1);
+        window->Record();
+        QVERIFY(window->Store().IsRecording("127.0.0.1"));
+        QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        Send("<163>t h recorded, in no list");
+        QTRY_VERIFY(QFile(path).size() > 0 && ReadAll(path).contains("recorded, in no list"));
+        window->RecordTimer().start(20);  // the minute passes quickly here
+        QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
+    }
+
+    void cancelledOrNamelessRecordChangesNothing() {
+        Send("<130>t h first");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        WhenOpen(window->RecordDialog(), [this] { window->RecordDialog().reject(); });
+        window->Record();
+        ChooseInRecordDialog(QString(), /*saveOnly=*/false, 0);
+        window->Record();
+        QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
+        QVERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+    }
+
+    void clearEmptiesTheListsEvenWithoutRouters() {
+        window->LogPage(LogCategory::Firewall).View().InsertTop("t", "h", "stale row");
+        window->Clear();
+        QCOMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 0);
+        QVERIFY(reporter.reports.empty());
+    }
+
+    void checkExchangeSlowsDownOnAnAnswer() {
+        QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));  // at start-up
+        QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));  // a second later
+        QCOMPARE(window->BroadcastTimer().interval(), 1000);
+        fakeRouter.writeDatagram(QByteArray("\xdd\x84\x00\x05\x00", 5), QHostAddress::LocalHost,
+                                 window->CheckSocket().localPort());
+        QTRY_COMPARE(window->BroadcastTimer().interval(), 60000);
+
+        // The responder reaches the monitor directly, so it gets requests of its own.
+        Send("<134>t h direct");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        window->RequestTimer().start(20);
+        QByteArray request;
+        do request = NextCheck();
+        while (!request.isEmpty() && request[1] != char(0x83));
+        QCOMPARE(request, QByteArray("\xdd\x83\x00\x05\x00", 5));
+    }
+
+    void setupAppliesLimitPortAndRelay() {
+        for (int i = 0; i < 20; ++i) Send("<134>t h " + QByteArray::number(i));
+        QTRY_COMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 20);
+        fakeRouter.writeDatagram(QByteArray("\xdd\x84\x00\x05\x00", 5), QHostAddress::LocalHost,
+                                 window->CheckSocket().localPort());
+        QTRY_COMPARE(window->BroadcastTimer().interval(), 60000);
+        while (fakeRouter.hasPendingDatagrams()) NextCheck();
+
+        QUdpSocket relayListener;
+        QVERIFY(relayListener.bind(QHostAddress::LocalHost, 0));
+        const quint16 newPort = FreePort();
+        CSetupDlg& setup = window->SetupDialog();
+        WhenOpen(setup, [&] {
+            Control<QLineEdit>(setup, "maxMessages")->setText("5");
+            Control<QLineEdit>(setup, "port")->setText(QString::number(newPort));
+            Control<QCheckBox>(setup, "relay")->setChecked(true);
+            Control<QLineEdit>(setup, "relayIP")->setText("127.0.0.1");
+            Control<QLineEdit>(setup, "relayPort")
+                ->setText(QString::number(relayListener.localPort()));
+            Control<QPushButton>(setup, "ok")->click();
+        });
+        window->Setup();
+
+        QCOMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 5);
+        QCOMPARE(window->ListeningLine().text(),
+                 "Listening on UDP port " + QString::number(newPort));
+        // Back to the fast check, with a broadcast at once.
+        QCOMPARE(window->BroadcastTimer().interval(), 1000);
+        QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));
+        port = newPort;
+        Send("<134>t h relayed");
+        QTRY_VERIFY(relayListener.hasPendingDatagrams());
+        QByteArray relayed(int(relayListener.pendingDatagramSize()), '\0');
+        relayListener.readDatagram(relayed.data(), relayed.size());
+        QCOMPARE(relayed, "[RIP=127.0.0.1 RPORT=" + QByteArray::number(sender.localPort()) +
+                              "]<134>t h relayed");
+    }
+
+    void minimisingWithoutATrayKeepsTheWindowReachable() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->showMinimized();
+        QTest::qWait(50);
+        QVERIFY(window->isVisible());
+    }
+
+    void everyControlHasAName() {
+        window->show();
+        const QStringList unnamed = UnnamedControls(*window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+
+  private:
+    void WriteSettings(int maxMessages) {
+        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
+                   "\"Port\"=dword:" +
+                   Hex(port) + "\r\n\"Messages\"=dword:" + Hex(maxMessages) + "\r\n")
+                      .toLatin1());
+    }
+
+    void ChooseInRecordDialog(const QString& path, bool saveOnly, int minutes) {
+        CRecDlg& dialog = window->RecordDialog();
+        WhenOpen(dialog, [&dialog, path, saveOnly, minutes] {
+            Control<QRadioButton>(dialog, saveOnly ? "saveDataOnly" : "startRecording")->click();
+            if (minutes > 0) {
+                Control<QCheckBox>(dialog, "noLimit")->setChecked(false);
+                QLineEdit* box = Control<QLineEdit>(dialog, "minutes");
+                box->setFocus();
+                box->setText(QString::number(minutes));
+                Control<QLineEdit>(dialog, "fileName")->setFocus();
+            }
+            Control<QLineEdit>(dialog, "fileName")->setText(path);
+            Control<QPushButton>(dialog, "ok")->click();
+        });
+    }
+
+    // The next check datagram the fake router receives, or nothing within five seconds;
+    // discovery requests come to the same port and are passed over.
+    QByteArray NextCheck() {
+        for (;;) {
+            // Waits with the event loop running, so the window's timers keep firing.
+            if (!QTest::qWaitFor([this] { return fakeRouter.hasPendingDatagrams(); }, 5000)) {
+                return {};
+            }
+            QByteArray datagram(int(fakeRouter.pendingDatagramSize()), '\0');
+            fakeRouter.readDatagram(datagram.data(), datagram.size());
+            if (datagram.size() == 5) return datagram;
+        }
+    }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void Send(const QByteArray& line) { sender.writeDatagram(line, QHostAddress::LocalHost, port); }
+
+    QTemporaryDir config;
+    LanguageTable language = LanguageTable::FromEnglishFile();
+    RecordingReporter reporter;
+    std::unique_ptr<CMainDlg> window;
+    QUdpSocket sender;
+    QUdpSocket fakeRouter;
+    quint16 port = 0;
+};
+
+QTEST_MAIN(MainWindowCommandsTest)
+#include "MainWindowCommandsTest.moc"
