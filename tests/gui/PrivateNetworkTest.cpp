@@ -33,8 +33,8 @@ QString NetnsRunTool() {
     if (qEnvironmentVariableIsSet("QUOLMAR_NETNS_RUN")) {
         return qEnvironmentVariable("QUOLMAR_NETNS_RUN");
     }
-    // Kept beside the repository, in the shared tools.
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../../shared/tools/netns-run");
+    // The project's own, in tools/.
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../tools/netns-run");
 }
 
 // Broadcasts may arrive twice (looped back and through the veth pair), and the check and the
