@@ -135,44 +135,42 @@ void RouterSimulator::SendPaced(uint64_t limit) {
             nextStatus += options.statusInterval;
         }
         const auto due = static_cast<uint64_t>((now - startSeconds) * options.rate) + 1;
-        const std::string time = SyslogLineMaker::TimeStamp();
-        for (; linesSent < std::min(due, limit); ++linesSent) {
-            Router& router = routers[linesSent % routers.size()];
-            SendLine(router, router.lines.LogLine(linesSent, time));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        while (linesSent < std::min(due, limit) && !stopping) SendBatch(std::min(due, limit));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
-// Numbered lines as fast as the system takes them, a batch per system call.
 void RouterSimulator::SendBurst(uint64_t limit) {
+    while (linesSent < limit && !Elapsed()) SendBatch(limit);
+}
+
+// Up to a batch of numbered lines from one router with one system call; the routers take
+// turns batch by batch.
+void RouterSimulator::SendBatch(uint64_t upTo) {
     std::array<std::string, kBurstBatch> lines;
     std::array<iovec, kBurstBatch> vectors{};
     std::array<mmsghdr, kBurstBatch> messages{};
     const std::string time = SyslogLineMaker::TimeStamp();
-    while (linesSent < limit && !Elapsed()) {
-        Router& router = routers[(linesSent / kBurstBatch) % routers.size()];
-        const int count = static_cast<int>(std::min<uint64_t>(kBurstBatch, limit - linesSent));
-        for (int i = 0; i < count; ++i) {
-            lines[i] = router.lines.LogLine(linesSent + static_cast<uint64_t>(i), time);
-            vectors[i] = {lines[i].data(), lines[i].size()};
-            messages[i] = {};
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-            messages[i].msg_hdr.msg_name = &target;
-            messages[i].msg_hdr.msg_namelen = sizeof target;
-        }
-        int sent = 0;
-        while (sent < count && !stopping) {
-            const int n = sendmmsg(router.socket, &messages[sent], count - sent, 0);
-            if (n > 0) {
-                sent += n;
-            } else if (errno != ENOBUFS && errno != EAGAIN) {
-                sent = count;  // the rest of the batch is lost, as on a real wire
-            }
-        }
-        linesSent += static_cast<uint64_t>(sent);
+    Router& router = routers[(linesSent / kBurstBatch) % routers.size()];
+    const int count = static_cast<int>(std::min<uint64_t>(kBurstBatch, upTo - linesSent));
+    for (int i = 0; i < count; ++i) {
+        lines[i] = router.lines.LogLine(linesSent + static_cast<uint64_t>(i), time);
+        vectors[i] = {lines[i].data(), lines[i].size()};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &target;
+        messages[i].msg_hdr.msg_namelen = sizeof target;
     }
+    int sent = 0;
+    while (sent < count && !stopping) {
+        const int n = sendmmsg(router.socket, &messages[sent], count - sent, 0);
+        if (n > 0) {
+            sent += n;
+        } else if (errno != ENOBUFS && errno != EAGAIN) {
+            sent = count;  // the rest of the batch is lost, as on a real wire
+        }
+    }
+    linesSent += static_cast<uint64_t>(count);
 }
 
 // ---- Answers ------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class RouterSimulator {
     void SendStatusReports();
     void SendBurst(uint64_t limit);
     void SendPaced(uint64_t limit);
+    void SendBatch(uint64_t upTo);
     void AnswerRequest(const uint8_t* data, size_t length, const sockaddr_in& from, in_addr to);
     bool Elapsed() const;
 

@@ -25,6 +25,7 @@ constexpr std::array<LineKind, 10> kKinds = {{
 }};
 
 constexpr std::array<int, 3> kMixedSizes = {80, 200, 500};
+constexpr size_t kMaxLineSize = 1500;
 constexpr std::array<const char*, 3> kWanModes = {"PPPoE", "DHCP", "Static"};
 
 }  // namespace
@@ -34,6 +35,9 @@ SyslogLineMaker::SyslogLineMaker(int index, uint32_t seed, int size)
     wanMode = kWanModes[random() % kWanModes.size()];
     // Styles of 50 to 99 are the models with an ADSL line.
     style = static_cast<int>(random() % 100);
+    // Padding is cut from one random text, so that long lines cost no more to make.
+    filler.resize(2 * kMaxLineSize);
+    for (char& c : filler) c = static_cast<char>('a' + random() % 26);
 }
 
 std::string SyslogLineMaker::TimeStamp() {
@@ -55,10 +59,9 @@ std::string SyslogLineMaker::LogLine(uint64_t sequence, const std::string& time)
     std::string line = Head(kind.priority, time) + kind.message;
     const std::string tail = " #" + std::to_string(sequence);
     if (line.size() + tail.size() < static_cast<size_t>(size)) {
+        const size_t pad = static_cast<size_t>(size) - line.size() - tail.size();
         line.push_back(' ');
-        while (line.size() + tail.size() < static_cast<size_t>(size)) {
-            line.push_back(static_cast<char>('a' + random() % 26));
-        }
+        line.append(filler, random() % (filler.size() - pad), pad - 1);
     }
     return line + tail;
 }

@@ -25,6 +25,7 @@ class SyslogLineMaker {
     int routerIndex;
     int lineSize;
     std::mt19937 random;
+    std::string filler;
     std::string wanMode;
     int style;
     uint64_t txPackets = 0;
