@@ -143,6 +143,19 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->ListeningLine().text(), "Listening on UDP port " + QString::number(port));
     }
 
+    void routersBeyondTheTableAreCountedOnTheListeningLine() {
+        Start(100);
+        for (int r = 0; r < 257; ++r) {
+            Send("10.1." + QByteArray::number(r / 200) + "." + QByteArray::number(r % 200),
+                 "<134>t h x");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window->ListeningLine().text().endsWith(
+                                     "2 lines dropped: the table holds 255 routers"),
+                                 5000);
+        QCOMPARE(window->RouterBox().count(), 255);
+        QVERIFY(reporter.reports.empty());
+    }
+
     void enterAndEscapeEndTheWindow() {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
             Start(100);

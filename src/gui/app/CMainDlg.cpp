@@ -33,6 +33,8 @@ namespace {
 
 // Counts down the recording time limits.
 constexpr int kRecordTickMs = 60000;
+// How often the listening line looks for lost datagrams.
+constexpr int kLossRefreshMs = 1000;
 
 // Posted notifications travel as events of these types.
 QEvent::Type EventTypeOf(UserMessage message) {
@@ -90,6 +92,8 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     // or a limited recording would never end.
     connect(&recordTimer, &QTimer::timeout, this, [this] { store.TickRecordTimers(); });
     recordTimer.start(kRecordTickMs);
+    connect(&lossTimer, &QTimer::timeout, this, &CMainDlg::ShowListeningState);
+    lossTimer.start(kLossRefreshMs);
     StartCheckExchange(routers);
 }
 
@@ -268,11 +272,19 @@ void CMainDlg::OpenSyslogSocket() {
 void CMainDlg::ShowListeningState() {
     const QString port = QString::number(syslogSocket.Port());
     const CSyslogSocket::OpenResult result = syslogSocket.LastOpenResult();
-    if (result == CSyslogSocket::OpenResult::Opened) {
-        listeningLine->setText("Listening on UDP port " + port);
-    } else {
-        listeningLine->setText("Cannot listen on UDP port " + port + OpenFailureReason(result));
+    QString text = result == CSyslogSocket::OpenResult::Opened
+                       ? "Listening on UDP port " + port
+                       : "Cannot listen on UDP port " + port + OpenFailureReason(result);
+    // Losses are shown where the user looks for the listening state, never in a box.
+    if (const uint64_t lost = syslogSocket.DroppedDatagrams()) {
+        text += QString(" \u00b7 %1 datagrams lost while the monitor was busy").arg(lost);
     }
+    if (const uint64_t dropped = store.DroppedEntries()) {
+        text += QString(" \u00b7 %1 lines dropped: the table holds %2 routers")
+                    .arg(dropped)
+                    .arg(CRouterStore::kRouterSlots);
+    }
+    if (listeningLine->text() != text) listeningLine->setText(text);
 }
 
 // ---- Notifications ------------------------------------------------------------------------

@@ -129,4 +129,5 @@ class CMainDlg : public QDialog, public INotifier {
     QTimer requestTimer;    // check requests to the routers reached directly
     QTimer broadcastTimer;  // check broadcast, fast until a router is known
     QTimer recordTimer;     // recording time limits
+    QTimer lossTimer;       // refreshes the losses on the listening line
 };

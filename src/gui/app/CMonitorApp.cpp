@@ -3,12 +3,15 @@
 #include <QApplication>
 
 #include "app/CMainDlg.h"
+#include "app/IngestStats.h"
 
 CMonitorApp::CMonitorApp() : language(LanguageTable::FromEnglishFile()), guard("QuolmarSysLog") {}
 
 int CMonitorApp::Run() {
     if (!guard.Acquire()) return 0;
     CMainDlg mainWindow(language);
+    const QString statsFile = qEnvironmentVariable("QUOLMAR_STATS_FILE");
+    if (!statsFile.isEmpty()) new IngestStats(mainWindow, statsFile);
     mainWindow.show();
     // Closing the window in any way ends the run.
     QObject::connect(&mainWindow, &QDialog::finished, qApp, &QApplication::quit);

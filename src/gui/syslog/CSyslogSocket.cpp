@@ -61,6 +61,7 @@ void CSyslogSocket::OnReceive() {
     DatagramBatch batch;
     while (handover.Take(batch)) {
         const size_t queuedBefore = queue.Size();
+        receivedDatagrams += batch.Count();
         for (size_t i = 0; i < batch.Count(); ++i) {
             const DatagramBatch::Datagram& d = batch.At(i);
             ReceiveDatagram(batch.BytesOf(d), SenderText(d.senderIpv4), d.senderPort);
@@ -80,6 +81,7 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
     if (!accepted) return;
+    ++acceptedDatagrams;
     if (relayEnabled) RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
     queue.Append(std::move(accepted->entry));
 }

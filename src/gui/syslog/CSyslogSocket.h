@@ -47,6 +47,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
 
     // Datagrams lost because the GUI thread fell too far behind.
     uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
+    // Datagrams read from the kernel, and those of them that held a syslog line.
+    uint64_t ReceivedDatagrams() const { return receivedDatagrams; }
+    uint64_t AcceptedDatagrams() const { return acceptedDatagrams; }
 
   private:
     void OnReceive();
@@ -71,6 +74,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     sockaddr_in relayAddress{};
 
     std::vector<std::string> trustedRelays;
+    uint64_t receivedDatagrams = 0;
+    uint64_t acceptedDatagrams = 0;
     uint32_t lastSender = 0;
     std::string lastSenderText = "0.0.0.0";
 };
