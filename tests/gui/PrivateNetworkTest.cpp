@@ -5,37 +5,16 @@
 #include <QTreeView>
 
 #include "FakeRouter.h"
+#include "PrivateNetwork.h"
 #include "app/CCheckSocket.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CPortPage.h"
 #include "text/LanguageTable.h"
 
 // The sockets as the monitor runs them, sending to 255.255.255.255 and the routers' port,
-// with a router listening on this machine. That is safe only inside a private network
-// namespace, where broadcasts come back to local listeners and go nowhere else: so each test
-// runs itself again under netns-run, and does the real work only there.
+// with a router listening on this machine: only inside a private network.
 
 namespace {
-
-bool InsidePrivateNetwork() {
-    return qEnvironmentVariable("NETNS_RUN_INSIDE") == "1";
-}
-
-// The interfaces netns-run makes; anything else means we are on a real network.
-bool OnlyPrivateInterfaces() {
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-        if (!QStringList({"lo", "v0", "v1"}).contains(interface.name())) return false;
-    }
-    return true;
-}
-
-QString NetnsRunTool() {
-    if (qEnvironmentVariableIsSet("QUOLMAR_NETNS_RUN")) {
-        return qEnvironmentVariable("QUOLMAR_NETNS_RUN");
-    }
-    // The project's own, in tools/.
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../tools/netns-run");
-}
 
 // Broadcasts may arrive twice (looped back and through the veth pair), and the check and the
 // discovery share the port: the next datagram with `opcode` in byte 1.
@@ -52,26 +31,6 @@ class PrivateNetworkTest : public QObject {
     Q_OBJECT
 
     const LanguageTable english = LanguageTable::FromEnglishFile();
-
-    // Runs this test function again inside a private network; skips when none can be made.
-    void RunInsidePrivateNetwork() {
-        const QString tool = NetnsRunTool();
-        if (!QFileInfo(tool).isExecutable()) QSKIP("netns-run is not available");
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(environment);
-        child.start(tool, {QCoreApplication::applicationFilePath(),
-                           QString::fromLatin1(QTest::currentTestFunction())});
-        QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (!output.contains("Start testing")) {
-            QSKIP(qPrintable("no private network could be made: " + output));
-        }
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-    }
 
   private slots:
     void checkBroadcastIsAnswered() {
