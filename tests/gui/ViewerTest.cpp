@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -108,6 +109,8 @@ class ViewerTest : public QObject {
 
     void aSecondLoadAddsItsEntriesAboveTheFirst() {
         CViewDlg viewer(English());
+        QAbstractItemModelTester tester(viewer.Page(LogCategory::Firewall).List().model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString first = Write("first.log", Line(134, "a1", "t1", "h1") + Line(134, "a2"));
         const QString second = Write("second.log", Line(134, "b1", "Jan  3 00:00:00", "R2"));
         QVERIFY(Load(viewer, first));
@@ -118,6 +121,16 @@ class ViewerTest : public QObject {
                  (QStringList{"Jan  3 00:00:00", "R2", "b1"}));
         QCOMPARE(Row(viewer, LogCategory::Firewall, 4), (QStringList{"t1", "h1", "a1"}));
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [second.log]"));
+    }
+
+    void theColumnsAreTitledLikeTheLivePages() {
+        CViewDlg viewer(English());
+        viewer.show();
+        const QAbstractItemModel& model = *viewer.Page(LogCategory::Firewall).List().model();
+        QCOMPARE((QStringList{model.headerData(0, Qt::Horizontal).toString(),
+                              model.headerData(1, Qt::Horizontal).toString(),
+                              model.headerData(2, Qt::Horizontal).toString()}),
+                 (QStringList{"Time", "Host", "Message"}));
     }
 
     void theCaptionNamesTheLastFileLoaded() {

@@ -10,3 +10,11 @@
 // `searchFrom` lets a caller that gives the same unfinished line again, now followed by more
 // bytes, skip the part already searched: the search for the LF starts there at the earliest.
 size_t FindLineEnd(std::string_view bytes, size_t start, size_t searchFrom = 0);
+
+// A place at or after `from` where a line starts however the bytes before it were cut, so
+// that the parts of a file on either side can be cut apart and still give the lines of the
+// whole: just past the first CR LF at or after `from` that does not directly follow another
+// CR LF. Such a CR LF always ends a line, since only a line that starts right at a CR LF
+// keeps it. `from` must be at least 2: the two bytes before it tell whether a CR LF there
+// follows another. npos when `bytes` holds no such place with a byte after it.
+size_t FindSureLineStart(std::string_view bytes, size_t from);

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stop_token>
 
-#include "viewer/ViewerRow.h"
+#include "viewer/ViewerFileIndex.h"
 
 enum class ViewerReadStatus {
     Loaded,
     CannotOpen,
     NotEnoughMemory,
-    // A short read (the file shrank or the disk failed), or a file of 4 GiB or more, whose
-    // rows would not fit in memory anyway.
+    // A short read (the file shrank or the disk failed), or a file of 4 GiB or more.
     ReadFailed,
     // The reader was asked to stop; the rows are incomplete.
     Stopped,
@@ -18,13 +20,26 @@ enum class ViewerReadStatus {
 
 struct ViewerFileLoad {
     ViewerReadStatus status = ViewerReadStatus::Loaded;
-    ViewerTabs tabs;
+    // The file and its rows; set when loaded.
+    std::shared_ptr<const ViewerFileIndex> index;
 };
 
-// Reads the log file at `path` into the rows of the viewer's tabs.
+// How a file is read: in how many parts at most, side by side on as many threads, each part
+// no smaller than `minPartBytes`, and in pieces of how many bytes.
+struct ViewerReadPlan {
+    unsigned parts = DefaultParts();
+    uint64_t minPartBytes = uint64_t{8} << 20;
+    size_t pieceBytes = size_t{256} << 10;
+
+    // One part for each processor, up to four.
+    static unsigned DefaultParts();
+};
+
+// Reads the log file at `path` and finds the rows of the viewer's tabs in it.
 //
-// The file is opened for reading only and shares it, so that a recording can go on
-// appending while the viewer reads: the viewer reads the length the file had when it was
-// opened and leaves what arrives later for the next load. It is read in pieces, so memory
-// holds the rows but never the whole file.
-ViewerFileLoad ReadViewerFile(const std::filesystem::path& path, std::stop_token stop = {});
+// The file is opened for reading only and shared (ViewerLogFile), and read in pieces that
+// fit the processor's cache; memory holds the pieces and the rows' offsets but never the
+// whole file. A large file is cut into parts at places where a line surely starts, and the
+// parts are scanned side by side.
+ViewerFileLoad ReadViewerFile(const std::filesystem::path& path, std::stop_token stop = {},
+                              const ViewerReadPlan& plan = {});

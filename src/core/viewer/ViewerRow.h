@@ -1,10 +1,6 @@
 #pragma once
 
-#include <array>
 #include <string>
-#include <vector>
-
-#include "store/LogCategory.h"
 
 // One entry of a log file as a viewer tab shows it: the file's bytes, unconverted.
 struct ViewerRow {
@@ -12,6 +8,3 @@ struct ViewerRow {
     std::string host;
     std::string text;
 };
-
-// The rows of each viewer tab (indexed like LogCategory), top row first.
-using ViewerTabs = std::array<std::vector<ViewerRow>, kLogCategoryCount>;

@@ -14,6 +14,7 @@
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
+#include "widgets/ViewerTableModel.h"
 
 namespace {
 
@@ -60,7 +61,6 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
     connect(loadButton, &QPushButton::clicked, this, &CViewDlg::LoadFile);
     connect(closeButton, &QPushButton::clicked, this, &CViewDlg::accept);
     connect(&loader, &ViewerFileLoader::Finished, this, &CViewDlg::OnFileRead);
-    connect(&feeder, &ViewerRowFeeder::Finished, this, &CViewDlg::OnRowsAdded);
     resize(InitialSize(fontMetrics()));
 }
 
@@ -95,6 +95,9 @@ void CViewDlg::BuildPages() {
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i] = new CLogPage(tabs);
         pages[i]->SetLanguageTable(&language);
+        // The page's own model only titles the columns; the rows come from the files.
+        models[i] = new ViewerTableModel(static_cast<LogCategory>(i), pages[i]->Model(), this);
+        pages[i]->List().setModel(models[i]);
         tabs->addTab(pages[i], QString());
     }
 }
@@ -138,14 +141,7 @@ void CViewDlg::OnFileRead() {
         emit LoadEnded(false);
         return;
     }
-    ViewerRowFeeder::Views views;
-    for (size_t i = 0; i < views.size(); ++i) views[i] = &pages[i]->View();
-    feeder.Start(std::move(load.tabs), views);
-}
-
-void CViewDlg::OnRowsAdded() {
-    // The lists show every row before anyone hears that the load has ended.
-    for (CLogPage* page : pages) page->Model().Flush();
+    for (ViewerTableModel* model : models) model->AddRowsAbove(load.index);
     setWindowTitle(QStringLiteral("%1 [%2]").arg(LanguageText(language, "VR_Title"),
                                                  QFileInfo(loadingPath).fileName()));
     SetLoading(false);

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "dialogs/ViewerFileLoader.h"
-#include "dialogs/ViewerRowFeeder.h"
 #include "store/LogCategory.h"
 
 class CLogPage;
@@ -14,14 +13,16 @@ class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class ViewerTableModel;
 
 // A log viewer: a window of its own that shows log files in five tabs, one per log category,
 // like the main window shows live lines. Each load adds a file's entries above the rows
 // already shown. Any number of viewers may be open at once; each lives until it is closed.
 //
-// The file is read and parsed on a worker thread and the rows go into the tabs a slice at a
-// time, so a file of a million lines freezes no window; the load button stays disabled and a
-// busy bar runs until the load has ended.
+// The file is read and indexed on a worker thread, and each tab takes the load's rows in one
+// insert, reading their texts from the file only as they are drawn: a file of a million
+// lines freezes no window. The load button stays disabled and a busy bar runs until the
+// load has ended.
 class CViewDlg : public QDialog {
     Q_OBJECT
   public:
@@ -58,7 +59,6 @@ class CViewDlg : public QDialog {
     void SetTexts();
     void LoadFile();
     void OnFileRead();
-    void OnRowsAdded();
     void ReportFailure(ViewerReadStatus status);
     void ShowCauseThenLoadFailed(const QString& cause);
     void ShowLoadFailed();
@@ -76,7 +76,7 @@ class CViewDlg : public QDialog {
     QProgressBar* progress;
     QTabWidget* tabs;
     std::array<CLogPage*, kLogCategoryCount> pages{};
+    std::array<ViewerTableModel*, kLogCategoryCount> models{};
 
     ViewerFileLoader loader;
-    ViewerRowFeeder feeder;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -10,8 +13,9 @@
 #include "store/LogFileFormat.h"
 #include "viewer/LogFields.h"
 #include "viewer/LogLineCutting.h"
+#include "viewer/SeparatorMasks.h"
 #include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerLogParser.h"
+#include "viewer/ViewerLineScanner.h"
 #include "viewer/ViewerTab.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +29,105 @@ std::string Line(const std::string& priority, const std::string& time, const std
            "\x1f\r\n";
 }
 
-std::vector<std::string> Texts(const std::vector<ViewerRow>& rows) {
-    std::vector<std::string> texts;
-    for (const auto& row : rows) texts.push_back(row.text);
+using Strings = std::vector<std::string>;
+using Starts = std::vector<uint32_t>;
+// time, host and message of a row
+using Texts = std::array<std::string, 3>;
+
+// What the reading rules give, worked out line by line the plain way: each tab's line
+// starts in file order and its rows' texts from the top.
+struct RuleRows {
+    std::array<Starts, kLogCategoryCount> starts;
+    std::array<std::vector<Texts>, kLogCategoryCount> texts;
+};
+
+RuleRows ReadByTheRules(std::string_view bytes) {
+    RuleRows rows;
+    for (size_t start = 0, end; (end = FindLineEnd(bytes, start)) != std::string::npos;
+         start = end + 2) {
+        const auto fields = SplitLogFields(bytes.substr(start, end - start));
+        const int tab = fields ? ViewerTabOfPriority(ReadPriority((*fields)[0])) : -1;
+        if (tab < 0) continue;
+        rows.starts[tab].push_back(static_cast<uint32_t>(start));
+        rows.texts[tab].insert(
+            rows.texts[tab].begin(),
+            Texts{std::string((*fields)[1]), std::string((*fields)[2]), std::string((*fields)[3])});
+    }
+    return rows;
+}
+
+// Where every line of the whole cut starts, entry or not.
+std::vector<size_t> LineStarts(std::string_view bytes) {
+    std::vector<size_t> starts = {0};
+    for (size_t end; (end = FindLineEnd(bytes, starts.back())) != std::string::npos;)
+        starts.push_back(end + 2);
+    return starts;
+}
+
+// Entries, broken entries and stray line ends, separators and blank lines, with texts long
+// and short, so that lines and fields begin and end anywhere in the scanner's 64-byte blocks.
+std::string TrickyBytes(unsigned seed, size_t size) {
+    std::mt19937 random(seed);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::string priorities[] = {"134", "141",   "150",  "157",  "166", "133", "132",
+                                      "174", " +165", "0158", "-134", "",    "x"};
+    const std::string strays[] = {"\r\n", "\r\n\r\n", "\r", "\n", "\x1e", "\x1f", "\n\r", "\r\r\n"};
+    std::string bytes;
+    while (bytes.size() < size) {
+        if (pick(4) == 0) {
+            bytes += strays[pick(std::size(strays))];
+            continue;
+        }
+        std::string line =
+            Line(priorities[pick(std::size(priorities))], "t" + std::to_string(bytes.size()),
+                 std::string(pick(3), 'h'), std::string(pick(150), 'm'));
+        if (pick(5) == 0) line.insert(pick(line.size()), strays[pick(std::size(strays))]);
+        bytes += line;
+    }
+    return bytes;
+}
+
+std::array<Starts, kLogCategoryCount> StartsOf(const ViewerTabIndex& tabs) {
+    std::array<Starts, kLogCategoryCount> starts;
+    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+        for (size_t i = 0; i < tabs[tab].Count(); ++i)
+            starts[tab].push_back(tabs[tab].LineStart(i));
+    }
+    return starts;
+}
+
+// The line starts a scanner finds in `bytes`, given in pieces that end at `cuts`.
+std::array<Starts, kLogCategoryCount> Scan(const std::string& bytes,
+                                           std::vector<size_t> cuts = {}) {
+    auto arena = ViewerRowArena::ForFile(bytes.size(), 1);
+    ViewerLineScanner scanner(*arena);
+    cuts.push_back(bytes.size());
+    std::string pending;
+    size_t used = 0;
+    for (size_t from = 0; size_t cut : cuts) {
+        pending += bytes.substr(from, cut - from);
+        from = cut;
+        const size_t taken = scanner.ScanLines(pending, used);
+        used += taken;
+        pending.erase(0, taken);
+    }
+    return StartsOf(scanner.TakeRows());
+}
+
+std::vector<Texts> TabTexts(const ViewerFileIndex& index, LogCategory tab) {
+    std::vector<Texts> texts;
+    for (size_t row = 0; row < index.RowCount(tab); ++row) {
+        const ViewerRow r = index.Row(tab, row);
+        texts.push_back({r.time, r.host, r.text});
+    }
     return texts;
 }
 
-using Strings = std::vector<std::string>;
+Strings Messages(const ViewerFileIndex& index, LogCategory tab) {
+    Strings messages;
+    for (const Texts& texts : TabTexts(index, tab)) messages.push_back(texts[2]);
+    return messages;
+}
 
 struct PriorityCase {
     std::string field;
@@ -43,6 +139,10 @@ class PriorityRule : public testing::TestWithParam<PriorityCase> {};
 TEST_P(PriorityRule, OnlyNoticesAndInformationOfTheRouterFacilitiesShow) {
     EXPECT_EQ(ViewerTabOfPriority(ReadPriority(GetParam().field)), GetParam().tab)
         << "field \"" << GetParam().field << "\"";
+    // The scanner reads the recorder's three digits its own way; a line must land alike.
+    const std::string line = Line(GetParam().field, "t", "h", "m");
+    EXPECT_EQ(Scan(line)[GetParam().tab < 0 ? 0 : GetParam().tab].size(),
+              GetParam().tab < 0 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The C library's reading: blanks, a sign, digits up to the first other byte.
         PriorityCase{" \t134", 0}, PriorityCase{"+134", 0}, PriorityCase{"134x9", 0},
         PriorityCase{"0000000000134", 0}, PriorityCase{"-134", -1}, PriorityCase{"x134", -1},
-        PriorityCase{"", -1},
+        PriorityCase{"", -1}, PriorityCase{"13", -1}, PriorityCase{"1340", -1},
         // Huge numbers must not wrap round onto a tab (2^32 + 134, 2^64 + 134).
         PriorityCase{"4294967430", -1}, PriorityCase{"18446744073709551750", -1},
         PriorityCase{"-4294967162", -1}));
@@ -93,36 +193,34 @@ TEST(LineCutting, ALineEndsBeforeTheFirstCrLfAfterItsFirstByte) {
     }
 }
 
-TEST(LineCutting, EmptyLinesJoinTheNextEntryAndAnUnendedLastLineIsDropped) {
-    const std::string unended = Line("134", "t", "h", "unended");
-    const std::string bytes =
-        "\r\n" + Line("134", "t", "h", "after an empty line") + Line("134", "t", "h", "second") +
-        "\r\n\r\n" + Line("134", "t", "h", "after two") + unended.substr(0, unended.size() - 2);
-    EXPECT_EQ(Texts(ParseLogBytes(bytes)[0]),
-              (Strings{"after two", "second", "after an empty line"}));
-}
-
-TEST(LineCutting, PiecesCutAnywhereGiveTheSameRowsAsTheWholeFile) {
-    const std::string bytes = "\r\n" + Line("134", "t", "h", "a") + "\r\n\r\n" +
-                              Line("166", "t", "h", std::string(40, 'b')) + "\n" +
-                              Line("141", "t", "h", "c\r") + "x\r";
-    const ViewerTabs whole = ParseLogBytes(bytes);
-    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-        for (size_t cut2 = cut; cut2 <= bytes.size(); cut2 += 7) {
-            ViewerLogParser parser;
-            std::string pending;
-            for (const auto& piece :
-                 {bytes.substr(0, cut), bytes.substr(cut, cut2 - cut), bytes.substr(cut2)}) {
-                pending += piece;
-                pending.erase(0, parser.ParseLines(pending));
-            }
-            const ViewerTabs pieced = parser.TakeTabs();
-            for (int tab = 0; tab < kLogCategoryCount; ++tab) {
-                ASSERT_EQ(Texts(pieced[tab]), Texts(whole[tab]))
-                    << "cut at " << cut << ", " << cut2;
-            }
+// A file read in parts is cut apart at these places; each must be a line start of the
+// whole file's cut, whatever came before.
+TEST(LineCutting, SureLineStartsAreLineStartsOfTheWholeCut) {
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        const std::string bytes = "\r\n\r\n\r\n" + TrickyBytes(seed, 2000) + "\r\n\r\n\r\nx";
+        const std::vector<size_t> starts = LineStarts(bytes);
+        for (size_t from = 2; from < bytes.size(); ++from) {
+            const size_t start = FindSureLineStart(bytes, from);
+            if (start == std::string::npos) continue;
+            EXPECT_GE(start, from + 2);
+            EXPECT_TRUE(std::binary_search(starts.begin(), starts.end(), start))
+                << "seed " << seed << ", from " << from << ": " << start;
         }
     }
+    // Runs of CR LF: which of them end lines depends on where the run began.
+    EXPECT_EQ(FindSureLineStart("ab\r\n\r\n\r\ncd", 2), 4u);
+    EXPECT_EQ(FindSureLineStart("ab\r\n\r\n\r\ncd", 3), std::string::npos);
+    EXPECT_EQ(FindSureLineStart("ab\r\n", 2), std::string::npos);
+}
+
+TEST(LineCutting, EmptyLinesJoinTheNextEntryAndAnUnendedLastLineIsDropped) {
+    const std::string unended = Line("134", "t", "h", "unended");
+    const std::string first = "\r\n" + Line("134", "t", "h", "after an empty line");
+    const std::string second = Line("134", "t", "h", "second") + "\r\n\r\n";
+    const std::string bytes =
+        first + second + Line("134", "t", "h", "after two") + unended.substr(0, unended.size() - 2);
+    EXPECT_EQ(Scan(bytes)[0],
+              (Starts{0, uint32_t(first.size()), uint32_t(first.size() + second.size())}));
 }
 
 struct FieldCase {
@@ -162,61 +260,68 @@ TEST(FourFields, ExactlyFourStartsAndFourEndsMakeAnEntry) {
     }
 }
 
+// The scanner counts the separators of a line over the 64-byte blocks it spans; a stray one
+// must tell wherever it lies.
 TEST(FourFields, AStraySeparatorAnywhereInTheMessageSkipsTheLine) {
-    const std::string message = "0123456789abcdefghijklmnopqrstu";
+    const std::string message = std::string(100, 'm') + "0123456789abcdefghijklmnopqrstu";
     ASSERT_EQ(SplitLogFields(Line("134", "t", "h", message)),
               (LogFields{"134", "t", "h", message}));
+    const std::string kept = Line("134", "t", "h", "kept");
     for (size_t at = 0; at <= message.size(); ++at) {
         for (const char separator : {kFieldStart, kFieldEnd}) {
             std::string text = message;
             text.insert(at, 1, separator);
             EXPECT_EQ(SplitLogFields(Line("134", "t", "h", text)), std::nullopt)
                 << testing::PrintToString(text);
+            EXPECT_EQ(Scan(kept + Line("134", "t", "h", text) + kept)[0],
+                      (Starts{0, uint32_t(kept.size() * 2 + text.size() - 4)}))
+                << "stray at " << at;
         }
     }
-    const std::string bytes = Line("134", "t", "h", "kept") + Line("134", "t", "h",
-                                                                   "a\x1f"
-                                                                   "b");
-    EXPECT_EQ(Texts(ParseLogBytes(bytes)[0]), (Strings{"kept"}));
 }
 
-TEST(ViewerRows, EachTabListsItsEntriesLastFirst) {
-    const std::string bytes = Line("158", "1", "h", "a") + Line("134", "2", "h", "fw") +
-                              Line("157", "3", "h", "b") + Line("132", "4", "h", "hidden") +
-                              Line("158", "5", "h", "c");
-    const ViewerTabs tabs = ParseLogBytes(bytes);
-    EXPECT_EQ(Texts(tabs[int(LogCategory::Call)]), (Strings{"c", "b", "a"}));
-    EXPECT_EQ(Texts(tabs[int(LogCategory::Firewall)]), (Strings{"fw"}));
-    EXPECT_TRUE(tabs[int(LogCategory::Vpn)].empty());
+TEST(Scanning, FindsTheEntriesTheRulesGiveLineByLine) {
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        const std::string bytes = TrickyBytes(seed, 5000);
+        EXPECT_EQ(Scan(bytes), ReadByTheRules(bytes).starts) << "seed " << seed;
+    }
 }
 
-// Every line the recorder can write reads back with its texts, if the viewer shows it.
-TEST(ViewerRows, WhatTheRecorderWritesReadsBack) {
-    std::string file;
-    ViewerTabs expected;
-    for (int facility = kFirstLogFacility; facility <= kStatusFacility; ++facility) {
-        for (int severity = 0; severity < 8; ++severity) {
-            SyslogEntry entry;
-            entry.facility = facility;
-            entry.severity = severity;
-            entry.time = "Jan  1 10:00:0" + std::to_string(severity);
-            entry.host = "R" + std::to_string(facility);
-            entry.text = "text ~!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}" + std::to_string(severity);
-            AppendLogLine(file, entry);
-            if (facility <= kLastLogFacility && (severity == 5 || severity == 6)) {
-                auto& rows = expected[facility - kFirstLogFacility];
-                rows.insert(rows.begin(), ViewerRow{entry.time, entry.host, entry.text});
-            }
+TEST(Scanning, PiecesCutAnywhereGiveTheSameRowsAsTheWholeFile) {
+    const std::string bytes = "\r\n" + Line("134", "t", "h", "a") + "\r\n\r\n" +
+                              Line("166", "t", "h", std::string(140, 'b')) + "\n" +
+                              Line("141", "t", "h", "c\r") + "x\r";
+    const auto whole = Scan(bytes);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        for (size_t cut2 = cut; cut2 <= bytes.size(); cut2 += 7) {
+            ASSERT_EQ(Scan(bytes, {cut, cut2}), whole) << "cut at " << cut << ", " << cut2;
         }
     }
-    const ViewerTabs tabs = ParseLogBytes(file);
-    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
-        ASSERT_EQ(tabs[tab].size(), 2u);
-        for (size_t i = 0; i < tabs[tab].size(); ++i) {
-            EXPECT_EQ(tabs[tab][i].time, expected[tab][i].time);
-            EXPECT_EQ(tabs[tab][i].host, expected[tab][i].host);
-            EXPECT_EQ(tabs[tab][i].text, expected[tab][i].text);
+}
+
+TEST(SeparatorMasks, EachByteOfABlockIsFoundWhereItLies) {
+    std::mt19937 random(7);
+    const char bytes[] = {'\n', '\r', kFieldStart, kFieldEnd, 'a', '\0', '\x9e', '\x8a'};
+    for (int round = 0; round < 200; ++round) {
+        char block[64];
+        SeparatorMasks expected;
+        for (int i = 0; i < 64; ++i) {
+            block[i] = bytes[random() % std::size(bytes)];
+            expected.lineFeeds |= uint64_t{block[i] == '\n'} << i;
+            expected.fieldStarts |= uint64_t{block[i] == kFieldStart} << i;
+            expected.fieldEnds |= uint64_t{block[i] == kFieldEnd} << i;
         }
+        const auto same = [&](const SeparatorMasks& masks) {
+            return masks.lineFeeds == expected.lineFeeds &&
+                   masks.fieldStarts == expected.fieldStarts &&
+                   masks.fieldEnds == expected.fieldEnds;
+        };
+        EXPECT_TRUE(same(PortableSeparatorMasks(block)));
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (HasAvx2()) {
+            EXPECT_TRUE(same(Avx2SeparatorMasks(block)));
+        }
+#endif
     }
 }
 
@@ -234,29 +339,95 @@ class ViewerFile : public testing::Test {
         return path;
     }
 
+    // Loads a file that must load.
+    static std::shared_ptr<const ViewerFileIndex> Load(const fs::path& path,
+                                                       const ViewerReadPlan& plan = {}) {
+        ViewerFileLoad load = ReadViewerFile(path, {}, plan);
+        EXPECT_EQ(load.status, ViewerReadStatus::Loaded);
+        EXPECT_NE(load.index, nullptr);
+        return load.index;
+    }
+
     fs::path dir;
 };
 
-TEST_F(ViewerFile, AFileLargerThanAReadPieceGivesTheRowsOfTheWholeBytes) {
+TEST_F(ViewerFile, EachTabListsItsEntriesLastFirst) {
+    const auto index =
+        Load(Write("a.log", Line("158", "1", "h", "a") + Line("134", "2", "h", "fw") +
+                                Line("157", "3", "h", "b") + Line("132", "4", "h", "hidden") +
+                                Line("158", "5", "h", "c")));
+    EXPECT_EQ(Messages(*index, LogCategory::Call), (Strings{"c", "b", "a"}));
+    EXPECT_EQ(Messages(*index, LogCategory::Firewall), (Strings{"fw"}));
+    EXPECT_EQ(index->RowCount(LogCategory::Vpn), 0u);
+}
+
+// Every line the recorder can write reads back with its texts, if the viewer shows it.
+TEST_F(ViewerFile, WhatTheRecorderWritesReadsBack) {
+    std::string file;
+    std::array<std::vector<Texts>, kLogCategoryCount> expected;
+    for (int facility = kFirstLogFacility; facility <= kStatusFacility; ++facility) {
+        for (int severity = 0; severity < 8; ++severity) {
+            SyslogEntry entry;
+            entry.facility = facility;
+            entry.severity = severity;
+            entry.time = "Jan  1 10:00:0" + std::to_string(severity);
+            entry.host = "R" + std::to_string(facility);
+            entry.text = "text ~!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}" + std::to_string(severity);
+            AppendLogLine(file, entry);
+            if (facility <= kLastLogFacility && (severity == 5 || severity == 6)) {
+                auto& rows = expected[facility - kFirstLogFacility];
+                rows.insert(rows.begin(), Texts{entry.time, entry.host, entry.text});
+            }
+        }
+    }
+    const auto index = Load(Write("recorded.log", file));
+    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+        EXPECT_EQ(TabTexts(*index, static_cast<LogCategory>(tab)), expected[tab]) << tab;
+    }
+}
+
+// Read in parts side by side and in small pieces, a file gives the rows of the whole bytes.
+TEST_F(ViewerFile, PartsAndPiecesGiveTheRowsOfTheWholeBytes) {
     std::string bytes;
     for (int i = 0; bytes.size() < 3'500'000; ++i) {
         bytes +=
             Line(i % 3 ? "134" : "166", "t", "h", std::to_string(i) + std::string(i % 300, 'x'));
+        if (i % 1000 == 0) bytes += TrickyBytes(i, 3000);
     }
     bytes += Line("134", "t", "h", "unended").substr(0, 20);
-    const ViewerFileLoad load = ReadViewerFile(Write("big.log", bytes));
-    ASSERT_EQ(load.status, ViewerReadStatus::Loaded);
-    const ViewerTabs whole = ParseLogBytes(bytes);
-    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
-        EXPECT_EQ(Texts(load.tabs[tab]), Texts(whole[tab]));
+    const RuleRows expected = ReadByTheRules(bytes);
+    const fs::path path = Write("big.log", bytes);
+    const std::vector<ViewerReadPlan> plans = {
+        {}, {1, 1, 4096}, {3, 1, 100}, {4, 1'000'000, 1 << 20}};
+    for (const ViewerReadPlan& plan : plans) {
+        const auto index = Load(path, plan);
+        for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+            ASSERT_EQ(TabTexts(*index, static_cast<LogCategory>(tab)), expected.texts[tab])
+                << plan.parts << " parts, pieces of " << plan.pieceBytes;
+        }
+    }
+}
+
+TEST_F(ViewerFile, SmallFilesInManyPartsGiveTheRowsOfTheWholeBytes) {
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        const std::string bytes = TrickyBytes(seed, 600);
+        const RuleRows expected = ReadByTheRules(bytes);
+        const auto index = Load(Write("small.log", bytes), {4, 1, 7});
+        for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+            ASSERT_EQ(TabTexts(*index, static_cast<LogCategory>(tab)), expected.texts[tab])
+                << "seed " << seed;
+        }
     }
 }
 
 TEST_F(ViewerFile, FilesThatCannotBeReadSayWhy) {
     EXPECT_EQ(ReadViewerFile(dir / "missing.log").status, ViewerReadStatus::CannotOpen);
     EXPECT_EQ(ReadViewerFile(dir).status, ViewerReadStatus::CannotOpen);
-    const fs::path empty = Write("empty.log", "");
-    EXPECT_EQ(ReadViewerFile(empty).status, ViewerReadStatus::Loaded);
+    // A named pipe is no log file; opening it must not wait for a writer.
+    ASSERT_EQ(mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+    EXPECT_EQ(ReadViewerFile(dir / "pipe.log").status, ViewerReadStatus::CannotOpen);
+    const auto empty = Load(Write("empty.log", ""));
+    EXPECT_EQ(empty->RowCount(LogCategory::Firewall), 0u);
     // 4 GiB and more is refused before a byte is read; a sparse file costs no disk.
     const fs::path huge = Write("huge.log", "");
     fs::resize_file(huge, uint64_t{1} << 32);
@@ -269,7 +440,29 @@ TEST_F(ViewerFile, AStoppedReadHandsBackNoRows) {
     const ViewerFileLoad load =
         ReadViewerFile(Write("a.log", Line("134", "t", "h", "m")), stop.get_token());
     EXPECT_EQ(load.status, ViewerReadStatus::Stopped);
-    EXPECT_TRUE(load.tabs[0].empty());
+    EXPECT_EQ(load.index, nullptr);
+}
+
+// The texts are read from the file when shown. A recording may go on appending, and the file
+// may be cut short or deleted while the viewer shows it: none of it may end the viewer.
+TEST_F(ViewerFile, RowsAreShownFromTheFileAsItWasWhenOpened) {
+    const fs::path path =
+        Write("live.log", Line("134", "t1", "h1", "m1") + Line("134", "t2", "h2", "m2"));
+    const auto index = Load(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << Line("134", "t3", "h3", "m3");
+    EXPECT_EQ(Messages(*index, LogCategory::Firewall), (Strings{"m2", "m1"}));
+
+    fs::remove(path);
+    EXPECT_EQ(Messages(*index, LogCategory::Firewall), (Strings{"m2", "m1"}));
+
+    const fs::path cut =
+        Write("cut.log", Line("134", "t1", "h1", "m1") + Line("134", "t2", "h2", "m2"));
+    const auto cutIndex = Load(cut);
+    fs::resize_file(cut, Line("134", "t1", "h1", "m1").size() + 3);
+    EXPECT_EQ(TabTexts(*cutIndex, LogCategory::Firewall),
+              (std::vector<Texts>{{}, {"t1", "h1", "m1"}}));
+    fs::resize_file(cut, 0);
+    EXPECT_EQ(TabTexts(*cutIndex, LogCategory::Firewall), (std::vector<Texts>{{}, {}}));
 }
 
 }  // namespace

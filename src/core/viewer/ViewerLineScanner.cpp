@@ -1,0 +1,140 @@
+#include "viewer/ViewerLineScanner.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "store/LogFileFormat.h"
+#include "viewer/LogFields.h"
+#include "viewer/SeparatorMasks.h"
+#include "viewer/ViewerTab.h"
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The tabs of the priorities the recorder writes, three digits, looked up at once.
+const std::array<int8_t, 1000> kTabOfThreeDigits = [] {
+    std::array<int8_t, 1000> tabs{};
+    for (int priority = 0; priority < 1000; ++priority)
+        tabs[priority] = static_cast<int8_t>(ViewerTabOfPriority(priority));
+    return tabs;
+}();
+
+// The tab of a line that holds exactly four field starts and four field ends, or -1.
+[[gnu::always_inline]] inline int TabOfEntryLine(std::string_view line) {
+    if (line.size() > 4 && line[0] == kFieldStart && line[4] == kFieldEnd && IsDigit(line[1]) &&
+        IsDigit(line[2]) && IsDigit(line[3])) {
+        return kTabOfThreeDigits[(line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0')];
+    }
+    const auto fields = SplitLogFields(line);
+    return fields ? ViewerTabOfPriority(ReadPriority((*fields)[0])) : -1;
+}
+
+// The cutting of one call's bytes, block by block.
+class LineCutter {
+  public:
+    LineCutter(std::string_view bytes, uint64_t offset, size_t fieldStarts, size_t fieldEnds,
+               ViewerTabIndex& rows, ViewerRowArena& arena)
+        : bytes(bytes),
+          offset(offset),
+          fieldStarts(fieldStarts),
+          fieldEnds(fieldEnds),
+          rows(rows),
+          arena(arena) {}
+
+    // Takes the block of 64 bytes at index `at`, whose separators are `masks`. Inlined into
+    // each loop, so that it is built with that loop's instructions.
+    [[gnu::always_inline]] void Block(const SeparatorMasks& masks, size_t at) {
+        // The bits of lines already cut in this block.
+        uint64_t cut = 0;
+        for (uint64_t feeds = masks.lineFeeds; feeds != 0; feeds &= feeds - 1) {
+            const uint64_t bit = feeds & -feeds;
+            const size_t lf = at + std::countr_zero(bit);
+            // A CR LF ends a line only after the line's first byte.
+            if (lf < lineStart + 2 || bytes[lf - 1] != '\r') continue;
+            const uint64_t inLine = (bit - 1) & ~cut;
+            if (fieldStarts + std::popcount(masks.fieldStarts & inLine) == 4 &&
+                fieldEnds + std::popcount(masks.fieldEnds & inLine) == 4) {
+                AddEntry(lf - 1);
+            }
+            cut |= bit | (bit - 1);
+            lineStart = lf + 1;
+            fieldStarts = fieldEnds = 0;
+        }
+        fieldStarts += std::popcount(masks.fieldStarts & ~cut);
+        fieldEnds += std::popcount(masks.fieldEnds & ~cut);
+    }
+
+    // The last bytes, fewer than a block, padded with bytes that are no separators.
+    void Tail(size_t at) {
+        char block[64] = {};
+        std::memcpy(block, bytes.data() + at, bytes.size() - at);
+        Block(PortableSeparatorMasks(block), at);
+    }
+
+    std::string_view bytes;
+    uint64_t offset;
+    size_t lineStart = 0;
+    size_t fieldStarts;
+    size_t fieldEnds;
+
+  private:
+    [[gnu::always_inline]] void AddEntry(size_t lineEnd) {
+        const int tab = TabOfEntryLine(bytes.substr(lineStart, lineEnd - lineStart));
+        if (tab >= 0) rows[tab].Add(static_cast<uint32_t>(offset + lineStart), arena);
+    }
+
+    ViewerTabIndex& rows;
+    ViewerRowArena& arena;
+};
+
+// Each scan works on its own copy of the cutter, which then lives in registers, and hands
+// it back.
+using ScanFunction = LineCutter (*)(LineCutter cutter, size_t from);
+
+LineCutter ScanPortable(LineCutter cutter, size_t from) {
+    size_t at = from;
+    for (; at + 64 <= cutter.bytes.size(); at += 64)
+        cutter.Block(PortableSeparatorMasks(cutter.bytes.data() + at), at);
+    cutter.Tail(at);
+    return cutter;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2,popcnt,bmi")]] LineCutter ScanAvx2(LineCutter cutter, size_t from) {
+    size_t at = from;
+    for (; at + 64 <= cutter.bytes.size(); at += 64)
+        cutter.Block(Avx2SeparatorMasks(cutter.bytes.data() + at), at);
+    cutter.Tail(at);
+    return cutter;
+}
+#endif
+
+ScanFunction ChooseScan() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return ScanAvx2;
+#endif
+    return ScanPortable;
+}
+
+}  // namespace
+
+size_t ViewerLineScanner::ScanLines(std::string_view bytes, uint64_t offset) {
+    static const ScanFunction scan = ChooseScan();
+    const LineCutter cutter =
+        scan(LineCutter(bytes, offset, fieldStarts, fieldEnds, rows, arena), scanned);
+    scanned = bytes.size() - cutter.lineStart;
+    fieldStarts = cutter.fieldStarts;
+    fieldEnds = cutter.fieldEnds;
+    return cutter.lineStart;
+}
+
+ViewerTabIndex ViewerLineScanner::TakeRows() {
+    scanned = 0;
+    fieldStarts = fieldEnds = 0;
+    return std::exchange(rows, {});
+}

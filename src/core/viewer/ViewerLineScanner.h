@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "store/LogCategory.h"
+#include "viewer/ViewerRowArena.h"
+#include "viewer/ViewerTabRows.h"
+
+// The entries of each viewer tab, in file order.
+using ViewerTabIndex = std::array<ViewerTabRows, kLogCategoryCount>;
+
+// Cuts the bytes of a log file into lines and notes where each line that the viewer shows
+// starts, under its tab. The file may arrive in pieces, so that it never has to be held in
+// memory whole: each call takes the complete lines it is given and leaves the rest, a line
+// whose CR LF has not arrived yet, to be given again in front of the next piece. Bytes of
+// the rest are not looked at twice, so a line longer than many pieces costs no more than
+// its length.
+//
+// Lines are taken whole whatever their length: the recorder writes a datagram's text
+// unchanged, and a long line cut short would lose its last field end and vanish.
+//
+// The bytes are looked at 64 at a time for line feeds, field starts and field ends, with
+// the processor's widest compares where it has them; most lines then cost a handful of bit
+// operations, which lets a scan keep pace with reading the file.
+class ViewerLineScanner {
+  public:
+    // The rows go into blocks of `arena`, which must outlive them.
+    explicit ViewerLineScanner(ViewerRowArena& arena) : arena(arena) {}
+
+    // Takes the complete lines of `bytes`, which must begin with the rest that the previous
+    // call left and lie at `offset` in the file; returns the number of bytes used.
+    size_t ScanLines(std::string_view bytes, uint64_t offset);
+
+    // The entries found so far. Leaves the scanner empty; a rest that no CR LF ended is not
+    // a line.
+    ViewerTabIndex TakeRows();
+
+  private:
+    ViewerRowArena& arena;
+    ViewerTabIndex rows;
+    // How many bytes of the rest were looked at already, and what they held.
+    size_t scanned = 0;
+    size_t fieldStarts = 0;
+    size_t fieldEnds = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+// A log file opened for the viewer: for reading only and shared, so that a recording can go
+// on appending to it, and kept open while its rows are shown, since their texts are read
+// from it only when drawn. What the viewer reads is the length the file had when it was
+// opened; what arrives later waits for the next load.
+//
+// Reads go through the descriptor, never a mapping: a file that another program cuts short
+// or deletes then gives short reads, where a mapping would end the viewer. A deleted file
+// stays readable while it is open.
+class ViewerLogFile {
+  public:
+    enum class OpenError { CannotOpen, TooLarge };
+
+    // Opens a regular file; a file of 4 GiB or more is TooLarge, since its rows could not be
+    // told apart by 32-bit offsets and would not fit in memory anyway.
+    static std::variant<ViewerLogFile, OpenError> Open(const std::filesystem::path& path);
+
+    ViewerLogFile(ViewerLogFile&& other) noexcept;
+    ViewerLogFile& operator=(ViewerLogFile&& other) noexcept;
+    ~ViewerLogFile();
+
+    uint64_t Length() const { return length; }
+
+    // Reads up to `size` bytes at `offset`, never past Length(); the number of bytes read,
+    // fewer when the file has shrunk or cannot be read.
+    size_t ReadAt(uint64_t offset, char* into, size_t size) const;
+
+    // The line that starts at `offset`, without its CR LF, cut as a scan of the whole file
+    // cuts it; none when the file no longer holds a complete line there.
+    std::optional<std::string> ReadLine(uint64_t offset) const;
+
+  private:
+    ViewerLogFile(int descriptor, uint64_t length) : descriptor(descriptor), length(length) {}
+
+    int descriptor = -1;
+    uint64_t length = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "viewer/ViewerRowArena.h"
+
+// The entries of one viewer tab from one file, in file order, each kept as no more than the
+// offset where its line starts: the texts stay in the file until a row is drawn. The offsets
+// fill blocks of an arena, so a million rows cost a few megabytes and are never copied.
+class ViewerTabRows {
+  public:
+    void Add(uint32_t lineStart, ViewerRowArena& arena) {
+        if (next == limit) StartBlock(arena);
+        *next++ = lineStart;
+    }
+
+    // Puts the rows of a later part of the file after these. The block being filled stays
+    // partly filled; a later Add starts a new one.
+    void Append(ViewerTabRows&& later);
+
+    size_t Count() const;
+    // The line start of the entry at `index`, counted in file order.
+    uint32_t LineStart(size_t index) const;
+
+  private:
+    struct Block {
+        uint32_t* rows;
+        // The index of its first row.
+        size_t first;
+    };
+
+    void StartBlock(ViewerRowArena& arena);
+
+    std::vector<Block> blocks;
+    // The free part of the block being filled; both null when none is.
+    uint32_t* next = nullptr;
+    uint32_t* limit = nullptr;
+    // The count while no block is being filled.
+    size_t settledCount = 0;
+};
