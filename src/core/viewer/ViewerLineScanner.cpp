@@ -34,83 +34,82 @@ const std::array<int8_t, 1000> kTabOfThreeDigits = [] {
     return fields ? ViewerTabOfPriority(ReadPriority((*fields)[0])) : -1;
 }
 
+// Where the cut stands: the line being cut, as an index into the call's bytes, and the
+// field starts and ends seen in it so far. Kept by value, so that it lives in registers.
+struct CutState {
+    size_t lineStart;
+    size_t fieldStarts;
+    size_t fieldEnds;
+};
+
 // The cutting of one call's bytes, block by block.
 class LineCutter {
   public:
-    LineCutter(std::string_view bytes, uint64_t offset, size_t fieldStarts, size_t fieldEnds,
-               ViewerTabIndex& rows, ViewerRowArena& arena)
-        : bytes(bytes),
-          offset(offset),
-          fieldStarts(fieldStarts),
-          fieldEnds(fieldEnds),
-          rows(rows),
-          arena(arena) {}
+    LineCutter(std::string_view bytes, uint64_t offset, ViewerTabIndex& rows, ViewerRowArena& arena)
+        : bytes(bytes), offset(offset), rows(rows), arena(arena) {}
+
+    std::string_view Bytes() const { return bytes; }
 
     // Takes the block of 64 bytes at index `at`, whose separators are `masks`. Inlined into
     // each loop, so that it is built with that loop's instructions.
-    [[gnu::always_inline]] void Block(const SeparatorMasks& masks, size_t at) {
+    [[gnu::always_inline]] CutState Block(CutState state, const SeparatorMasks& masks,
+                                          size_t at) const {
         // The bits of lines already cut in this block.
         uint64_t cut = 0;
         for (uint64_t feeds = masks.lineFeeds; feeds != 0; feeds &= feeds - 1) {
             const uint64_t bit = feeds & -feeds;
             const size_t lf = at + std::countr_zero(bit);
             // A CR LF ends a line only after the line's first byte.
-            if (lf < lineStart + 2 || bytes[lf - 1] != '\r') continue;
+            if (lf < state.lineStart + 2 || bytes[lf - 1] != '\r') continue;
             const uint64_t inLine = (bit - 1) & ~cut;
-            if (fieldStarts + std::popcount(masks.fieldStarts & inLine) == 4 &&
-                fieldEnds + std::popcount(masks.fieldEnds & inLine) == 4) {
-                AddEntry(lf - 1);
+            if (state.fieldStarts + std::popcount(masks.fieldStarts & inLine) == 4 &&
+                state.fieldEnds + std::popcount(masks.fieldEnds & inLine) == 4) {
+                AddEntry(state.lineStart, lf - 1);
             }
             cut |= bit | (bit - 1);
-            lineStart = lf + 1;
-            fieldStarts = fieldEnds = 0;
+            state = {lf + 1, 0, 0};
         }
-        fieldStarts += std::popcount(masks.fieldStarts & ~cut);
-        fieldEnds += std::popcount(masks.fieldEnds & ~cut);
+        state.fieldStarts += std::popcount(masks.fieldStarts & ~cut);
+        state.fieldEnds += std::popcount(masks.fieldEnds & ~cut);
+        return state;
     }
 
     // The last bytes, fewer than a block, padded with bytes that are no separators.
-    void Tail(size_t at) {
+    CutState Tail(CutState state, size_t at) const {
         char block[64] = {};
         std::memcpy(block, bytes.data() + at, bytes.size() - at);
-        Block(PortableSeparatorMasks(block), at);
+        return Block(state, PortableSeparatorMasks(block), at);
     }
 
-    std::string_view bytes;
-    uint64_t offset;
-    size_t lineStart = 0;
-    size_t fieldStarts;
-    size_t fieldEnds;
-
   private:
-    [[gnu::always_inline]] void AddEntry(size_t lineEnd) {
+    [[gnu::always_inline]] void AddEntry(size_t lineStart, size_t lineEnd) const {
         const int tab = TabOfEntryLine(bytes.substr(lineStart, lineEnd - lineStart));
         if (tab >= 0) rows[tab].Add(static_cast<uint32_t>(offset + lineStart), arena);
     }
 
+    std::string_view bytes;
+    uint64_t offset;
     ViewerTabIndex& rows;
     ViewerRowArena& arena;
 };
 
-// Each scan works on its own copy of the cutter, which then lives in registers, and hands
-// it back.
-using ScanFunction = LineCutter (*)(LineCutter cutter, size_t from);
+// Cuts the bytes from index `from` on; the state where the bytes end.
+using ScanFunction = CutState (*)(const LineCutter& cutter, CutState state, size_t from);
 
-LineCutter ScanPortable(LineCutter cutter, size_t from) {
+CutState ScanPortable(const LineCutter& cutter, CutState state, size_t from) {
     size_t at = from;
-    for (; at + 64 <= cutter.bytes.size(); at += 64)
-        cutter.Block(PortableSeparatorMasks(cutter.bytes.data() + at), at);
-    cutter.Tail(at);
-    return cutter;
+    for (; at + 64 <= cutter.Bytes().size(); at += 64)
+        state = cutter.Block(state, PortableSeparatorMasks(cutter.Bytes().data() + at), at);
+    return cutter.Tail(state, at);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2,popcnt,bmi")]] LineCutter ScanAvx2(LineCutter cutter, size_t from) {
+[[gnu::target("avx2,popcnt,bmi")]] CutState ScanAvx2(const LineCutter& cutter, CutState state,
+                                                     size_t from) {
     size_t at = from;
-    for (; at + 64 <= cutter.bytes.size(); at += 64)
-        cutter.Block(Avx2SeparatorMasks(cutter.bytes.data() + at), at);
-    cutter.Tail(at);
-    return cutter;
+    for (; at + 64 <= cutter.Bytes().size(); at += 64)
+        state = cutter.Block(state, Avx2SeparatorMasks(cutter.Bytes().data() + at), at);
+    return cutter.Tail(state, at);
 }
 #endif
 
@@ -125,12 +124,12 @@ ScanFunction ChooseScan() {
 
 size_t ViewerLineScanner::ScanLines(std::string_view bytes, uint64_t offset) {
     static const ScanFunction scan = ChooseScan();
-    const LineCutter cutter =
-        scan(LineCutter(bytes, offset, fieldStarts, fieldEnds, rows, arena), scanned);
-    scanned = bytes.size() - cutter.lineStart;
-    fieldStarts = cutter.fieldStarts;
-    fieldEnds = cutter.fieldEnds;
-    return cutter.lineStart;
+    const CutState end =
+        scan(LineCutter(bytes, offset, rows, arena), {0, fieldStarts, fieldEnds}, scanned);
+    scanned = bytes.size() - end.lineStart;
+    fieldStarts = end.fieldStarts;
+    fieldEnds = end.fieldEnds;
+    return end.lineStart;
 }
 
 ViewerTabIndex ViewerLineScanner::TakeRows() {
