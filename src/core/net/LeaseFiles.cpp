@@ -29,7 +29,9 @@ std::optional<LeaseFile> ReadLeaseFile(const fs::path& path, LeaseFormat format)
 // UUID has a fixed length, so an interface name with dashes in it cannot be mistaken.
 std::optional<LeaseFormat> NetworkManagerFormat(std::string_view name,
                                                 std::string_view interfaceName) {
-    const std::string suffix = "-" + std::string(interfaceName) + ".lease";
+    // Built by appending: GCC 12 warns falsely about "-" + std::string(...) at -O3.
+    std::string suffix = "-";
+    suffix.append(interfaceName).append(".lease");
     for (const auto& [prefix, format] :
          {std::pair{std::string_view("internal-"), LeaseFormat::Systemd},
           std::pair{std::string_view("dhclient-"), LeaseFormat::Dhclient}}) {
