@@ -50,7 +50,7 @@ void SetFileCounters(benchmark::State& state) {
 void BM_ReadViewerFile(benchmark::State& state) {
     const fs::path& file = LogPath();
     ViewerReadPlan plan;
-    plan.parts = static_cast<unsigned>(state.range(0));
+    plan.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         ViewerFileLoad load = ReadViewerFile(file, {}, plan);
         if (load.status != ViewerReadStatus::Loaded) return state.SkipWithError("load failed");
@@ -61,7 +61,7 @@ void BM_ReadViewerFile(benchmark::State& state) {
     SetFileCounters(state);
 }
 BENCHMARK(BM_ReadViewerFile)
-    ->ArgName("parts")
+    ->ArgName("threads")
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

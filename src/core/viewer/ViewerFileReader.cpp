@@ -1,24 +1,29 @@
 #include "viewer/ViewerFileReader.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
-#include <string>
 #include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "viewer/HugePageMapping.h"
 #include "viewer/LogLineCutting.h"
 #include "viewer/ViewerLineScanner.h"
 
 namespace {
 
-constexpr unsigned kMostParts = 4;
-// How far past the middle of a part to look for a sure line start; a file without one this
-// near is read in fewer parts.
-constexpr size_t kPartStartSearchBytes = size_t{64} << 10;
+constexpr unsigned kMostThreads = 4;
+// More parts than threads, so that a thread that gets less of the processor than the
+// others takes fewer parts instead of holding up the end.
+constexpr uint64_t kPartsPerThread = 4;
+// How far past a part's planned start to look for a sure line start; a part without one
+// that near joins the part before.
+constexpr size_t kPartStartSearchBytes = 4096;
 
 struct Part {
     uint64_t start;
@@ -28,10 +33,10 @@ struct Part {
 // Where some line surely starts after `from`; none when no such place is near.
 std::optional<uint64_t> SureLineStartAfter(const ViewerLogFile& file, uint64_t from) {
     // The two bytes before `from` tell whether a CR LF at `from` follows another.
-    std::string window(kPartStartSearchBytes, '\0');
-    window.resize(file.ReadAt(from - 2, window.data(), window.size()));
-    const size_t start = FindSureLineStart(window, 2);
-    if (start == std::string::npos) return std::nullopt;
+    std::array<char, kPartStartSearchBytes> window;
+    const size_t size = file.ReadAt(from - 2, window.data(), window.size());
+    const size_t start = FindSureLineStart({window.data(), size}, 2);
+    if (start == std::string_view::npos) return std::nullopt;
     return from - 2 + start;
 }
 
@@ -39,11 +44,10 @@ std::vector<Part> CutIntoParts(const ViewerLogFile& file, const ViewerReadPlan& 
     const uint64_t length = file.Length();
     // Parts of at least 3 bytes keep every cut at least 2 bytes into the file.
     const uint64_t parts = std::clamp<uint64_t>(length / std::max<uint64_t>(plan.minPartBytes, 3),
-                                                1, std::max(plan.parts, 1u));
+                                                1, std::max(plan.threads, 1u) * kPartsPerThread);
     std::vector<Part> cut = {{0, length}};
     for (uint64_t k = 1; k < parts; ++k) {
         const auto start = SureLineStartAfter(file, length * k / parts);
-        // A part without a sure line start near its beginning joins the one before.
         if (!start || *start <= cut.back().start) continue;
         cut.back().end = *start;
         cut.push_back({*start, length});
@@ -51,66 +55,95 @@ std::vector<Part> CutIntoParts(const ViewerLogFile& file, const ViewerReadPlan& 
     return cut;
 }
 
+// What a thread reads its pieces into: its share of memory taken at the start of the load,
+// or, once a line longer than that has to be held whole, memory of its own.
+class PieceBuffer {
+  public:
+    PieceBuffer(char* shared, size_t size) : data(shared), size(size) {}
+
+    // Room for `bytes`, keeping the first `kept`.
+    char* Reserve(size_t bytes, size_t kept) {
+        if (bytes <= size) return data;
+        // Once grown, the buffer is `grown` itself, whose growing keeps what it holds.
+        if (grown.empty()) grown.assign(data, data + kept);
+        grown.resize(std::max(bytes, size * 2));
+        data = grown.data();
+        size = grown.size();
+        return data;
+    }
+
+  private:
+    char* data;
+    size_t size;
+    std::vector<char> grown;
+};
+
 ViewerReadStatus ScanPart(const ViewerLogFile& file, Part part, size_t pieceBytes,
-                          std::stop_token stop, ViewerLineScanner& scanner) {
-    std::vector<char> buffer(pieceBytes);
+                          const std::stop_token& stop, PieceBuffer& buffer,
+                          ViewerLineScanner& scanner) {
     size_t rest = 0;
     for (uint64_t at = part.start; at < part.end;) {
         if (stop.stop_requested()) return ViewerReadStatus::Stopped;
-        // A rest longer than a piece is one long line; the buffer grows to hold it.
-        if (buffer.size() < rest + pieceBytes) buffer.resize(rest + pieceBytes);
         const size_t want = static_cast<size_t>(std::min<uint64_t>(pieceBytes, part.end - at));
-        const size_t got = file.ReadAt(at, buffer.data() + rest, want);
+        char* bytes = buffer.Reserve(rest + want, rest);
+        const size_t got = file.ReadAt(at, bytes + rest, want);
         if (got < want) return ViewerReadStatus::ReadFailed;
-        const size_t used = scanner.ScanLines({buffer.data(), rest + got}, at - rest);
+        const size_t used = scanner.ScanLines({bytes, rest + got}, at - rest);
         rest += got - used;
-        std::memmove(buffer.data(), buffer.data() + used, rest);
+        std::memmove(bytes, bytes + used, rest);
         at += got;
     }
     return ViewerReadStatus::Loaded;
 }
 
-ViewerReadStatus GuardedScanPart(const ViewerLogFile& file, Part part, size_t pieceBytes,
-                                 std::stop_token stop, ViewerLineScanner& scanner) {
-    try {
-        return ScanPart(file, part, pieceBytes, stop, scanner);
-    } catch (const std::bad_alloc&) {
-        // A line of hundreds of megabytes may not fit; the viewer says so instead of ending.
-        return ViewerReadStatus::NotEnoughMemory;
-    }
-}
-
-// The first part on this thread, the others beside it.
-std::vector<ViewerReadStatus> ScanParts(const ViewerLogFile& file, const std::vector<Part>& parts,
-                                        size_t pieceBytes, std::stop_token stop,
-                                        std::vector<ViewerLineScanner>& scanners) {
+// Scans the parts on `threads` threads, this one among them, each taking the next part not
+// yet taken. The first part that fails decides the outcome.
+ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& parts,
+                           const ViewerReadPlan& plan, std::stop_token stop,
+                           std::vector<ViewerLineScanner>& scanners) {
+    const size_t threads = std::min<size_t>(std::max(plan.threads, 1u), parts.size());
+    // Each thread's piece, with room for a line or two that runs on past it.
+    const size_t share = plan.pieceBytes + plan.pieceBytes / 4;
+    HugePageMapping buffers(threads * share);
+    if (buffers.Data() == nullptr) return ViewerReadStatus::NotEnoughMemory;
     std::vector<ViewerReadStatus> statuses(parts.size(), ViewerReadStatus::Loaded);
-    std::vector<std::jthread> helpers;
-    const auto scan = [&](size_t i) {
-        statuses[i] = GuardedScanPart(file, parts[i], pieceBytes, stop, scanners[i]);
+    std::atomic<size_t> next{0};
+    const auto work = [&](size_t thread) {
+        PieceBuffer buffer(buffers.Data() + thread * share, share);
+        for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
+            try {
+                statuses[i] = ScanPart(file, parts[i], plan.pieceBytes, stop, buffer, scanners[i]);
+            } catch (const std::bad_alloc&) {
+                // A line of hundreds of megabytes may not fit; the viewer says so, not ending.
+                statuses[i] = ViewerReadStatus::NotEnoughMemory;
+            }
+        }
     };
-    for (size_t i = 1; i < parts.size(); ++i) {
+    std::vector<std::jthread> helpers;
+    for (size_t thread = 1; thread < threads; ++thread) {
         try {
-            helpers.emplace_back(scan, i);
+            helpers.emplace_back(work, thread);
         } catch (const std::system_error&) {
-            // No thread to be had: the part is scanned here instead.
-            scan(i);
+            // No thread to be had: the threads there are take its parts.
+            break;
         }
     }
-    scan(0);
-    // The helpers write into `statuses`: they must be done before it is handed back.
+    work(0);
+    // The helpers write into `statuses`: they must be done before it is read.
     helpers.clear();
-    return statuses;
+    for (ViewerReadStatus status : statuses) {
+        if (status != ViewerReadStatus::Loaded) return status;
+    }
+    return ViewerReadStatus::Loaded;
 }
 
 ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::stop_token stop) {
     const std::vector<Part> parts = CutIntoParts(file, plan);
-    auto arena = ViewerRowArena::ForFile(file.Length(), static_cast<unsigned>(parts.size()));
+    auto arena = ViewerRowArena::ForFile(file.Length(), parts.size());
     if (!arena) return {ViewerReadStatus::NotEnoughMemory, nullptr};
     std::vector<ViewerLineScanner> scanners(parts.size(), ViewerLineScanner(*arena));
-    for (ViewerReadStatus status : ScanParts(file, parts, plan.pieceBytes, stop, scanners)) {
-        if (status != ViewerReadStatus::Loaded) return {status, nullptr};
-    }
+    const ViewerReadStatus status = ScanParts(file, parts, plan, stop, scanners);
+    if (status != ViewerReadStatus::Loaded) return {status, nullptr};
     ViewerTabIndex tabs = scanners.front().TakeRows();
     for (size_t i = 1; i < scanners.size(); ++i) {
         ViewerTabIndex later = scanners[i].TakeRows();
@@ -122,8 +155,8 @@ ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::st
 
 }  // namespace
 
-unsigned ViewerReadPlan::DefaultParts() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostParts);
+unsigned ViewerReadPlan::DefaultThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 ViewerFileLoad ReadViewerFile(const std::filesystem::path& path, std::stop_token stop,

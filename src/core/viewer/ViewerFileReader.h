@@ -24,15 +24,16 @@ struct ViewerFileLoad {
     std::shared_ptr<const ViewerFileIndex> index;
 };
 
-// How a file is read: in how many parts at most, side by side on as many threads, each part
-// no smaller than `minPartBytes`, and in pieces of how many bytes.
+// How a file is read: on how many threads side by side, in parts no smaller than
+// `minPartBytes`, and in pieces of how many bytes.
 struct ViewerReadPlan {
-    unsigned parts = DefaultParts();
-    uint64_t minPartBytes = uint64_t{8} << 20;
+    unsigned threads = DefaultThreads();
+    uint64_t minPartBytes = uint64_t{4} << 20;
+    // Small enough to stay in the processor's cache between the read and the scan.
     size_t pieceBytes = size_t{256} << 10;
 
-    // One part for each processor, up to four.
-    static unsigned DefaultParts();
+    // One thread for each processor, up to four.
+    static unsigned DefaultThreads();
 };
 
 // Reads the log file at `path` and finds the rows of the viewer's tabs in it.
@@ -40,6 +41,6 @@ struct ViewerReadPlan {
 // The file is opened for reading only and shared (ViewerLogFile), and read in pieces that
 // fit the processor's cache; memory holds the pieces and the rows' offsets but never the
 // whole file. A large file is cut into parts at places where a line surely starts, and the
-// parts are scanned side by side.
+// parts are scanned side by side, each thread taking the next part left.
 ViewerFileLoad ReadViewerFile(const std::filesystem::path& path, std::stop_token stop = {},
                               const ViewerReadPlan& plan = {});

@@ -403,7 +403,7 @@ TEST_F(ViewerFile, PartsAndPiecesGiveTheRowsOfTheWholeBytes) {
         const auto index = Load(path, plan);
         for (int tab = 0; tab < kLogCategoryCount; ++tab) {
             ASSERT_EQ(TabTexts(*index, static_cast<LogCategory>(tab)), expected.texts[tab])
-                << plan.parts << " parts, pieces of " << plan.pieceBytes;
+                << plan.threads << " threads, pieces of " << plan.pieceBytes;
         }
     }
 }

@@ -1,0 +1,47 @@
+#include "viewer/HugePageMapping.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// A huge page is used only where one lies whole inside the mapping at its own alignment.
+constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+
+}  // namespace
+
+HugePageMapping::HugePageMapping(size_t bytes) {
+    // Rounded to whole small pages, so that what is given back below is too.
+    bytes = (bytes + 4095) & ~size_t{4095};
+    void* mapping = mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) return;
+    const auto first = reinterpret_cast<uintptr_t>(mapping);
+    const uintptr_t start = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    // The slack before and after the aligned span goes back at once.
+    if (start > first) munmap(mapping, start - first);
+    if (first + kHugePageBytes > start) {
+        munmap(reinterpret_cast<void*>(start + bytes), first + kHugePageBytes - start);
+    }
+#ifdef MADV_HUGEPAGE
+    // Only a request: without huge pages the memory works the same.
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+#endif
+    data = reinterpret_cast<char*>(start);
+    size = bytes;
+}
+
+HugePageMapping::HugePageMapping(HugePageMapping&& other) noexcept
+    : data(std::exchange(other.data, nullptr)), size(std::exchange(other.size, 0)) {}
+
+HugePageMapping& HugePageMapping::operator=(HugePageMapping&& other) noexcept {
+    std::swap(data, other.data);
+    std::swap(size, other.size);
+    return *this;
+}
+
+HugePageMapping::~HugePageMapping() {
+    if (data != nullptr) munmap(data, size);
+}
