@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -49,10 +50,10 @@ RuleRows ReadByTheRules(std::string_view bytes) {
         const int tab = fields ? ViewerTabOfPriority(ReadPriority((*fields)[0])) : -1;
         if (tab < 0) continue;
         rows.starts[tab].push_back(static_cast<uint32_t>(start));
-        rows.texts[tab].insert(
-            rows.texts[tab].begin(),
-            Texts{std::string((*fields)[1]), std::string((*fields)[2]), std::string((*fields)[3])});
+        rows.texts[tab].push_back(
+            {std::string((*fields)[1]), std::string((*fields)[2]), std::string((*fields)[3])});
     }
+    for (auto& texts : rows.texts) std::reverse(texts.begin(), texts.end());
     return rows;
 }
 
