@@ -11,7 +11,9 @@ int CMonitorApp::Run() {
     if (!guard.Acquire()) return 0;
     CMainDlg mainWindow(language);
     const QString statsFile = qEnvironmentVariable("QUOLMAR_STATS_FILE");
-    if (!statsFile.isEmpty()) new IngestStats(mainWindow, statsFile);
+    if (!statsFile.isEmpty()) {
+        new IngestStats(mainWindow, statsFile, qEnvironmentVariable("QUOLMAR_STATS_RECORD_DIR"));
+    }
     mainWindow.show();
     // Closing the window in any way ends the run.
     QObject::connect(&mainWindow, &QDialog::finished, qApp, &QApplication::quit);

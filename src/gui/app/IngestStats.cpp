@@ -12,8 +12,11 @@ constexpr int kWriteMs = 200;
 
 }  // namespace
 
-IngestStats::IngestStats(CMainDlg& mainWindow, QString file)
-    : QObject(&mainWindow), window(mainWindow), path(std::move(file)) {
+IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder)
+    : QObject(&mainWindow),
+      window(mainWindow),
+      path(std::move(file)),
+      recordFolder(std::move(folder)) {
     tick.setTimerType(Qt::PreciseTimer);
     connect(&tick, &QTimer::timeout, this, &IngestStats::Tick);
     connect(&writer, &QTimer::timeout, this, &IngestStats::Write);
@@ -24,6 +27,17 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file)
 
 void IngestStats::Tick() {
     latestLateMs = std::max(latestLateMs, sinceTick.restart() - kTickMs);
+    if (!recordFolder.isEmpty()) RecordNewRouters();
+}
+
+void IngestStats::RecordNewRouters() {
+    CRouterStore& store = window.Store();
+    for (; recordedRouters < store.RouterCount(); ++recordedRouters) {
+        const std::string& address = store.Router(recordedRouters).ipAddress;
+        store.StartRecording(
+            address, (recordFolder + "/" + QString::fromStdString(address) + ".log").toStdString(),
+            0);
+    }
 }
 
 void IngestStats::Write() {

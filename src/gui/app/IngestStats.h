@@ -10,17 +10,22 @@ class CMainDlg;
 // Diagnostics for measuring the monitor under load: how many datagrams it took and lost, and
 // how late a 16 ms timer of the GUI thread ran, written to a file every 200 ms so that the
 // figures survive however the process ends. Only made when QUOLMAR_STATS_FILE names a file.
+// With `recordFolder` set, every router is recorded into it from the moment it appears, to
+// measure the monitor while it writes.
 class IngestStats : public QObject {
     Q_OBJECT
   public:
-    IngestStats(CMainDlg& window, QString path);
+    IngestStats(CMainDlg& window, QString path, QString recordFolder);
 
   private:
     void Tick();
     void Write();
+    void RecordNewRouters();
 
     CMainDlg& window;
     QString path;
+    QString recordFolder;
+    int recordedRouters = 0;
     QTimer tick;
     QTimer writer;
     QElapsedTimer sinceTick;
