@@ -37,6 +37,7 @@ std::optional<SimOptions> SimOptions::Parse(int argc, char** argv, std::string& 
     SimOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--help") return std::nullopt;  // with no error: only the usage
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const auto number = [&](double& out) {
             const char* text = value();

@@ -21,6 +21,7 @@ struct SimOptions {
     bool send = true;                        // send syslog at all
     bool quiet = false;
 
+    // Nothing, with `error` set, for a bad option; nothing and no error for --help.
     static std::optional<SimOptions> Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
 };

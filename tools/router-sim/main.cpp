@@ -20,6 +20,10 @@ void StopOnSignal(int) {
 int main(int argc, char** argv) {
     std::string error;
     const std::optional<SimOptions> options = SimOptions::Parse(argc, argv, error);
+    if (!options && error.empty()) {
+        std::fputs(SimOptions::Usage(), stdout);
+        return 0;
+    }
     if (!options) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), SimOptions::Usage());
         return 2;
