@@ -31,7 +31,10 @@ class LogFile {
                ("quolmar-viewer-bench-" + std::to_string(getpid()) + ".log")) {
         WriteViewerBenchLog(path);
     }
-    ~LogFile() { fs::remove(path); }
+    ~LogFile() {
+        fs::remove(path);
+        fs::remove(path.string() + ".count");
+    }
 
     const fs::path path;
 };
@@ -88,9 +91,11 @@ void BM_ScanLogBytesInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLogBytesInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor a line reader can hope for: counting the lines of the same file.
+// The yardstick: counting the lines of the same file. The count goes to a file, since GNU grep
+// stops at the first match when its output goes to /dev/null.
 void BM_GrepCountLines(benchmark::State& state) {
-    const std::string command = "grep -c '' '" + LogPath().string() + "' > /dev/null";
+    const std::string command =
+        "grep -c '' '" + LogPath().string() + "' > '" + LogPath().string() + ".count'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("grep failed");
     }

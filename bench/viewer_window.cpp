@@ -1,6 +1,7 @@
 // A log file loaded into a freshly started viewer window, as a user meets it. Prints, on one
 // line: the time from the start of the load until its rows are in the five tabs' models
-// (load_ms) and until the visible tab has been laid out and drawn (shown_ms), the longest
+// (load_ms, and the processor time all threads spent meanwhile, load_cpu_ms) and until the
+// visible tab has been laid out and drawn (shown_ms), the longest
 // the window's event loop went unanswered meanwhile, and the process's memory before the
 // load and at its peak. bench/viewer.sh runs it in fresh processes beside `grep -c ''`.
 //
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,13 @@ double Milliseconds(qint64 nanoseconds) {
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
+// The processor time of all the process's threads so far.
+double ProcessorMilliseconds() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
 int Load(int argc, char** argv, const char* path) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -52,6 +62,7 @@ int Load(int argc, char** argv, const char* path) {
 
     QElapsedTimer clock;
     qint64 loaded = 0;
+    double loadProcessor = 0;
     qint64 shown = 0;
     qint64 lastTick = 0;
     qint64 longestPause = 0;
@@ -66,6 +77,7 @@ int Load(int argc, char** argv, const char* path) {
     QObject::connect(&viewer, &CViewDlg::LoadEnded, [&](bool ok) {
         succeeded = ok;
         loaded = clock.nsecsElapsed();
+        loadProcessor = ProcessorMilliseconds() - loadProcessor;
         QTimer::singleShot(0, [&] {
             viewer.repaint();
             shown = clock.nsecsElapsed();
@@ -73,6 +85,7 @@ int Load(int argc, char** argv, const char* path) {
             QCoreApplication::quit();
         });
     });
+    loadProcessor = ProcessorMilliseconds();
     clock.start();
     ticks.start();
     viewer.LoadPath(QString::fromLocal8Bit(path));
@@ -83,9 +96,9 @@ int Load(int argc, char** argv, const char* path) {
     for (int tab = 0; tab < kLogCategoryCount; ++tab)
         rows += viewer.Page(static_cast<LogCategory>(tab)).List().model()->rowCount();
     std::printf(
-        "load_ms=%.1f shown_ms=%.1f longest_pause_ms=%.1f rows=%d file_MiB=%.1f "
-        "resident_before_MiB=%.1f peak_MiB=%.1f\n",
-        Milliseconds(loaded), Milliseconds(shown), Milliseconds(longestPause), rows,
+        "load_ms=%.1f load_cpu_ms=%.1f shown_ms=%.1f longest_pause_ms=%.1f rows=%d "
+        "file_MiB=%.1f resident_before_MiB=%.1f peak_MiB=%.1f\n",
+        Milliseconds(loaded), loadProcessor, Milliseconds(shown), Milliseconds(longestPause), rows,
         static_cast<double>(std::filesystem::file_size(path)) / (1 << 20), residentBefore,
         StatusMiB("VmHWM"));
     return 0;

@@ -5,13 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-// A huge page is used only where one lies whole inside the mapping at its own alignment.
-constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
-
-}  // namespace
-
 HugePageMapping::HugePageMapping(size_t bytes) {
     // Rounded to whole small pages, so that what is given back below is too.
     bytes = (bytes + 4095) & ~size_t{4095};
@@ -19,7 +12,7 @@ HugePageMapping::HugePageMapping(size_t bytes) {
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) return;
     const auto first = reinterpret_cast<uintptr_t>(mapping);
-    const uintptr_t start = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t start = (first + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
     // The slack before and after the aligned span goes back at once.
     if (start > first) munmap(mapping, start - first);
     if (first + kHugePageBytes > start) {

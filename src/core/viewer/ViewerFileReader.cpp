@@ -104,7 +104,9 @@ ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& p
     const size_t threads = std::min<size_t>(std::max(plan.threads, 1u), parts.size());
     // Each thread's piece, with room for a line or two that runs on past it.
     const size_t share = plan.pieceBytes + plan.pieceBytes / 4;
-    HugePageMapping buffers(threads * share);
+    // At least one huge page, which the buffers then share: they are first touched by the
+    // copies from the file, and a fault for each small page would cost as much as the scan.
+    HugePageMapping buffers(std::max(threads * share, HugePageMapping::kHugePageBytes));
     if (buffers.Data() == nullptr) return ViewerReadStatus::NotEnoughMemory;
     std::vector<ViewerReadStatus> statuses(parts.size(), ViewerReadStatus::Loaded);
     std::atomic<size_t> next{0};
