@@ -1,9 +1,9 @@
 // A log file loaded into a freshly started viewer window, as a user meets it. Prints, on one
 // line: the time from the start of the load until its rows are in the five tabs' models
-// (load_ms, and the processor time all threads spent meanwhile, load_cpu_ms) and until the
-// visible tab has been laid out and drawn (shown_ms), the longest
-// the window's event loop went unanswered meanwhile, and the process's memory before the
-// load and at its peak. bench/viewer.sh runs it in fresh processes beside `grep -c ''`.
+// (load_ms) and the processor time all threads spent meanwhile (load_cpu_ms), the time until
+// the visible tab has been laid out and drawn (shown_ms), the longest the window's event loop
+// went unanswered meanwhile, and the process's memory before the load and at its peak.
+// bench/viewer.sh runs it in fresh processes beside `grep -c ''`.
 //
 //   viewer_window_bench write FILE   writes the benchmark's log file of a million lines
 //   viewer_window_bench load FILE    loads FILE and prints the figures

@@ -13,6 +13,7 @@
 
 #include "viewer/HugePageMapping.h"
 #include "viewer/LogLineCutting.h"
+#include "viewer/PieceBuffer.h"
 #include "viewer/ViewerLineScanner.h"
 
 namespace {
@@ -54,29 +55,6 @@ std::vector<Part> CutIntoParts(const ViewerLogFile& file, const ViewerReadPlan& 
     }
     return cut;
 }
-
-// What a thread reads its pieces into: its share of memory taken at the start of the load,
-// or, once a line longer than that has to be held whole, memory of its own.
-class PieceBuffer {
-  public:
-    PieceBuffer(char* shared, size_t size) : data(shared), size(size) {}
-
-    // Room for `bytes`, keeping the first `kept`.
-    char* Reserve(size_t bytes, size_t kept) {
-        if (bytes <= size) return data;
-        // Once grown, the buffer is `grown` itself, whose growing keeps what it holds.
-        if (grown.empty()) grown.assign(data, data + kept);
-        grown.resize(std::max(bytes, size * 2));
-        data = grown.data();
-        size = grown.size();
-        return data;
-    }
-
-  private:
-    char* data;
-    size_t size;
-    std::vector<char> grown;
-};
 
 ViewerReadStatus ScanPart(const ViewerLogFile& file, Part part, size_t pieceBytes,
                           const std::stop_token& stop, PieceBuffer& buffer,
