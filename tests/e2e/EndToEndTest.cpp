@@ -9,6 +9,7 @@
 #include <QUdpSocket>
 
 #include "FakeRouter.h"
+#include "MonitorTestSupport.h"
 #include "PrivateNetwork.h"
 
 // The real monitor as a user runs it, with a settings file of its own, fed by the router
@@ -20,10 +21,6 @@ constexpr quint16 kSyslogPort = 5140;
 constexpr quint16 kRouterPort = 56415;
 const QByteArray kCheckBroadcast("\xdd\x84\x00\x05\x00", 5);
 const QByteArray kDiscoveryRequest("\xdd\x80\x0b\x00QUOLMAR", 11);
-
-QString Hex(int value) {
-    return QString("%1").arg(value, 8, 16, QChar('0'));
-}
 
 // True once a socket is bound to the UDP port, as the kernel's table tells.
 bool Listening(quint16 port) {
@@ -47,13 +44,11 @@ class Monitor {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile reg(home.path() + "/config/Halvane/SysLog.reg");
         if (!reg.exists() && reg.open(QIODevice::WriteOnly)) {
-            reg.write(("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
-                       "\"Port\"=dword:" +
-                       Hex(kSyslogPort) + "\r\n\"Messages\"=dword:" + Hex(100) +
-                       "\r\n\"Relay\"=dword:" + Hex(relayPort ? 1 : 0) +
-                       "\r\n\"RelayIP\"=\"127.0.0.1\"\r\n\"RelayPort\"=dword:" + Hex(relayPort) +
-                       "\r\n")
-                          .toLatin1());
+            reg.write(SettingsFile({{"Port", kSyslogPort},
+                                    {"Messages", 100},
+                                    {"Relay", relayPort ? 1 : 0},
+                                    {"RelayPort", relayPort}},
+                                   {{"RelayIP", "127.0.0.1"}}));
         }
     }
 

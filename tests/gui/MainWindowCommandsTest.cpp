@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QUdpSocket>
 
+#include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CSetupDlg.h"
@@ -20,22 +21,6 @@
 #include "widgets/CTipButton.h"
 
 namespace {
-
-class RecordingReporter : public IErrorReporter {
-  public:
-    void ReportInternalError(const std::string& text) override { reports.push_back(text); }
-    std::vector<std::string> reports;
-};
-
-quint16 FreePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
-QString Hex(int value) {
-    return QString("%1").arg(value, 8, 16, QChar('0'));
-}
 
 // Runs `fill` on the dialog that is about to open modally, once it shows.
 template <typename Dialog>
@@ -214,10 +199,7 @@ class MainWindowCommandsTest : public QObject {
     void WriteSettings(int maxMessages) {
         QFile reg(config.path() + "/Halvane/SysLog.reg");
         QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
-                   "\"Port\"=dword:" +
-                   Hex(port) + "\r\n\"Messages\"=dword:" + Hex(maxMessages) + "\r\n")
-                      .toLatin1());
+        reg.write(SettingsFile({{"Port", port}, {"Messages", maxMessages}}));
     }
 
     void ChooseInRecordDialog(const QString& path, bool saveOnly, int minutes) {

@@ -9,28 +9,13 @@
 #include <QTreeView>
 #include <QUdpSocket>
 
+#include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
 #include "text/LanguageTable.h"
 
 namespace {
-
-class RecordingReporter : public IErrorReporter {
-  public:
-    void ReportInternalError(const std::string& text) override { reports.push_back(text); }
-    std::vector<std::string> reports;
-};
-
-quint16 FreePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
-QString Hex(int value) {
-    return QString("%1").arg(value, 8, 16, QChar('0'));
-}
 
 const QByteArray kStatusPppoe =
     "<174>Jan  1 10:00:00 R: LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE "
@@ -149,9 +134,9 @@ class MainWindowTest : public QObject {
             Send("10.1." + QByteArray::number(r / 200) + "." + QByteArray::number(r % 200),
                  "<134>t h x");
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window->ListeningLine().text().endsWith(
-                                     "2 lines dropped: the table holds 255 routers"),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->ListeningLine().text().endsWith("2 lines dropped: the table holds 255 routers"),
+            5000);
         QCOMPARE(window->RouterBox().count(), 255);
         QVERIFY(reporter.reports.empty());
     }
@@ -172,11 +157,8 @@ class MainWindowTest : public QObject {
     void Start(int maxMessages) {
         QFile reg(config.path() + "/Halvane/SysLog.reg");
         QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
-                   "\"Port\"=dword:" +
-                   Hex(port) + "\r\n\"Messages\"=dword:" + Hex(maxMessages) +
-                   "\r\n\"TrustedRelays\"=\"127.0.0.1\"\r\n")
-                      .toLatin1());
+        reg.write(SettingsFile({{"Port", port}, {"Messages", maxMessages}},
+                               {{"TrustedRelays", "127.0.0.1"}}));
         reg.close();
         // Check and discovery requests go to a loopback port nobody listens on.
         const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUdpSocket>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/IErrorReporter.h"
+
+// What tests of the whole monitor share: internal errors kept instead of shown, a free port,
+// and the settings file the monitor reads.
+
+class RecordingReporter : public IErrorReporter {
+  public:
+    void ReportInternalError(const std::string& text) override { reports.push_back(text); }
+    std::vector<std::string> reports;
+};
+
+// A UDP port that was free a moment ago.
+inline quint16 FreePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+// A settings file holding the given numbers and texts under the monitor's key.
+inline QByteArray SettingsFile(
+    std::initializer_list<std::pair<const char*, int>> numbers,
+    std::initializer_list<std::pair<const char*, const char*>> texts = {}) {
+    QByteArray file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n";
+    for (const auto& [name, value] : numbers) {
+        file += QString("\"%1\"=dword:%2\r\n").arg(name).arg(value, 8, 16, QChar('0')).toLatin1();
+    }
+    for (const auto& [name, text] : texts) {
+        file += QByteArray("\"") + name + "\"=\"" + text + "\"\r\n";
+    }
+    return file;
+}
