@@ -1,7 +1,6 @@
 #include "app/IngestStats.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/CMainDlg.h"
 
@@ -9,6 +8,7 @@ namespace {
 
 constexpr int kTickMs = 16;
 constexpr int kWriteMs = 200;
+constexpr int kSettleMs = 1000;
 
 }  // namespace
 
@@ -20,9 +20,12 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder)
     tick.setTimerType(Qt::PreciseTimer);
     connect(&tick, &QTimer::timeout, this, &IngestStats::Tick);
     connect(&writer, &QTimer::timeout, this, &IngestStats::Write);
-    sinceTick.start();
-    tick.start(kTickMs);
     writer.start(kWriteMs);
+    // Lateness counts from when the window is up, not while it is being built and shown.
+    QTimer::singleShot(kSettleMs, this, [this] {
+        sinceTick.start();
+        tick.start(kTickMs);
+    });
 }
 
 void IngestStats::Tick() {
@@ -42,8 +45,10 @@ void IngestStats::RecordNewRouters() {
 
 void IngestStats::Write() {
     CSyslogSocket& socket = window.SyslogSocket();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
+    // Written aside and renamed, without the flush to disk a QSaveFile would wait for: the
+    // GUI thread must not stall on the disk while it is being measured.
+    QFile file(path + ".new");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
                        "timer_late_max_ms %5\n")
                    .arg(socket.ReceivedDatagrams())
@@ -52,5 +57,7 @@ void IngestStats::Write() {
                    .arg(window.Store().DroppedEntries())
                    .arg(latestLateMs)
                    .toLatin1());
-    file.commit();
+    file.close();
+    QFile::remove(path);
+    QFile::rename(path + ".new", path);
 }
