@@ -31,9 +31,7 @@ class MainWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        QVERIFY(QDir().mkpath(config.path() + "/Halvane"));
+        QVERIFY(UseConfigHome(config));
         QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <initializer_list>
 #include <string>
@@ -37,4 +39,10 @@ inline QByteArray SettingsFile(
         file += QByteArray("\"") + name + "\"=\"" + text + "\"\r\n";
     }
     return file;
+}
+
+// Points the monitor's settings at `home`, so that nothing is read or written elsewhere.
+inline bool UseConfigHome(const QTemporaryDir& home) {
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    return home.isValid() && QDir().mkpath(home.path() + "/Halvane");
 }

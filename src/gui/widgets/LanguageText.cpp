@@ -12,3 +12,15 @@ QString FromCp1252(std::string_view text) {
 QString LanguageText(const LanguageTable& table, std::string_view key) {
     return FromCp1252(table.GetText(key));
 }
+
+QString LogColumnText(int column, std::string_view time, std::string_view host,
+                      std::string_view text) {
+    switch (column) {
+        case 0:
+            return FromCp1252(time);
+        case 1:
+            return FromCp1252(host);
+        default:
+            return FromCp1252(text);
+    }
+}

@@ -128,14 +128,7 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     // The view's rows sit below the rows it has not been told about yet.
     const Row& row = rows[static_cast<size_t>(pendingInserts + index.row())];
-    switch (index.column()) {
-        case 0:
-            return FromCp1252(row.time);
-        case 1:
-            return FromCp1252(row.host);
-        default:
-            return FromCp1252(row.text);
-    }
+    return LogColumnText(index.column(), row.time, row.host, row.text);
 }
 
 QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -55,14 +55,7 @@ QVariant ViewerTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     if (role != Qt::DisplayRole) return {};
     const ViewerRow& row = RowAt(index.row());
-    switch (index.column()) {
-        case 0:
-            return FromCp1252(row.time);
-        case 1:
-            return FromCp1252(row.host);
-        default:
-            return FromCp1252(row.text);
-    }
+    return LogColumnText(index.column(), row.time, row.host, row.text);
 }
 
 QVariant ViewerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
