@@ -15,7 +15,7 @@ if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
 fi
 
 step_seconds=${1:-3}
-rates=(25000 50000 100000 200000 400000 800000)
+rates=(25000 50000 100000 200000 300000 400000 600000 800000)
 sizes=(80 200 500)
 burst=1000000
 port=5514
@@ -27,6 +27,8 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 rcvbuf_errors() { awk '/^Udp:/ { if (n++) print $6 }' /proc/net/snmp; }
 
 # ---- receivers: start_X, then stop_X prints how many datagrams it took ----------------
+# stop_X must run in the shell that started the receiver (not in $(...)): only there can it
+# wait for the receiver to finish writing its count.
 start_sink() { "$bin/udp-sink" $port $rcvbuf >"$work/sink.out" & pid=$!; }
 stop_sink() { kill -TERM $pid; wait $pid || true; awk '{ print $2 }' "$work/sink.out"; }
 
@@ -89,7 +91,11 @@ run() {
     sent=$("$bin/router-sim" --port $port --routers 4 --status-interval 0 "$@" |
         awk '{ print $2 }')
     sleep 0.5
-    local got; got=$("stop_$receiver")
+    "stop_$receiver" >"$work/got"
+    local got; got=$(cat "$work/got")
+    if [[ ! $got =~ ^[0-9]+$ ]]; then
+        echo "$receiver gave no count" >&2; exit 1
+    fi
     echo "$sent $((sent - got)) $(($(rcvbuf_errors) - errors_before))"
 }
 
@@ -107,7 +113,9 @@ for receiver in "${receivers[@]}"; do
                 late_worst[$receiver]=$(( $(cat "$work/late") > ${late_worst[$receiver]} ?
                                           $(cat "$work/late") : ${late_worst[$receiver]} ))
             ((lost == 0 && drops == 0)) || break
-            best[$receiver,$size]=$rate
+            # The sender may not reach the step's rate: keep what it actually sent.
+            achieved=$((sent / step_seconds))
+            if ((achieved > best[$receiver,$size])); then best[$receiver,$size]=$achieved; fi
         done
         read -r sent lost drops < <(run "$receiver" --burst --count $burst --duration 0 \
             --line-size "$size")
@@ -118,7 +126,7 @@ done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
 echo
-echo "| receiver | bytes | highest rate without loss (lines/s) | lost of a 1 000 000 burst |"
+echo "| receiver | bytes | highest rate sent without loss (lines/s) | lost of a 1 000 000 burst |"
 echo "|---|---|---|---|"
 for receiver in "${receivers[@]}"; do
     for size in "${sizes[@]}"; do

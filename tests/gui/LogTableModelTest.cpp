@@ -110,7 +110,7 @@ class LogTableModelTest : public QObject {
     void staysConsistentAcrossFlushes_data() {
         // A script is a list of steps, each a letter and a number:
         //   L n  set the limit to n and trim    I n  insert n rows, trimming after each
-        //   F    Flush()                        P    let the event loop run the queued flush
+        //   F    Flush()                        P    let the event loop run the timed flush
         //   C    DeleteAll()                    D n  DeleteRow(n)
         //   E n  Enable(n != 0)
         // After F, P and E the view must show exactly the reference list.
@@ -149,7 +149,7 @@ class LogTableModelTest : public QObject {
                     h.model.Flush();
                     break;
                 case 'P':
-                    QCoreApplication::processEvents();
+                    QTRY_VERIFY(h.ViewShowsReference());
                     break;
                 case 'C':
                     h.DeleteAll();
@@ -215,12 +215,24 @@ class LogTableModelTest : public QObject {
         h.Insert(5000);
         QCOMPARE(h.insertNotifications, 0);
         QCOMPARE(h.model.Count(), 100);
-        QCoreApplication::processEvents();
 
-        QCOMPARE(h.insertNotifications, 1);
+        QTRY_COMPARE(h.insertNotifications, 1);
         QVERIFY(h.removeNotifications <= 1);
         QVERIFY(h.ViewShowsReference());
         QCOMPARE(h.mirror.front().back(), QString("m5100"));
+    }
+
+    void aStreamIsToldInSteps() {
+        Harness h;
+        h.SetLimit(100);
+        h.Insert(1);
+        QTRY_COMPARE(h.insertNotifications, 1);  // the first line after a quiet spell
+        // More lines right after a telling wait for the next step, however the loop runs.
+        h.Insert(3);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.insertNotifications, 1);
+        QTRY_COMPARE(h.insertNotifications, 2);
+        QVERIFY(h.ViewShowsReference());
     }
 
     void enableSwitchesTheAttachedView() {

@@ -79,8 +79,17 @@ class SyslogSocketTest : public QObject {
         constexpr int kCount = 20000;
         for (int i = 0; i < kCount; ++i) Send("<134>t h " + QByteArray::number(i));
         QThread::msleep(300);  // the GUI thread is busy; the receive thread is not
-        QTRY_COMPARE_WITH_TIMEOUT(int(queue.Size()), kCount, 10000);
-        const auto entries = Drain(queue);
+        // With no store filing the entries, reading stops a short way ahead of it and the
+        // rest of the burst waits unread.
+        QTest::qWait(300);
+        QVERIFY(queue.Size() > 0);
+        QVERIFY(queue.Size() < size_t(kCount) / 2);
+        std::vector<SyslogEntry> entries;
+        const auto drainInto = [&] {
+            for (SyslogEntry& entry : Drain(queue)) entries.push_back(std::move(entry));
+            return entries.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(drainInto(), size_t(kCount), 10000);
         for (int i = 0; i < kCount; ++i) QCOMPARE(entries[i].text, std::to_string(i));
         QCOMPARE(socket->DroppedDatagrams(), uint64_t(0));
     }

@@ -1,16 +1,30 @@
 #include "syslog/DatagramHandover.h"
 
+namespace {
+
+// Enough to cover the batches in flight while the GUI thread keeps up; more would only hold
+// memory after a burst.
+constexpr size_t kMaxSpares = 4;
+
+}  // namespace
+
 DatagramHandover::DatagramHandover(size_t maxDatagrams) : maxDatagrams_(maxDatagrams) {}
 
-bool DatagramHandover::Push(DatagramBatch&& batch) {
+bool DatagramHandover::Push(DatagramBatch& batch) {
     if (batch.Empty()) return false;
     std::lock_guard lock(mutex_);
     if (queuedDatagrams_ + batch.Count() > maxDatagrams_) {
         overflowed_ += batch.Count();
+        batch.Clear();
         return false;
     }
     queuedDatagrams_ += batch.Count();
-    batches_.push_back(std::move(batch));
+    if (!batches_.empty() && batches_.back().Append(batch)) {
+        batch.Clear();
+    } else {
+        batches_.push_back(std::move(batch));
+        batch = SpareOrNew();
+    }
     if (wakePending_) return false;
     wakePending_ = true;
     return true;
@@ -26,6 +40,24 @@ bool DatagramHandover::Take(DatagramBatch& batch) {
     batches_.pop_front();
     queuedDatagrams_ -= batch.Count();
     return true;
+}
+
+void DatagramHandover::Recycle(DatagramBatch&& batch) {
+    batch.Clear();
+    std::lock_guard lock(mutex_);
+    if (spares_.size() < kMaxSpares) spares_.push_back(std::move(batch));
+}
+
+DatagramBatch DatagramHandover::SpareOrNew() {
+    if (spares_.empty()) return DatagramBatch();
+    DatagramBatch batch = std::move(spares_.back());
+    spares_.pop_back();
+    return batch;
+}
+
+void DatagramHandover::CountLost(uint64_t datagrams) {
+    std::lock_guard lock(mutex_);
+    overflowed_ += datagrams;
 }
 
 uint64_t DatagramHandover::Overflowed() const {

@@ -4,29 +4,43 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "syslog/DatagramBatch.h"
 
 // The one place the receive thread and the GUI thread share: batches of raw datagrams in
 // arrival order. It is bounded so that a GUI that cannot keep up costs counted datagrams,
-// not unbounded memory, and it asks for one wake-up of the GUI thread at a time.
+// not unbounded memory, and it asks for one wake-up of the GUI thread at a time. Batches the
+// GUI thread is done with come back for reuse: fresh memory costs a page fault per page
+// touched, more than receiving the datagrams that fill it.
 class DatagramHandover {
   public:
     explicit DatagramHandover(size_t maxDatagrams);
 
-    // Called by the receive thread. Returns true when the GUI thread must be woken; false
-    // when a wake-up is already on its way. A batch that does not fit is dropped and counted.
-    bool Push(DatagramBatch&& batch);
+    // Called by the receive thread; leaves `batch` empty, ready to fill again. Returns true
+    // when the GUI thread must be woken; false when a wake-up is already on its way. A batch
+    // that does not fit is dropped and counted. While the GUI thread has not come for the
+    // last batch, a small one joins it instead of taking a page of its own.
+    bool Push(DatagramBatch& batch);
 
     // Called by the GUI thread after a wake-up. Returns false, and re-arms the wake-up, once
     // nothing is left.
     bool Take(DatagramBatch& batch);
 
+    // Called by the GUI thread with a batch it has read; keeps a few for the receive thread.
+    void Recycle(DatagramBatch&& batch);
+
+    // Called by the receive thread for datagrams it had no memory for.
+    void CountLost(uint64_t datagrams);
+
     uint64_t Overflowed() const;
 
   private:
+    DatagramBatch SpareOrNew();
+
     mutable std::mutex mutex_;
     std::deque<DatagramBatch> batches_;
+    std::vector<DatagramBatch> spares_;
     size_t queuedDatagrams_ = 0;
     const size_t maxDatagrams_;
     bool wakePending_ = false;

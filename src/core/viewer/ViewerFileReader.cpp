@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "viewer/HugePageMapping.h"
+#include "memory/HugePageMapping.h"
 #include "viewer/LogLineCutting.h"
 #include "viewer/PieceBuffer.h"
 #include "viewer/ViewerLineScanner.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "viewer/HugePageMapping.h"
+#include "memory/HugePageMapping.h"
 
 // The memory that holds the row index of one loaded file: fixed blocks of line starts, taken
 // by the scanning threads as they fill them. It is sized for the most rows the file can hold

@@ -19,13 +19,25 @@ namespace {
 constexpr size_t kHandoverCapacity = 1 << 20;
 // Longest stretch of receiving before painting and input get a turn.
 constexpr qint64 kReceiveSliceMs = 8;
+// Entries read but not yet filed by the store beyond which reading waits (a few
+// milliseconds of filing), and how soon it looks again.
+constexpr size_t kMaxParsedAhead = 4096;
+// Datagrams read between two looks at the clock and at the store's backlog.
+constexpr size_t kDatagramsPerCheck = 256;
+constexpr int kParsedAheadRetryMs = 1;
 
 }  // namespace
 
 CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
     : QObject(parent), queue(incoming), handover(kHandoverCapacity) {
+    // Reading runs from a timer, not from posted events: Qt's event loop lets timers in
+    // only between two rounds of posted events, so a steady stream of posted reading would
+    // hold every other timer of the window back for the length of two rounds.
+    receiveTimer.setSingleShot(true);
+    connect(&receiveTimer, &QTimer::timeout, this, &CSyslogSocket::OnReceive);
     receiver = new SyslogReceiver(handover, [this] {
-        QMetaObject::invokeMethod(this, &CSyslogSocket::OnReceive, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { receiveTimer.start(0); }, Qt::QueuedConnection);
     });
     receiver->moveToThread(&receiveThread);
     connect(&receiveThread, &QThread::finished, receiver, &QObject::deleteLater);
@@ -58,22 +70,40 @@ void CSyslogSocket::Close() {
 void CSyslogSocket::OnReceive() {
     QElapsedTimer slice;
     slice.start();
-    DatagramBatch batch;
-    while (handover.Take(batch)) {
-        const size_t queuedBefore = queue.Size();
-        receivedDatagrams += batch.Count();
-        for (size_t i = 0; i < batch.Count(); ++i) {
-            const DatagramBatch::Datagram& d = batch.At(i);
-            ReceiveDatagram(batch.BytesOf(d), SenderText(d.senderIpv4), d.senderPort);
-        }
-        // One notice per batch does what one per entry would: the store empties the whole
-        // queue on the first.
-        if (queue.Size() != queuedBefore && ownerWindow) ownerWindow->Post(WM_SYSLOG_QUEUED);
+    while (!ParsedFarAhead()) {
+        if (nextDatagram == current.Count() && !TakeNextBatch()) return;
+        ReadDatagrams(kDatagramsPerCheck);
         if (slice.elapsed() >= kReceiveSliceMs) {
-            QMetaObject::invokeMethod(this, &CSyslogSocket::OnReceive, Qt::QueuedConnection);
+            receiveTimer.start(0);
             return;
         }
     }
+    // The store files entries more slowly than they are read, recording most of all: what
+    // it has not reached yet waits here as raw datagrams, not as a growing heap of entries.
+    receiveTimer.start(kParsedAheadRetryMs);
+}
+
+bool CSyslogSocket::TakeNextBatch() {
+    if (!current.Empty()) handover.Recycle(std::move(current));
+    nextDatagram = 0;
+    return handover.Take(current);
+}
+
+void CSyslogSocket::ReadDatagrams(size_t most) {
+    const size_t queuedBefore = queue.Size();
+    const size_t end = std::min(current.Count(), nextDatagram + most);
+    for (; nextDatagram < end; ++nextDatagram) {
+        const DatagramBatch::Datagram& d = current.At(nextDatagram);
+        ++receivedDatagrams;
+        ReceiveDatagram(current.BytesOf(d), SenderText(d.senderIpv4), d.senderPort);
+    }
+    // One notice for many entries does what one per entry would: the store empties the
+    // whole queue on the first.
+    if (queue.Size() != queuedBefore && ownerWindow) ownerWindow->Post(WM_SYSLOG_QUEUED);
+}
+
+bool CSyslogSocket::ParsedFarAhead() const {
+    return queue.Size() >= kMaxParsedAhead;
 }
 
 void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string& sender,

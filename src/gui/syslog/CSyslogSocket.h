@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
 
   private:
     void OnReceive();
+    bool ParsedFarAhead() const;
+    bool TakeNextBatch();
+    void ReadDatagrams(size_t most);
     void ReceiveDatagram(std::string_view datagram, const std::string& sender, int port);
     const std::string& SenderText(uint32_t address);
     bool IsTrustedRelay(const std::string& address) const;
@@ -61,7 +65,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     IncomingQueue& queue;
     INotifier* ownerWindow = nullptr;
     DatagramHandover handover;
+    DatagramBatch current;  // being read on the GUI thread
+    size_t nextDatagram = 0;
     QThread receiveThread;
+    QTimer receiveTimer;
     SyslogReceiver* receiver;  // lives on receiveThread
     OpenResult lastOpenResult = OpenResult::Failed;
     int openPort = 0;

@@ -15,8 +15,6 @@ constexpr int kBurst = 64;
 // Bursts read per notification before the thread's event loop gets a turn (to close the
 // socket, say); whatever is left raises the next notification at once.
 constexpr int kBurstsPerWake = 256;
-// A batch is handed over once it holds this many datagrams, so the GUI starts early.
-constexpr size_t kBatchLimit = 1024;
 // Room for bursts while the GUI thread is busy; the kernel's default holds ~200 datagrams.
 constexpr int kReceiveBufferBytes = 32 * 1024 * 1024;
 
@@ -69,8 +67,19 @@ void SyslogReceiver::Close() {
 void SyslogReceiver::Drain() {
     for (int round = 0; round < kBurstsPerWake && ReadBurst(); ++round) {
     }
+    MakeRoomFor(1);
     ReadOneQueued();
     Hand();
+}
+
+// Hands the batch over when the next read might not fit in it.
+void SyslogReceiver::MakeRoomFor(size_t datagrams) {
+    if (!batch_.HasRoomFor(datagrams, kMaxSyslogDatagram)) Hand();
+}
+
+void SyslogReceiver::Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort) {
+    // Only fails when no memory can be had for a batch.
+    if (!batch_.Add(bytes, senderIpv4, senderPort)) handover_.CountLost(1);
 }
 
 // Reads up to a burst of datagrams with one system call; true when more may be waiting.
@@ -86,16 +95,16 @@ bool SyslogReceiver::ReadBurst() {
         messages[i].msg_hdr.msg_name = &senders[i];
         messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     }
+    MakeRoomFor(kBurst);
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
     if (received <= 0) return false;
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
         if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
-        batch_.Add(std::string_view(buffers[i].data(), messages[i].msg_len),
-                   ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
+        Keep(std::string_view(buffers[i].data(), messages[i].msg_len),
+             ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
     }
-    if (batch_.Count() >= kBatchLimit) Hand();
     return received == kBurst;
 }
 
@@ -107,13 +116,12 @@ void SyslogReceiver::ReadOneQueued() {
     quint16 port = 0;
     const qint64 length = socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
     if (length >= 0 && static_cast<size_t>(length) <= kMaxSyslogDatagram) {
-        batch_.Add(std::string_view(buffer.data(), static_cast<size_t>(length)),
-                   sender.toIPv4Address(), port);
+        Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(),
+             port);
     }
 }
 
 void SyslogReceiver::Hand() {
     if (batch_.Empty()) return;
-    if (handover_.Push(std::move(batch_))) wakeGui_();
-    batch_ = DatagramBatch();
+    if (handover_.Push(batch_)) wakeGui_();
 }

@@ -31,6 +31,8 @@ class SyslogReceiver : public QObject {
     bool ReadBurst();
     void ReadOneQueued();
     void Hand();
+    void MakeRoomFor(size_t datagrams);
+    void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort);
 
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;

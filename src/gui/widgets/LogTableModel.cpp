@@ -1,15 +1,24 @@
 #include "widgets/LogTableModel.h"
 
+#include <algorithm>
+
 #include "widgets/LanguageText.h"
 
 namespace {
 
 constexpr int kColumnCount = 3;
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+// Under steady traffic the view is told at most this often: each telling repaints the
+// visible rows, and laying out their text costs far more than filing the lines behind them.
+// Ten times a second still reads as live.
+constexpr qint64 kFlushSpacingMs = 100;
 
 }  // namespace
 
-LogTableModel::LogTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+LogTableModel::LogTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    flushTimer.setSingleShot(true);
+    connect(&flushTimer, &QTimer::timeout, this, &LogTableModel::Flush);
+}
 
 void LogTableModel::SetHeaders(const QString& time, const QString& host, const QString& message) {
     headers = {time, host, message};
@@ -79,20 +88,18 @@ void LogTableModel::Enable(bool enabled) {
 }
 
 void LogTableModel::Flush() {
+    flushTimer.stop();
+    if (pendingInserts == 0 && deletedKnownRows == 0) return;
+    sinceFlush.start();
     RemoveDeletedKnownRows();
     AnnounceInsertedRows();
 }
 
 void LogTableModel::ScheduleFlush() {
-    if (flushQueued) return;
-    flushQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            flushQueued = false;
-            Flush();
-        },
-        Qt::QueuedConnection);
+    if (flushTimer.isActive()) return;
+    // A line after a quiet spell shows at once; a stream of them, in steps.
+    const qint64 since = sinceFlush.isValid() ? sinceFlush.elapsed() : kFlushSpacingMs;
+    flushTimer.start(static_cast<int>(std::max<qint64>(0, kFlushSpacingMs - since)));
 }
 
 void LogTableModel::RemoveDeletedKnownRows() {

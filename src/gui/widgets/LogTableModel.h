@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -15,9 +17,10 @@
 //
 // The store inserts at the top and trims the bottom one row at a time, in bursts far faster
 // than a view can follow. So the view is told in batches: changes collect as counts of rows
-// inserted at the top and of known rows deleted at the bottom, and a flush queued on the
-// first change tells the view about all of them at once. Until then the view keeps seeing
-// the rows it knows, unchanged; Count() is always the store's count.
+// inserted at the top and of known rows deleted at the bottom, and a flush timed on the
+// first change (at once after a quiet spell, otherwise a tenth of a second after the last)
+// tells the view about all of them at once. Until then the view keeps seeing the rows it
+// knows, unchanged; Count() is always the store's count.
 class LogTableModel : public QAbstractTableModel, public ILogView {
     Q_OBJECT
   public:
@@ -62,7 +65,8 @@ class LogTableModel : public QAbstractTableModel, public ILogView {
     int pendingInserts = 0;
     int knownRows = 0;
     int deletedKnownRows = 0;
-    bool flushQueued = false;
+    QTimer flushTimer;
+    QElapsedTimer sinceFlush;
     // A dropped row whose strings' storage the next insert reuses.
     Row spare;
     std::array<QString, 3> headers;

@@ -1,4 +1,4 @@
-#include "viewer/HugePageMapping.h"
+#include "memory/HugePageMapping.h"
 
 #include <sys/mman.h>
 

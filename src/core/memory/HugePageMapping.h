@@ -12,6 +12,8 @@ class HugePageMapping {
     // Memory is backed by a huge page only where one lies whole inside the mapping.
     static constexpr size_t kHugePageBytes = size_t{2} << 20;
 
+    // No memory at all.
+    HugePageMapping() = default;
     // `bytes` of zeroed memory; empty (null data) when the address space cannot be had.
     explicit HugePageMapping(size_t bytes);
     HugePageMapping(HugePageMapping&& other) noexcept;

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syslog/DatagramBatch.h"
+#include "syslog/DatagramHandover.h"
+#include "syslog/SyslogDatagram.h"
+
+namespace {
+
+std::string Payload(size_t i, size_t bytes) {
+    std::string text = std::to_string(i) + ":";
+    text.resize(bytes, static_cast<char>('a' + i % 26));
+    return text;
+}
+
+// Fills a batch until it refuses a datagram; returns how many it took.
+size_t Fill(DatagramBatch& batch, size_t bytes) {
+    size_t count = 0;
+    while (batch.Add(Payload(count, bytes), 0x0A000001 + count, static_cast<uint16_t>(count))) {
+        ++count;
+    }
+    return count;
+}
+
+void ExpectHolds(const DatagramBatch& batch, size_t count, size_t bytes) {
+    ASSERT_EQ(batch.Count(), count);
+    for (size_t i = 0; i < count; ++i) {
+        const DatagramBatch::Datagram& d = batch.At(i);
+        ASSERT_EQ(batch.BytesOf(d), Payload(i, bytes)) << i;
+        ASSERT_EQ(d.senderIpv4, 0x0A000001 + i);
+        ASSERT_EQ(d.senderPort, static_cast<uint16_t>(i));
+    }
+}
+
+}  // namespace
+
+// The bytes fill the page from the front and the records from the back: whatever the sizes,
+// a full batch gives every datagram back whole and in order, and nothing overlaps.
+TEST(DatagramBatch, FillsToCapacityAndGivesEveryDatagramBack) {
+    for (size_t bytes : {size_t{1}, size_t{80}, size_t{500}, kMaxSyslogDatagram}) {
+        SCOPED_TRACE(bytes);
+        DatagramBatch batch;
+        const size_t count = Fill(batch, bytes);
+        const size_t perDatagram = bytes + sizeof(DatagramBatch::Datagram);
+        EXPECT_EQ(count, DatagramBatch::kCapacityBytes / perDatagram);
+        EXPECT_FALSE(batch.HasRoomFor(1, bytes));
+        ExpectHolds(batch, count, bytes);
+    }
+}
+
+TEST(DatagramBatch, RoomForABurstIsPromisedOnlyWhenItFits) {
+    DatagramBatch batch;
+    constexpr size_t kBurst = 64;
+    while (batch.HasRoomFor(kBurst, kMaxSyslogDatagram)) {
+        for (size_t i = 0; i < kBurst; ++i) {
+            ASSERT_TRUE(batch.Add(std::string(kMaxSyslogDatagram, 'x'), 1, 1));
+        }
+    }
+    EXPECT_GT(batch.Count(), size_t{1000});  // a full batch is worth handing over
+}
+
+TEST(DatagramBatch, ClearedOrMovedBatchStartsEmpty) {
+    DatagramBatch batch;
+    Fill(batch, 200);
+    DatagramBatch moved = std::move(batch);
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_TRUE(batch.Add("after the move", 1, 2));
+    EXPECT_EQ(batch.BytesOf(batch.At(0)), "after the move");
+
+    moved.Clear();
+    EXPECT_TRUE(moved.Empty());
+    const size_t count = Fill(moved, 300);
+    ExpectHolds(moved, count, 300);  // old contents cannot show through
+}
+
+std::vector<std::string> TakeAll(DatagramHandover& handover, size_t* batches = nullptr) {
+    std::vector<std::string> texts;
+    DatagramBatch taken;
+    while (handover.Take(taken)) {
+        if (batches) ++*batches;
+        for (size_t i = 0; i < taken.Count(); ++i) {
+            texts.emplace_back(taken.BytesOf(taken.At(i)));
+        }
+    }
+    return texts;
+}
+
+TEST(DatagramHandover, HandsDatagramsOverInOrderAndWakesOnce) {
+    DatagramHandover handover(1000);
+    DatagramBatch batch;
+    batch.Add("one", 1, 1);
+    EXPECT_TRUE(handover.Push(batch));  // wakes the GUI thread
+    EXPECT_TRUE(batch.Empty());
+    batch.Add("two", 2, 2);
+    batch.Add("three", 3, 3);
+    EXPECT_FALSE(handover.Push(batch));  // a wake-up is already on its way
+    EXPECT_TRUE(batch.Empty());
+
+    size_t batches = 0;
+    EXPECT_EQ(TakeAll(handover, &batches), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(batches, size_t{1});  // the small batches went as one
+
+    batch.Add("four", 4, 4);
+    EXPECT_TRUE(handover.Push(batch));  // nothing left: the next push wakes again
+}
+
+TEST(DatagramHandover, FullBatchesStaySeparateAndInOrder) {
+    DatagramHandover handover(1 << 20);
+    DatagramBatch batch;
+    const size_t full = Fill(batch, 500);
+    handover.Push(batch);
+    batch.Add(Payload(full, 500), 1, 1);  // no room left for it in the first
+    handover.Push(batch);
+
+    size_t batches = 0;
+    const std::vector<std::string> texts = TakeAll(handover, &batches);
+    EXPECT_EQ(batches, size_t{2});
+    ASSERT_EQ(texts.size(), full + 1);
+    EXPECT_EQ(texts[0], Payload(0, 500));
+    EXPECT_EQ(texts.back(), Payload(full, 500));
+}
+
+TEST(DatagramHandover, CountsWhatDoesNotFitAndWhatHadNoMemory) {
+    DatagramHandover handover(3);
+    DatagramBatch batch;
+    batch.Add("a", 1, 1);
+    batch.Add("b", 1, 1);
+    handover.Push(batch);
+    batch.Add("c", 1, 1);
+    batch.Add("d", 1, 1);
+    EXPECT_FALSE(handover.Push(batch));
+    EXPECT_TRUE(batch.Empty());
+    handover.CountLost(5);
+    EXPECT_EQ(handover.Overflowed(), uint64_t{7});
+    EXPECT_EQ(TakeAll(handover), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(DatagramHandover, RecycledBatchesComeBackEmpty) {
+    DatagramHandover handover(1 << 20);
+    DatagramBatch used;
+    Fill(used, 100);
+    handover.Recycle(std::move(used));
+
+    DatagramBatch batch;
+    Fill(batch, 300);
+    handover.Push(batch);  // takes the recycled batch in exchange
+    EXPECT_TRUE(batch.Empty());
+    const size_t count = Fill(batch, 200);
+    ExpectHolds(batch, count, 200);
+}
