@@ -3,6 +3,7 @@
 #   1. udp-sink  - a bare recvmmsg receiver, the machine's own limit;
 #   2. rsyslog   - Debian's package, UDP in, a file out;
 #   3. monitor   - quolmar-syslog offscreen, relay off; then with every router recording.
+# RECEIVERS="monitor recording" runs only those.
 # For each: the highest rate with no loss and the loss in a burst of 1 000 000 datagrams.
 # Runs inside a private network namespace (tools/netns-run). Needs root for rsyslog's
 # install and the namespace. Usage: bench/ingest.sh [seconds-per-step]
@@ -55,17 +56,18 @@ start_monitor() {
         $port >"$work/cfg/Halvane/SysLog.reg"
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
         QUOLMAR_STATS_FILE="$work/stats" QUOLMAR_STATS_RECORD_DIR=$record \
-        "$bin/quolmar-syslog" & pid=$!
+        "$bin/quolmar-syslog" 2>>"$work/monitor.err" & pid=$!
 }
+# In the rate steps the monitor gets the grace rsyslog gets to empty its queue when told to
+# stop (1.5 s): what it has not filed by then counts as lost, so a backlog it would only
+# work off later is not taken for keeping up. After a burst it may finish.
 stop_monitor() {
-    # Let the monitor finish what it has taken, then read its own count.
-    local before=-1 now=0
-    while [[ $now != "$before" ]]; do
-        before=$now; sleep 0.5
+    local before=-1 now=0 waited=0
+    while [[ $now != "$before" ]] && { [[ $mode == burst ]] || ((waited < 3)); }; do
+        before=$now; sleep 0.5; waited=$((waited + 1))
         now=$(awk '/^received/ { print $2 }' "$work/stats" 2>/dev/null || echo 0)
     done
-    late=$(awk '/^timer_late_max_ms/ { print $2 }' "$work/stats")
-    echo "$late" >"$work/late"
+    awk '/^timer_late_max_ms/ { print $2 }' "$work/stats" >"$work/late"
     kill -TERM $pid; wait $pid || true
     echo "$now"
 }
@@ -81,9 +83,9 @@ wait_listening() {
     echo "receiver did not start" >&2; return 1
 }
 
-# Sends and returns "sent lost kernel_drops".
+# Sends and returns "sent lost kernel_drops"; the mode is "rate" or "burst".
 run() {
-    local receiver=$1; shift
+    local receiver=$1 mode=$2; shift 2
     "start_$receiver"
     wait_listening; sleep 0.5
     local errors_before; errors_before=$(rcvbuf_errors)
@@ -99,25 +101,30 @@ run() {
     echo "$sent $((sent - got)) $(($(rcvbuf_errors) - errors_before))"
 }
 
-receivers=(sink rsyslog monitor recording)
-declare -A best lost_burst late_worst
+receivers=(${RECEIVERS:-sink rsyslog monitor recording})
+declare -A best limited lost_burst late_worst
 for receiver in "${receivers[@]}"; do
     late_worst[$receiver]=0
     for size in "${sizes[@]}"; do
         best[$receiver,$size]=0
+        # "≥": nothing was lost at any step, so the sender, not the receiver, set the figure.
+        limited[$receiver,$size]="≥ "
         for rate in "${rates[@]}"; do
-            read -r sent lost drops < <(run "$receiver" --rate "$rate" \
+            read -r sent lost drops < <(run "$receiver" rate --rate "$rate" \
                 --duration "$step_seconds" --line-size "$size")
             echo "$receiver size=$size rate=$rate sent=$sent lost=$lost kernel_drops=$drops" >&2
             [[ $receiver == monitor || $receiver == recording ]] &&
                 late_worst[$receiver]=$(( $(cat "$work/late") > ${late_worst[$receiver]} ?
                                           $(cat "$work/late") : ${late_worst[$receiver]} ))
-            ((lost == 0 && drops == 0)) || break
+            if ((lost != 0 || drops != 0)); then
+                limited[$receiver,$size]=""
+                break
+            fi
             # The sender may not reach the step's rate: keep what it actually sent.
             achieved=$((sent / step_seconds))
             if ((achieved > best[$receiver,$size])); then best[$receiver,$size]=$achieved; fi
         done
-        read -r sent lost drops < <(run "$receiver" --burst --count $burst --duration 0 \
+        read -r sent lost drops < <(run "$receiver" burst --burst --count $burst --duration 0 \
             --line-size "$size")
         echo "$receiver size=$size burst sent=$sent lost=$lost kernel_drops=$drops" >&2
         lost_burst[$receiver,$size]=$lost
@@ -125,12 +132,23 @@ for receiver in "${receivers[@]}"; do
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
+# A figure the sender limited is only a lower bound, and so is a ratio over it.
+ratio_of() {
+    local receiver=$1 base=$2 size=$3
+    local top=${limited[$receiver,$size]:-} bottom=${limited[$base,$size]:-}
+    if [[ -n $top && -n $bottom ]]; then echo "both ≥ (no loss)"; return; fi
+    local bound=""
+    [[ -n $top ]] && bound="≥ "
+    [[ -n $bottom ]] && bound="≤ "
+    echo "$bound$(ratio "${best[$receiver,$size]}" "${best[$base,$size]}")"
+}
 echo
 echo "| receiver | bytes | highest rate sent without loss (lines/s) | lost of a 1 000 000 burst |"
 echo "|---|---|---|---|"
 for receiver in "${receivers[@]}"; do
     for size in "${sizes[@]}"; do
-        echo "| $receiver | $size | ${best[$receiver,$size]} | ${lost_burst[$receiver,$size]} |"
+        echo "| $receiver | $size | ${limited[$receiver,$size]}${best[$receiver,$size]} |" \
+             "${lost_burst[$receiver,$size]} |"
     done
 done
 echo
@@ -138,8 +156,8 @@ echo "| monitor vs | bytes | rate ratio (relay off) | rate ratio (recording) |"
 echo "|---|---|---|---|"
 for base in sink rsyslog; do
     for size in "${sizes[@]}"; do
-        echo "| $base | $size | $(ratio "${best[monitor,$size]}" "${best[$base,$size]}") |" \
-             "$(ratio "${best[recording,$size]}" "${best[$base,$size]}") |"
+        echo "| $base | $size | $(ratio_of monitor "$base" "$size") |" \
+             "$(ratio_of recording "$base" "$size") |"
     done
 done
 echo

@@ -1,7 +1,8 @@
 #include "store/CRouterStore.h"
 
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
+
 
 #include "platform/IErrorReporter.h"
 #include "platform/ILogView.h"
@@ -359,20 +360,18 @@ void CRouterStore::TickRecordTimers() {
 }
 
 int CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
-    // Never creates the file: a recording whose file was deleted stops.
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file) return kCannotOpen;
-    std::string line;
-    AppendLogLine(line, entry);
-    const bool positioned = std::fseek(file, 0, SEEK_END) == 0;
-    const long endBefore = positioned ? std::ftell(file) : -1;
-    bool written = endBefore >= 0 && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) return kWritten;
+    // Never creates the file: a recording whose file was deleted stops. Plain descriptor
+    // calls, not a stdio stream: a line is one write, and a stream's buffer and its size
+    // query would cost more than the line on every one of them.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return kCannotOpen;
+    recordLine.clear();
+    AppendLogLine(recordLine, entry);
+    const off_t endBefore = ::lseek(fd, 0, SEEK_END);
+    bool written = endBefore >= 0 && ::write(fd, recordLine.data(), recordLine.size()) ==
+                                         static_cast<ssize_t>(recordLine.size());
     // A full disk must not leave half a record behind for the viewer to misread.
-    if (endBefore >= 0) {
-        std::error_code ignored;
-        std::filesystem::resize_file(path, static_cast<uintmax_t>(endBefore), ignored);
-    }
-    return kWriteFailed;
+    if (!written && endBefore >= 0 && ::ftruncate(fd, endBefore) != 0) written = false;
+    written = ::close(fd) == 0 && written;
+    return written ? kWritten : kWriteFailed;
 }

@@ -117,4 +117,5 @@ class CRouterStore {
     ISyslogSocket* syslogSocket = nullptr;
     IncomingQueue incoming;
     uint64_t droppedEntries = 0;
+    std::string recordLine;  // reused by AppendEntry
 };
