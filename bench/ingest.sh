@@ -140,7 +140,7 @@ ratio_of() {
     local bound=""
     [[ -n $top ]] && bound="≥ "
     [[ -n $bottom ]] && bound="≤ "
-    echo "$bound$(ratio "${best[$receiver,$size]}" "${best[$base,$size]}")"
+    echo "$bound$(ratio "${best[$receiver,$size]:-0}" "${best[$base,$size]:-0}")"
 }
 echo
 echo "| receiver | bytes | highest rate sent without loss (lines/s) | lost of a 1 000 000 burst |"
@@ -162,4 +162,4 @@ for base in sink rsyslog; do
 done
 echo
 echo "Longest delay of a 16 ms GUI timer while taking the traffic:" \
-     "relay off ${late_worst[monitor]} ms, recording ${late_worst[recording]} ms"
+     "relay off ${late_worst[monitor]:--} ms, recording ${late_worst[recording]:--} ms"
