@@ -15,7 +15,7 @@ if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
     exec "$repo/tools/netns-run" "$0" "$@"
 fi
 
-step_seconds=${1:-3}
+step_seconds=${1:-2}
 rates=(25000 50000 100000 200000 300000 400000 600000 800000)
 sizes=(80 200 500)
 burst=1000000
