@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ControlByName.h"
 #include "UnnamedControls.h"
 #include "dialogs/CRecDlg.h"
 #include "text/LanguageTable.h"
@@ -19,9 +20,7 @@ class RecordDialogTest : public QObject {
 
     template <typename Widget>
     Widget* Find(const char* name) const {
-        Widget* widget = dialog->findChild<Widget*>(QLatin1String(name));
-        if (widget == nullptr) qFatal("no control %s", name);
-        return widget;
+        return ControlByName<Widget>(*dialog, name);
     }
     QLineEdit* Box(const char* name) const { return Find<QLineEdit>(name); }
 
