@@ -7,14 +7,24 @@ std::chrono::milliseconds CheckSchedule::BroadcastPeriod() const {
     return fastCheck ? kFastBroadcastPeriod : kSlowBroadcastPeriod;
 }
 
-bool CheckSchedule::OnResponse(const std::string& sender) {
+bool CheckSchedule::OnResponse(const std::string& sender, const KnownToStore& known) {
     if (sender.empty()) {
         return false;
     }
-    if (std::find(responders.begin(), responders.end(), sender) == responders.end()) {
+    const bool listed = std::find(responders.begin(), responders.end(), sender) != responders.end();
+    if (!listed && MakeRoom(known)) {
         responders.insert(responders.begin(), sender);
     }
     fastCheck = false;
+    return true;
+}
+
+bool CheckSchedule::MakeRoom(const KnownToStore& known) {
+    if (responders.size() < kMaxResponders) return true;
+    const auto unknown = std::find_if(responders.rbegin(), responders.rend(),
+                                      [&](const std::string& a) { return !known || !known(a); });
+    if (unknown == responders.rend()) return false;
+    responders.erase(std::next(unknown).base());
     return true;
 }
 

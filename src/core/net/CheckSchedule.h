@@ -15,6 +15,13 @@
 // enough.
 class CheckSchedule {
   public:
+    // Whether the store has heard syslog from an address.
+    using KnownToStore = std::function<bool(const std::string&)>;
+
+    // Most responders kept: as many as the store has router slots. Any LAN host can answer,
+    // so the list must not grow with what the network sends.
+    static constexpr size_t kMaxResponders = 255;
+
     // Period of the per-router check requests.
     static constexpr std::chrono::milliseconds kRequestPeriod{10000};
     // Periods of the check broadcast.
@@ -35,7 +42,11 @@ class CheckSchedule {
     // A check response from `sender`. Returns false, changing nothing, when `sender` is empty
     // (the response was already handled). Otherwise the schedule is slow and the owner restarts
     // the broadcast timer with BroadcastPeriod(), also when it was slow already.
-    bool OnResponse(const std::string& sender);
+    //
+    // A full list makes room by dropping its oldest address that `known` does not know (a
+    // host that answered but never sent syslog gets no requests anyway); when every listed
+    // address is known, the new one is not listed. Without `known`, no address is known.
+    bool OnResponse(const std::string& sender, const KnownToStore& known = {});
 
     // A router appeared in the store. Returns true when this ended the fast state; only then
     // does the owner set the broadcast timer to BroadcastPeriod().
@@ -53,6 +64,8 @@ class CheckSchedule {
         const std::function<bool(const std::string&)>& reachedDirectly) const;
 
   private:
+    bool MakeRoom(const KnownToStore& known);
+
     std::vector<std::string> responders;
     bool fastCheck = true;
 };

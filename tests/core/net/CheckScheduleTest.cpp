@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,40 @@ TEST(CheckSchedule, ListsEachResponderOnceNewestFirst) {
     // Compared as whole texts: a prefix of a listed address is a different router.
     schedule.OnResponse("10.0.0.1 ");
     EXPECT_EQ(schedule.Responders(), (Addresses{"10.0.0.1 ", "10.0.0.1", "10.0.0.12"}));
+}
+
+std::string Address(int n) {
+    return "10.1." + std::to_string(n / 256) + "." + std::to_string(n % 256);
+}
+
+TEST(CheckSchedule, AFullListMakesRoomWithTheOldestAddressTheStoreDoesNotKnow) {
+    CheckSchedule schedule;
+    const auto knownBelow100 = [](const std::string& a) {
+        return a.starts_with("10.1.0.") && std::stoi(a.substr(7)) < 100;
+    };
+    for (int n = 0; n < 300; ++n) schedule.OnResponse(Address(n), knownBelow100);
+    const Addresses& listed = schedule.Responders();
+    ASSERT_EQ(listed.size(), CheckSchedule::kMaxResponders);
+    // Every known router stays; the unknown ones that answered first went.
+    EXPECT_EQ(listed.front(), Address(299));
+    EXPECT_EQ(listed[154], Address(145));  // 100 to 144 made room
+    EXPECT_EQ(listed[155], Address(99));
+    EXPECT_EQ(listed.back(), Address(0));
+    for (int n = 0; n < 100; ++n) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Address(n)), listed.end()) << n;
+    }
+    // Answering again keeps one entry.
+    schedule.OnResponse(Address(299), knownBelow100);
+    EXPECT_EQ(listed.size(), CheckSchedule::kMaxResponders);
+}
+
+TEST(CheckSchedule, AListOfKnownRoutersTakesNoStranger) {
+    CheckSchedule schedule;
+    const auto everyListedIsKnown = [](const std::string& a) { return a.starts_with("10.1."); };
+    for (int n = 0; n < 255; ++n) schedule.OnResponse(Address(n), everyListedIsKnown);
+    EXPECT_TRUE(schedule.OnResponse("192.168.9.9", everyListedIsKnown));
+    EXPECT_EQ(schedule.Responders().size(), CheckSchedule::kMaxResponders);
+    EXPECT_EQ(schedule.Responders().front(), Address(254));
 }
 
 TEST(CheckSchedule, ResponseAlreadyHandledChangesNothing) {
