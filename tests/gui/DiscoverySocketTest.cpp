@@ -60,19 +60,22 @@ class DiscoverySocketTest : public QObject {
         QTRY_COMPARE(discovery.list.rowCount(), 1);
     }
 
-    void eachAnswerGoesOnTop() {
+    void eachNewRouterGoesOnTopAndAnAnswerAgainUpdatesItsRow() {
         Discovery discovery;
         discovery.socket.BeginDiscovery();
         discovery.Answer(ExampleAnswer());
         discovery.Answer(
             DiscoveryAnswer({10, 0, 0, 254}, {255, 0, 0, 0}, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54}));
-        discovery.Answer(ExampleAnswer());  // a router answering twice is listed twice
+        // The first router answers again, with another mask.
+        discovery.Answer(DiscoveryAnswer({192, 168, 1, 1}, {255, 255, 0, 0},
+                                         {0x00, 0x11, 0x22, 0xAA, 0xBB, 0x0C}));
+        discovery.Answer(DiscoveryAnswer({10, 0, 0, 9}, {255, 0, 0, 0}, {1, 2, 3, 4, 5, 6}));
         QTRY_COMPARE(discovery.list.rowCount(), 3);
-        const QStringList example = {"192.168.1.1", "255.255.255.0", "00-11-22-AA-BB-0C"};
-        QCOMPARE(RowTexts(discovery.list, 0), example);
+        QCOMPARE(RowTexts(discovery.list, 0)[0], QString("10.0.0.9"));
         QCOMPARE(RowTexts(discovery.list, 1),
                  QStringList({"10.0.0.254", "255.0.0.0", "FE-DC-BA-98-76-54"}));
-        QCOMPARE(RowTexts(discovery.list, 2), example);
+        QCOMPARE(RowTexts(discovery.list, 2),
+                 QStringList({"192.168.1.1", "255.255.0.0", "00-11-22-AA-BB-0C"}));
     }
 
     void datagramsThatAreNoAnswerAddNoRow_data() {

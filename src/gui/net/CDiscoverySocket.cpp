@@ -9,11 +9,18 @@ bool CDiscoverySocket::BeginDiscovery() {
 }
 
 void CDiscoverySocket::OnReceive(std::span<const uint8_t> datagram, const QHostAddress&, quint16) {
-    if (const auto router = discovery.Accept(datagram)) AddRouter(*router);
+    if (const auto row = discovery.Accept(datagram)) ShowRow(*row);
 }
 
-void CDiscoverySocket::AddRouter(const DiscoveredRouter& router) {
+void CDiscoverySocket::ShowRow(const RouterDiscovery::Row& row) {
     if (!routerList) return;
-    routerList->InsertTop({QString::fromStdString(router.ip), QString::fromStdString(router.mask),
-                           QString::fromStdString(router.mac)});
+    const DiscoveredRouter& router = row.router;
+    const QStringList texts = {QString::fromStdString(router.ip),
+                               QString::fromStdString(router.mask),
+                               QString::fromStdString(router.mac)};
+    if (row.replaces) {
+        routerList->ReplaceRow(static_cast<int>(*row.replaces), texts);
+    } else {
+        routerList->InsertTop(texts);
+    }
 }

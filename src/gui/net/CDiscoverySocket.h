@@ -6,9 +6,9 @@
 class TextTableModel;
 
 // Finds the routers on the LAN: broadcasts the discovery request and puts each router that
-// answers at the top of the on-line routers list (address, mask, MAC address). Answers count
-// from the first request on, however late they come; clearing the list before a new
-// discovery is the page's work.
+// answers at the top of the on-line routers list (address, mask, MAC address), or updates
+// its row when it answers again. Answers count from the first request on, however late they
+// come; clearing the list before a new discovery is the page's work.
 class CDiscoverySocket : public CRouterSocket {
     Q_OBJECT
   public:
@@ -26,7 +26,7 @@ class CDiscoverySocket : public CRouterSocket {
                    quint16 senderPort) override;
 
   private:
-    void AddRouter(const DiscoveredRouter& router);
+    void ShowRow(const RouterDiscovery::Row& row);
 
     RouterDiscovery discovery;
     TextTableModel* routerList = nullptr;

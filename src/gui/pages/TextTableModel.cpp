@@ -14,6 +14,12 @@ void TextTableModel::InsertTop(const QStringList& texts) {
     endInsertRows();
 }
 
+void TextTableModel::ReplaceRow(int row, const QStringList& texts) {
+    if (row < 0 || row >= rowCount()) return;
+    rows[static_cast<size_t>(row)] = texts;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void TextTableModel::SetRows(std::vector<QStringList> topFirst) {
     beginResetModel();
     rows.assign(std::make_move_iterator(topFirst.begin()), std::make_move_iterator(topFirst.end()));

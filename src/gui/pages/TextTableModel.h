@@ -17,6 +17,7 @@ class TextTableModel : public QAbstractTableModel {
     void SetHeaders(const QStringList& titles);
 
     void InsertTop(const QStringList& texts);
+    void ReplaceRow(int row, const QStringList& texts);
     // Replaces every row; `topFirst` is in the order shown.
     void SetRows(std::vector<QStringList> topFirst);
     void Clear();

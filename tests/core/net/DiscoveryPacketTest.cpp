@@ -67,4 +67,40 @@ TEST(DiscoveryPacket, AnswersCountOnlyOnceADiscoveryBegan) {
     EXPECT_FALSE(discovery.Accept(DatagramBytes({0xDD, 0x84, 0x00, 0x05, 0x00})));
 }
 
+std::vector<uint8_t> ResponseFrom(uint8_t third, uint8_t fourth, uint8_t macByte = 0x0C) {
+    std::vector<uint8_t> datagram = Response(fourth);
+    datagram[6] = third;
+    datagram.back() = macByte;
+    return datagram;
+}
+
+TEST(RouterDiscovery, KeepsOneRowPerAddressAndAtMostTheTablesWorth) {
+    RouterDiscovery discovery;
+    discovery.BeginDiscovery();
+    const auto first = discovery.Accept(DatagramBytes(ResponseFrom(1, 1)));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->replaces);
+    discovery.Accept(DatagramBytes(ResponseFrom(1, 2)));
+    discovery.Accept(DatagramBytes(ResponseFrom(1, 3)));
+    // 192.168.1.1 answers again with another MAC: its row, now third from the top, changes.
+    const auto again = discovery.Accept(DatagramBytes(ResponseFrom(1, 1, 0x99)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->replaces, std::optional<size_t>(2));
+    EXPECT_EQ(again->router.mac, "00-11-22-AA-BB-99");
+
+    for (int n = 3; n < 400; ++n) discovery.Accept(DatagramBytes(ResponseFrom(2, uint8_t(n))));
+    // 252 rows of 192.168.2.x fill the list; a new address finds no room...
+    EXPECT_FALSE(discovery.Accept(DatagramBytes(ResponseFrom(3, 1))));
+    // ...but a listed one still updates its row, the first one now at the bottom.
+    const auto listed = discovery.Accept(DatagramBytes(ResponseFrom(1, 1)));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->replaces, std::optional<size_t>(RouterDiscovery::kMaxRows - 1));
+
+    // A new discovery starts an empty list.
+    discovery.BeginDiscovery();
+    const auto fresh = discovery.Accept(DatagramBytes(ResponseFrom(3, 1)));
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->replaces);
+}
+
 }  // namespace
