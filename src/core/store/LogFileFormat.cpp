@@ -5,13 +5,16 @@
 
 namespace {
 
-bool BreaksFraming(char c) {
-    return c == kFieldStart || c == kFieldEnd || c == '\r' || c == '\n';
+// Control bytes would break the framing (0x1E, 0x1F, CR, LF) or, as escape sequences, drive
+// the terminal of whoever reads the file with cat or tail; they come from the network, so
+// every one is written as a blank. The framing bytes themselves are control bytes.
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
 
 void AppendField(std::string& out, std::string_view field) {
     out.push_back(kFieldStart);
-    for (char c : field) out.push_back(BreaksFraming(c) ? ' ' : c);
+    for (char c : field) out.push_back(IsControl(c) ? ' ' : c);
     out.push_back(kFieldEnd);
 }
 

@@ -58,14 +58,17 @@ TEST(LogFileFormat, WritesFourFramedFieldsAndCrLf) {
     EXPECT_EQ(line, Line(130, "Jan 1 10:00:00", "R", "link up"));
 }
 
-TEST(LogFileFormat, NetworkBytesCannotBreakTheFraming) {
+TEST(LogFileFormat, NetworkControlBytesAreWrittenAsBlanks) {
+    // Framing bytes, line breaks, a terminal escape sequence, a tab, NUL and DEL; bytes of
+    // 0x80 and above are text in some encoding and stay.
     SyslogEntry entry = Entry(16, 0,
-                              "a\x1e"
-                              "b\r\n",
-                              "h\x1f", "t");
+                              std::string("a\x1e"
+                                          "b\r\n\x1b[2J\0z",
+                                          11),
+                              "h\x1f\t\x7f\xc3\xa9", "t");
     std::string line;
     AppendLogLine(line, entry);
-    EXPECT_EQ(line, Line(128, "a b  ", "h ", "t"));
+    EXPECT_EQ(line, Line(128, "a b   [2J z", "h   \xc3\xa9", "t"));
 }
 
 TEST_F(Recording, SavedFileHoldsTheSnapshotInCategoryOrderOldestFirst) {
