@@ -1,29 +1,28 @@
 #include "syslog/RelayPrefix.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "net/Ipv4Address.h"
 
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
-// Longest address or port text a prefix may carry.
-constexpr size_t kMaxFieldLength = 51;
 
-// Leading blanks, an optional sign, then decimal digits up to the first other character; no
-// digits give 0. Saturates instead of overflowing.
-int32_t LeadingNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT32_MAX) {
-            value = INT32_MAX;
-            break;
-        }
+bool IsCanonicalIpv4(std::string_view text) {
+    const std::optional<Ipv4Bytes> parsed = ParseIpv4(text);
+    return parsed && FormatIpv4(*parsed) == text;
+}
+
+std::optional<int32_t> PortNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    if (value > 65535) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -47,13 +46,11 @@ RelayPrefix ParseRelayPrefix(std::string_view datagram) {
     if (secondEquals == kNone || secondEquals < space) return prefix;
 
     const std::string_view address = inside.substr(firstEquals + 1, space - firstEquals - 1);
-    const std::string_view port = inside.substr(secondEquals + 1);
-    if (address.empty() || address.size() > kMaxFieldLength || port.size() > kMaxFieldLength) {
-        return prefix;
-    }
-    prefix.wellFormed = true;
+    const std::optional<int32_t> port = PortNumber(inside.substr(secondEquals + 1));
+    if (!port || !IsCanonicalIpv4(address)) return prefix;
+    prefix.namesRouter = true;
     prefix.address = std::string(address);
-    prefix.port = LeadingNumber(port);
+    prefix.port = *port;
     return prefix;
 }
 

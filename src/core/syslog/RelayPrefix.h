@@ -8,11 +8,16 @@
 // The "[RIP=address RPORT=port]" prefix that a relaying monitor puts in front of a line to
 // name the router it came from.
 struct RelayPrefix {
-    size_t length = 0;        // bytes up to and including the first ']'; 0 when there is none
-    bool wellFormed = false;  // an address and a port could be read from it
-    std::string address;
+    size_t length = 0;  // bytes up to and including the first ']'; 0 when there is none
+    // Only a dotted IPv4 address as a monitor writes it, with a decimal port of 0 to 65535,
+    // may name a router: any other text a sender likes would take a slot of the table.
+    bool namesRouter = false;
+    std::string address;  // set only when the prefix names a router
     int32_t port = 0;
 };
+
+// Longest prefix a monitor writes: "[RIP=255.255.255.255 RPORT=65535]".
+constexpr size_t kMaxRelayPrefix = 33;
 
 // True when the datagram carries a relay prefix (it begins with "[RI").
 bool HasRelayMarker(std::string_view datagram);

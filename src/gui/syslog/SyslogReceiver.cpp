@@ -101,7 +101,10 @@ bool SyslogReceiver::ReadBurst() {
     if (received <= 0) return false;
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
-        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
+            ++oversized_;
+            continue;
+        }
         Keep(std::string_view(buffers[i].data(), messages[i].msg_len),
              ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
     }
@@ -115,10 +118,13 @@ void SyslogReceiver::ReadOneQueued() {
     QHostAddress sender;
     quint16 port = 0;
     const qint64 length = socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
-    if (length >= 0 && static_cast<size_t>(length) <= kMaxSyslogDatagram) {
-        Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(),
-             port);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) > kMaxSyslogDatagram) {
+        ++oversized_;
+        return;
     }
+    Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(),
+         port);
 }
 
 void SyslogReceiver::Hand() {

@@ -26,6 +26,9 @@ class SyslogReceiver : public QObject {
     // The bound socket, for sending relayed datagrams from the same port; -1 when closed.
     qintptr Descriptor() const { return descriptor_; }
 
+    // Datagrams longer than the monitor reads, dropped here; any thread may ask.
+    uint64_t Oversized() const { return oversized_; }
+
   private:
     void Drain();
     bool ReadBurst();
@@ -39,4 +42,5 @@ class SyslogReceiver : public QObject {
     std::unique_ptr<QUdpSocket> socket_;
     DatagramBatch batch_;
     std::atomic<qintptr> descriptor_{-1};
+    std::atomic<uint64_t> oversized_{0};
 };
