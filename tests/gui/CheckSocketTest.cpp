@@ -1,6 +1,10 @@
 #include <sys/socket.h>
 #include <QTest>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "FakeRouter.h"
 #include "app/CCheckSocket.h"
 
@@ -60,42 +64,51 @@ class CheckSocketTest : public QObject {
         QCOMPARE(received->senderPort, socket.localPort());
     }
 
-    void aCheckAnswerIsPostedToTheOwner() {
+    // Several routers answer one broadcast at once: each answer keeps its own sender, in the
+    // order they answered, and one notice stands for all answers not yet taken. Datagrams
+    // that are not answers name nobody.
+    void answersArrivingTogetherAreAllKept() {
+        std::vector<std::unique_ptr<FakeRouter>> routers;
+        for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+            routers.push_back(std::make_unique<FakeRouter>(QHostAddress(QString(address))));
+            QVERIFY(routers.back()->Bound());
+        }
+        CCheckSocket socket;
+        RecordingNotifier owner;
+        socket.SetOwnerWindow(&owner);
+        QVERIFY(socket.Open());
+
+        routers[2]->SendTo(socket.localPort(), kCheckAnswer);
+        routers[0]->SendTo(socket.localPort(), kCheckAnswer);
+        routers[3]->SendTo(socket.localPort(), Bytes({0x84}));  // too short to be an answer
+        routers[3]->SendTo(socket.localPort(), Bytes({0x84, 0x83, 0x00, 0x05, 0x00}));
+        routers[1]->SendTo(socket.localPort(), kCheckAnswer);
+        routers[2]->SendTo(socket.localPort(), kCheckAnswer);  // answers twice
+        QTRY_COMPARE(owner.posted.size(), size_t(1));
+        QCOMPARE(owner.posted[0], WM_CHECK_RESPONSE);
+        QCOMPARE(socket.TakeResponders(),
+                 (std::vector<std::string>{"127.0.0.3", "127.0.0.1", "127.0.0.2"}));
+        QCOMPARE(owner.posted.size(), size_t(1));
+        QVERIFY(socket.TakeResponders().empty());
+
+        // Taken: the next answer is news again.
+        routers[3]->SendTo(socket.localPort(), kCheckAnswer);
+        QTRY_COMPARE(owner.posted.size(), size_t(2));
+        QCOMPARE(socket.TakeResponders(), std::vector<std::string>{"127.0.0.4"});
+    }
+
+    // A host that floods the socket with answers makes one notice and one responder.
+    void aFloodOfAnswersMakesOneNotice() {
         FakeRouter router;
         CCheckSocket socket;
         RecordingNotifier owner;
         socket.SetOwnerWindow(&owner);
         QVERIFY(socket.Open());
-        router.SendTo(socket.localPort(), kCheckAnswer);
+        for (int i = 0; i < 2000; ++i) router.SendTo(socket.localPort(), kCheckAnswer);
         QTRY_COMPARE(owner.posted.size(), size_t(1));
-        QCOMPARE(owner.posted[0], WM_CHECK_RESPONSE);
-        QCOMPARE(socket.LastResponder(), std::string("127.0.0.1"));
-        QCOMPARE(socket.LastResponderPort(), int(router.Port()));
-
-        socket.ClearLastResponder();
-        QCOMPARE(socket.LastResponder(), std::string());
-        QCOMPARE(socket.LastResponderPort(), 0);
-    }
-
-    // Every datagram names the last responder, but only a check answer tells the owner, who
-    // then reads whoever sent last.
-    void otherDatagramsOnlyRecordTheirSender() {
-        FakeRouter first;
-        FakeRouter second(QHostAddress(QStringLiteral("127.0.0.2")));
-        QVERIFY(second.Bound());
-        CCheckSocket socket;
-        RecordingNotifier owner;
-        socket.SetOwnerWindow(&owner);
-        QVERIFY(socket.Open());
-
-        first.SendTo(socket.localPort(), kCheckAnswer);
-        second.SendTo(socket.localPort(), Bytes({0x84}));  // too short to be an answer
-        QTRY_COMPARE(socket.LastResponder(), std::string("127.0.0.2"));
-        QCOMPARE(socket.LastResponderPort(), int(second.Port()));
-
-        first.SendTo(socket.localPort(), Bytes({0x84, 0x83, 0x00, 0x05, 0x00}));
-        QTRY_COMPARE(socket.LastResponder(), std::string("127.0.0.1"));
+        QTest::qWait(100);
         QCOMPARE(owner.posted.size(), size_t(1));
+        QCOMPARE(socket.TakeResponders(), std::vector<std::string>{"127.0.0.1"});
     }
 };
 

@@ -49,11 +49,11 @@ class PrivateNetworkTest : public QObject {
         QCOMPARE(request->bytes, Bytes({0xDD, 0x84, 0x00, 0x05, 0x00}));
         router.AnswerTo(*request, Bytes({0xDD, 0x84, 0x00, 0x05, 0x00}));
         QTRY_COMPARE(owner.posted.size(), size_t(1));
-        QVERIFY(!socket.LastResponder().empty());
-        QCOMPARE(socket.LastResponderPort(), int(kRouterPort));
+        const std::vector<std::string> responders = socket.TakeResponders();
+        QCOMPARE(responders.size(), size_t(1));
 
         // The router now asked on its own address.
-        QVERIFY(socket.SendCheckRequest(socket.LastResponder()));
+        QVERIFY(socket.SendCheckRequest(responders.front()));
         const auto single = ReceiveOpcode(router, 0x83);
         QVERIFY(single);
         QCOMPARE(single->bytes, Bytes({0xDD, 0x83, 0x00, 0x05, 0x00}));

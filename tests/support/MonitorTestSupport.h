@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <initializer_list>
@@ -39,6 +40,14 @@ inline QByteArray SettingsFile(
         file += QByteArray("\"") + name + "\"=\"" + text + "\"\r\n";
     }
     return file;
+}
+
+// Writes the monitor's settings file under `home`.
+inline bool WriteMonitorSettings(
+    const QTemporaryDir& home, std::initializer_list<std::pair<const char*, int>> numbers,
+    std::initializer_list<std::pair<const char*, const char*>> texts = {}) {
+    QFile file(home.path() + "/Halvane/SysLog.reg");
+    return file.open(QIODevice::WriteOnly) && file.write(SettingsFile(numbers, texts)) > 0;
 }
 
 // Points the monitor's settings at `home`, so that nothing is read or written elsewhere.

@@ -2,7 +2,11 @@
 
 #include <QHostInfo>
 
+#include <algorithm>
+#include <utility>
+
 #include "net/CheckPacket.h"
+#include "net/CheckSchedule.h"
 #include "platform/INotifier.h"
 
 namespace {
@@ -30,14 +34,26 @@ bool CCheckSocket::SendCheckRequest(const std::string& address) {
     return !router.isNull() && SendToRouter(BuildCheckRequest(CheckCommand::Request), router);
 }
 
-void CCheckSocket::ClearLastResponder() {
-    lastResponder.clear();
-    lastResponderPort = 0;
+std::vector<std::string> CCheckSocket::TakeResponders() {
+    noticePosted = false;
+    return std::exchange(pendingResponders, {});
 }
 
 void CCheckSocket::OnReceive(std::span<const uint8_t> datagram, const QHostAddress& sender,
-                             quint16 senderPort) {
-    lastResponder = sender.toString().toStdString();
-    lastResponderPort = senderPort;
-    if (IsCheckResponse(datagram) && ownerWindow) ownerWindow->Post(WM_CHECK_RESPONSE);
+                             quint16) {
+    if (!IsCheckResponse(datagram)) return;
+    KeepResponder(sender);
+    if (!noticePosted && ownerWindow) {
+        noticePosted = true;
+        ownerWindow->Post(WM_CHECK_RESPONSE);
+    }
+}
+
+void CCheckSocket::KeepResponder(const QHostAddress& sender) {
+    std::string address = sender.toString().toStdString();
+    const bool pending = std::find(pendingResponders.begin(), pendingResponders.end(), address) !=
+                         pendingResponders.end();
+    if (!pending && pendingResponders.size() < CheckSchedule::kMaxResponders) {
+        pendingResponders.push_back(std::move(address));
+    }
 }

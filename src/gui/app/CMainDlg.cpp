@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/CAboutDlg.h"
 #include "app/StatusPanel.h"
@@ -23,6 +24,7 @@
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
 #include "pages/CPortPage.h"
+#include "syslog/SyslogDatagram.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
 #include "widgets/ButtonArt.h"
@@ -163,7 +165,8 @@ QGroupBox* CMainDlg::BuildButtonGroup() {
     for (int b = 0; b < kButtonCount; ++b) {
         buttons[b] = new CTipButton;
         buttons[b]->LoadImages(kinds[b].first);
-        connect(buttons[b], &CTipButton::clicked, this, commands[b]);
+        connect(buttons[b], &CTipButton::clicked, this,
+                [this, command = commands[b]] { RunCommand(command); });
         buttons[b]->SetTooltipText(LanguageText(language, kinds[b].second), true);
         if (b == SetupButton) row->addSpacing(24);
         row->addWidget(buttons[b]);
@@ -177,7 +180,7 @@ QGroupBox* CMainDlg::BuildButtonGroup() {
         about->setToolTip(aboutTitle);
         about->setAccessibleName(aboutTitle);
         about->setAutoRaise(true);
-        connect(about, &QToolButton::clicked, this, &CMainDlg::ShowAbout);
+        connect(about, &QToolButton::clicked, this, [this] { RunCommand(&CMainDlg::ShowAbout); });
         row->addSpacing(8);
         row->addWidget(about);
     }
@@ -256,12 +259,17 @@ void CMainDlg::SendCheckRequests() {
 }
 
 void CMainDlg::OnCheckResponse() {
-    if (!checkSchedule.OnResponse(checkSocket.LastResponder())) {
+    const std::vector<std::string> answered = checkSocket.TakeResponders();
+    if (answered.empty()) {
         errorReporter->ReportInternalError("Internal Error: Failed to recieve Syslog_Chk_Rps.");
         return;
     }
+    const auto known = [this](const std::string& ip) {
+        int slot = -1;
+        return !store.FindRouter(ip, slot);
+    };
+    for (const std::string& address : answered) checkSchedule.OnResponse(address, known);
     broadcastTimer.start(checkSchedule.BroadcastPeriod());
-    checkSocket.ClearLastResponder();
 }
 
 void CMainDlg::OpenSyslogSocket() {
@@ -278,6 +286,11 @@ void CMainDlg::ShowListeningState() {
     // Losses are shown where the user looks for the listening state, never in a box.
     if (const uint64_t lost = syslogSocket.DroppedDatagrams()) {
         text += QString(" \u00b7 %1 datagrams lost while the monitor was busy").arg(lost);
+    }
+    if (const uint64_t oversized = syslogSocket.OversizedDatagrams()) {
+        text += QString(" \u00b7 %1 datagrams over %2 bytes dropped")
+                    .arg(oversized)
+                    .arg(kMaxSyslogLine);
     }
     if (const uint64_t dropped = store.DroppedEntries()) {
         text += QString(" \u00b7 %1 lines dropped: the table holds %2 routers")
@@ -331,6 +344,27 @@ void CMainDlg::OnSyslogQueued() {
     draining = 1;
     store.ProcessQueue();
     draining = 0;
+    // A drain that used up its time slice left entries for the next turn, after input.
+    if (store.Incoming().QueueNotEmpty()) Post(WM_SYSLOG_QUEUED);
+    RunDeferredCommands();
+}
+
+void CMainDlg::RunCommand(Command command) {
+    // A dialog opened inside a drain would run its event loop there and stop all filing
+    // until it closed; the command waits for the drain to end instead.
+    if (draining) {
+        if (std::find(deferredCommands.begin(), deferredCommands.end(), command) ==
+            deferredCommands.end()) {
+            deferredCommands.push_back(command);
+        }
+        return;
+    }
+    (this->*command)();
+}
+
+void CMainDlg::RunDeferredCommands() {
+    // A command may open a dialog whose drains defer further commands: take the list first.
+    for (Command command : std::exchange(deferredCommands, {})) RunCommand(command);
 }
 
 void CMainDlg::OnStatusChanged() {
@@ -450,17 +484,21 @@ void CMainDlg::ShowFromTray() {
 void CMainDlg::OnTrayCommand(int command) {
     switch (command) {
         case CSystemTray::kAboutCommand:
-            ShowAbout();
+            RunCommand(&CMainDlg::ShowAbout);
             break;
         case CSystemTray::kOpenCommand:
-            ShowFromTray();
+            RunCommand(&CMainDlg::ShowFromTray);
             break;
         case CSystemTray::kExitCommand:
-            accept();
+            RunCommand(&CMainDlg::Exit);
             break;
         default:
             break;
     }
+}
+
+void CMainDlg::Exit() {
+    accept();
 }
 
 void CMainDlg::changeEvent(QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTimer>
 #include <array>
+#include <vector>
 
 #include "app/CCheckSocket.h"
 #include "app/MessageBoxReporter.h"
@@ -77,6 +78,10 @@ class CMainDlg : public QDialog, public INotifier {
     void ShowAbout();
     void HideToTray();
     void ShowFromTray();
+    void Exit();
+
+    // Whether the store is filing received entries right now.
+    bool Draining() const { return draining != 0; }
 
   protected:
     bool event(QEvent* event) override;
@@ -97,6 +102,10 @@ class CMainDlg : public QDialog, public INotifier {
     void OnTrayCommand(int command);
     bool HasRouter() const;
 
+    using Command = void (CMainDlg::*)();
+    void RunCommand(Command command);
+    void RunDeferredCommands();
+
     void OnSyslogQueued();
     void OnStatusChanged();
     void OnRouterAdded();
@@ -112,6 +121,7 @@ class CMainDlg : public QDialog, public INotifier {
     CRouterStore store;
     CSyslogSocket syslogSocket;
     int draining = 0;
+    std::vector<Command> deferredCommands;  // asked for during a drain, run after it
     CCheckSocket checkSocket;
     CheckSchedule checkSchedule;
     CRecDlg recordDialog;

@@ -11,6 +11,11 @@ namespace {
 // is still far below what a user notices.
 constexpr qint64 kDispatchSpacingMs = 4;
 
+// Painting, timers and the sockets go on while the store drains, but clicks and keys wait
+// for the drain to end: a dialog they open would run its own event loop inside the drain,
+// and nothing would be filed until it closed.
+constexpr QEventLoop::ProcessEventsFlags kDuringDrain = QEventLoop::ExcludeUserInputEvents;
+
 }  // namespace
 
 QtMessagePump::QtMessagePump() {
@@ -19,7 +24,7 @@ QtMessagePump::QtMessagePump() {
 
 void QtMessagePump::DispatchPending() {
     if (sinceDispatch.elapsed() < kDispatchSpacingMs) return;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(kDuringDrain);
     sinceDispatch.restart();
 }
 
@@ -28,6 +33,7 @@ void QtMessagePump::WaitForEvents(int timeoutMs) {
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(timeoutMs);
-    QThread::currentThread()->eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
+    QThread::currentThread()->eventDispatcher()->processEvents(kDuringDrain |
+                                                               QEventLoop::WaitForMoreEvents);
     sinceDispatch.restart();
 }

@@ -32,8 +32,11 @@ bool CRouterSocket::SendBroadcast(std::span<const uint8_t> datagram) {
 }
 
 void CRouterSocket::ReadPendingDatagrams() {
+    // Any LAN host can flood these sockets: a bounded number per turn of the event loop
+    // keeps the window's other work going. What is left raises readyRead again at once.
+    constexpr int kDatagramsPerTurn = 64;
     std::array<uint8_t, kRouterDatagramLimit> buffer;
-    while (hasPendingDatagrams()) {
+    for (int read = 0; read < kDatagramsPerTurn && hasPendingDatagrams(); ++read) {
         QHostAddress sender;
         quint16 senderPort = 0;
         // A longer datagram is cut; a failed read has no content to act on.

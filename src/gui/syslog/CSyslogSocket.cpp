@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
 #include <QMetaObject>
+#include <QNetworkInterface>
 
 #include <algorithm>
 
@@ -58,11 +59,27 @@ void CSyslogSocket::RunOnReceiveThread(const std::function<void()>& work) {
 bool CSyslogSocket::Open(int port) {
     RunOnReceiveThread([&] { lastOpenResult = receiver->Open(port); });
     openPort = port;
+    UpdateOwnSocket();
     return lastOpenResult == OpenResult::Opened;
 }
 
 void CSyslogSocket::Close() {
     RunOnReceiveThread([&] { receiver->Close(); });
+    lastOpenResult = OpenResult::Failed;
+    UpdateOwnSocket();
+}
+
+// The relay must not feed this socket; the machine's addresses are read when the socket
+// opens and whenever the relay host changes.
+void CSyslogSocket::UpdateOwnSocket() {
+    std::vector<uint32_t> local;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            local.push_back(address.toIPv4Address());
+        }
+    }
+    const bool open = lastOpenResult == OpenResult::Opened;
+    relayLoopGuard.SetOwnSocket(open ? static_cast<uint16_t>(openPort) : 0, std::move(local));
 }
 
 // ---- Receiving ----------------------------------------------------------------------------
@@ -95,7 +112,7 @@ void CSyslogSocket::ReadDatagrams(size_t most) {
     for (; nextDatagram < end; ++nextDatagram) {
         const DatagramBatch::Datagram& d = current.At(nextDatagram);
         ++receivedDatagrams;
-        ReceiveDatagram(current.BytesOf(d), SenderText(d.senderIpv4), d.senderPort);
+        ReceiveDatagram(current.BytesOf(d), d.senderIpv4, d.senderPort);
     }
     // One notice for many entries does what one per entry would: the store empties the
     // whole queue on the first.
@@ -106,14 +123,25 @@ bool CSyslogSocket::ParsedFarAhead() const {
     return queue.Size() >= kMaxParsedAhead;
 }
 
-void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string& sender,
-                                    int port) {
+void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4,
+                                    uint16_t port) {
+    if (ExceedsSizeLimit(datagram)) {
+        ++oversizedLines;
+        return;
+    }
+    const std::string& sender = SenderText(senderIpv4);
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
     if (!accepted) return;
     ++acceptedDatagrams;
-    if (relayEnabled) RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
+    if (relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port)) {
+        RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
+    }
     queue.Append(std::move(accepted->entry));
+}
+
+uint64_t CSyslogSocket::OversizedDatagrams() const {
+    return receiver->Oversized() + oversizedLines;
 }
 
 const std::string& CSyslogSocket::SenderText(uint32_t address) {
@@ -146,8 +174,9 @@ void CSyslogSocket::SetRelay(bool enabled, const std::string& host, int port) {
     relayAddress = {};
     relayAddress.sin_family = AF_INET;
     relayAddress.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, host.c_str(), &relayAddress.sin_addr) == 1) {
-        relayResolved = true;
+    in_addr dotted{};
+    if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) {
+        SetRelayTarget(ntohl(dotted.s_addr));
         return;
     }
     relayLookupId =
@@ -155,11 +184,17 @@ void CSyslogSocket::SetRelay(bool enabled, const std::string& host, int port) {
             relayLookupId = -1;
             for (const QHostAddress& address : info.addresses()) {
                 if (address.protocol() != QAbstractSocket::IPv4Protocol) continue;
-                relayAddress.sin_addr.s_addr = htonl(address.toIPv4Address());
-                relayResolved = true;
+                SetRelayTarget(address.toIPv4Address());
                 return;
             }
         });
+}
+
+void CSyslogSocket::SetRelayTarget(uint32_t address) {
+    relayAddress.sin_addr.s_addr = htonl(address);
+    relayResolved = true;
+    relayLoopGuard.SetTarget(address, static_cast<uint16_t>(relayPort));
+    UpdateOwnSocket();
 }
 
 void CSyslogSocket::RelayDatagram(std::string_view line, const std::string& senderAddress,

@@ -13,6 +13,7 @@
 
 #include "platform/ISyslogSocket.h"
 #include "syslog/DatagramHandover.h"
+#include "syslog/RelayLoopGuard.h"
 #include "syslog/SyslogReceiver.h"
 
 class INotifier;
@@ -37,7 +38,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     int Port() const { return openPort; }
 
     // Relaying. A host name is looked up once, when it is set; until the answer comes, or
-    // when there is none, relayed datagrams are lost.
+    // when there is none, relayed datagrams are lost. Nothing is relayed back to the socket
+    // it came from, nor to this socket itself.
     void SetRelay(bool enabled, const std::string& host, int port);
     void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
     bool RelayEnabled() const { return relayEnabled; }
@@ -48,6 +50,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
 
     // Datagrams lost because the GUI thread fell too far behind.
     uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
+    // Datagrams longer than the monitor takes, dropped.
+    uint64_t OversizedDatagrams() const;
     // Datagrams read from the kernel, and those of them that held a syslog line.
     uint64_t ReceivedDatagrams() const { return receivedDatagrams; }
     uint64_t AcceptedDatagrams() const { return acceptedDatagrams; }
@@ -57,7 +61,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     bool ParsedFarAhead() const;
     bool TakeNextBatch();
     void ReadDatagrams(size_t most);
-    void ReceiveDatagram(std::string_view datagram, const std::string& sender, int port);
+    void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port);
+    void SetRelayTarget(uint32_t address);
+    void UpdateOwnSocket();
     const std::string& SenderText(uint32_t address);
     bool IsTrustedRelay(const std::string& address) const;
     void RunOnReceiveThread(const std::function<void()>& work);
@@ -79,10 +85,12 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     int relayLookupId = -1;
     bool relayResolved = false;
     sockaddr_in relayAddress{};
+    RelayLoopGuard relayLoopGuard;
 
     std::vector<std::string> trustedRelays;
     uint64_t receivedDatagrams = 0;
     uint64_t acceptedDatagrams = 0;
+    uint64_t oversizedLines = 0;
     uint32_t lastSender = 0;
     std::string lastSenderText = "0.0.0.0";
 };

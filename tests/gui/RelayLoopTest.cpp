@@ -1,0 +1,96 @@
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+#include "MonitorTestSupport.h"
+#include "app/CMainDlg.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+// A monitor of its own on loopback: its own settings folder, its syslog port, and where it
+// relays to.
+struct Monitor {
+    QTemporaryDir config;
+    quint16 port = FreePort();
+    std::unique_ptr<CMainDlg> window;
+
+    bool Start(const LanguageTable& language, quint16 relayPort) {
+        // The settings are read while the window is built, so each monitor gets its own.
+        if (!UseConfigHome(config) ||
+            !WriteMonitorSettings(config,
+                                  {{"Port", port}, {"Relay", 1}, {"RelayPort", relayPort}},
+                                  {{"RelayIP", "127.0.0.1"}})) {
+            return false;
+        }
+        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost),
+                                                 FreePort()};
+        window = std::make_unique<CMainDlg>(language, nobody);
+        return window->SyslogSocket().RelayEnabled();
+    }
+
+    uint64_t Received() const { return window->SyslogSocket().ReceivedDatagrams(); }
+    size_t FirewallLines() const { return window->Store().Router(0).firewallLog.size(); }
+};
+
+}  // namespace
+
+// Relaying between monitors on loopback: nothing goes round in circles, and the longest line
+// survives its relay prefix.
+class RelayLoopTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(router.bind(QHostAddress::LocalHost, 0)); }
+
+    void twoMonitorsRelayingToEachOtherPassALineOnce() {
+        Monitor a, b;
+        QVERIFY(a.Start(language, b.port));
+        QVERIFY(b.Start(language, a.port));
+        const QByteArray longest = "<134>t h " + QByteArray(1491, 'x');
+        QCOMPARE(longest.size(), 1500);
+        for (const QByteArray& line : {QByteArray("<134>t h short"), longest}) {
+            router.writeDatagram(line, QHostAddress::LocalHost, a.port);
+        }
+        QTRY_COMPARE(b.FirewallLines(), size_t(2));
+        // Long enough for a circling line to have come round many times.
+        QTest::qWait(300);
+        QCOMPARE(a.Received(), uint64_t(2));
+        QCOMPARE(b.Received(), uint64_t(2));
+        QCOMPARE(a.FirewallLines(), size_t(2));
+        QCOMPARE(b.FirewallLines(), size_t(2));
+        QCOMPARE(QString::fromStdString(b.window->Store().Router(0).firewallLog.front().text),
+                 QString(1491, 'x'));
+    }
+
+    void aMonitorNeverRelaysToItself() {
+        Monitor self;
+        QVERIFY(self.Start(language, self.port));
+        router.writeDatagram("<134>t h once", QHostAddress::LocalHost, self.port);
+        QTRY_COMPARE(self.FirewallLines(), size_t(1));
+        QTest::qWait(300);
+        QCOMPARE(self.Received(), uint64_t(1));
+    }
+
+    void datagramsOverTheLimitAreCountedOnTheListeningLine() {
+        Monitor monitor;
+        QVERIFY(monitor.Start(language, FreePort()));
+        const QByteArray line = "<134>t h " + QByteArray(1492, 'x');  // 1501 bytes
+        router.writeDatagram(line, QHostAddress::LocalHost, monitor.port);
+        router.writeDatagram(QByteArray(4000, '<'), QHostAddress::LocalHost, monitor.port);
+        router.writeDatagram("<134>t h fits", QHostAddress::LocalHost, monitor.port);
+        QTRY_COMPARE(monitor.FirewallLines(), size_t(1));
+        QTRY_VERIFY(monitor.window->ListeningLine().text().endsWith(
+            " \u00b7 2 datagrams over 1500 bytes dropped"));
+    }
+
+  private:
+    LanguageTable language = LanguageTable::FromEnglishFile();
+    QUdpSocket router;
+};
+
+QTEST_MAIN(RelayLoopTest)
+#include "RelayLoopTest.moc"
