@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AnswerFlood.h"
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
@@ -98,23 +99,8 @@ class ManyRoutersTest : public QObject {
 
         std::atomic<bool> flooding = true;
         std::thread flood([&] {
-            std::vector<std::unique_ptr<QUdpSocket>> hosts;
-            for (int h = 1; h <= 250; ++h) {
-                hosts.push_back(std::make_unique<QUdpSocket>());
-                hosts.back()->bind(Loopback(1, h), 0);
-            }
-            for (int i = 0; i < 20000; ++i) {
-                QUdpSocket& host = *hosts[i % hosts.size()];
-                host.writeDatagram(kCheckAnswer, QHostAddress::LocalHost, checkPort);
-                if (i % 4 == 0) {
-                    const uint8_t n = uint8_t(i / 4 % 251);
-                    host.writeDatagram(DiscoveryAnswer({10, uint8_t(i / 4 / 251), n, 1},
-                                                       {255, 255, 255, 0}, {0, 1, 2, 3, 4, n}),
-                                       QHostAddress::LocalHost, discoveryPort);
-                }
-                // Paced a little, so that the kernel's buffers do not drop most of it.
-                if (i % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            // Paced a little, so that the kernel's buffers do not drop most of it.
+            SendAnswerFlood(checkPort, discoveryPort, 20000, 5000, 200);
             flooding = false;
         });
 
@@ -150,8 +136,8 @@ class ManyRoutersTest : public QObject {
 
   private:
     void Start(const QHostAddress& routers) {
-        window = std::make_unique<CMainDlg>(language,
-                                            CMainDlg::RouterDestination{routers, routerPort});
+        window =
+            std::make_unique<CMainDlg>(language, CMainDlg::RouterDestination{routers, routerPort});
     }
 
     QTemporaryDir config;
