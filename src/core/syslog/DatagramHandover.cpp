@@ -8,25 +8,34 @@ constexpr size_t kMaxSpares = 4;
 
 }  // namespace
 
-DatagramHandover::DatagramHandover(size_t maxDatagrams) : maxDatagrams_(maxDatagrams) {}
+DatagramHandover::DatagramHandover(size_t maxDatagrams, size_t maxBytes)
+    : maxDatagrams_(maxDatagrams), maxBatches_(maxBytes / DatagramBatch::kCapacityBytes) {}
 
 bool DatagramHandover::Push(DatagramBatch& batch) {
     if (batch.Empty()) return false;
     std::lock_guard lock(mutex_);
-    if (queuedDatagrams_ + batch.Count() > maxDatagrams_) {
+    if (!Enqueue(batch)) {
         overflowed_ += batch.Count();
         batch.Clear();
         return false;
     }
-    queuedDatagrams_ += batch.Count();
-    if (!batches_.empty() && batches_.back().Append(batch)) {
-        batch.Clear();
-    } else {
-        batches_.push_back(std::move(batch));
-        batch = SpareOrNew();
-    }
     if (wakePending_) return false;
     wakePending_ = true;
+    return true;
+}
+
+bool DatagramHandover::Enqueue(DatagramBatch& batch) {
+    const size_t count = batch.Count();
+    if (queuedDatagrams_ + count > maxDatagrams_) return false;
+    if (!batches_.empty() && batches_.back().Append(batch)) {
+        batch.Clear();
+    } else if (batches_.size() < maxBatches_) {
+        batches_.push_back(std::move(batch));
+        batch = SpareOrNew();
+    } else {
+        return false;
+    }
+    queuedDatagrams_ += count;
     return true;
 }
 

@@ -9,13 +9,16 @@
 #include "syslog/DatagramBatch.h"
 
 // The one place the receive thread and the GUI thread share: batches of raw datagrams in
-// arrival order. It is bounded so that a GUI that cannot keep up costs counted datagrams,
-// not unbounded memory, and it asks for one wake-up of the GUI thread at a time. Batches the
+// arrival order. It is bounded in datagrams and in the memory of its waiting batches, so
+// that a GUI that cannot keep up costs counted datagrams, not unbounded memory, whatever the
+// datagrams' sizes; and it asks for one wake-up of the GUI thread at a time. Batches the
 // GUI thread is done with come back for reuse: fresh memory costs a page fault per page
 // touched, more than receiving the datagrams that fill it.
 class DatagramHandover {
   public:
-    explicit DatagramHandover(size_t maxDatagrams);
+    // Each waiting batch holds a whole DatagramBatch::kCapacityBytes, however little of it
+    // is filled; `maxBytes` bounds their sum.
+    DatagramHandover(size_t maxDatagrams, size_t maxBytes);
 
     // Called by the receive thread; leaves `batch` empty, ready to fill again. Returns true
     // when the GUI thread must be woken; false when a wake-up is already on its way. A batch
@@ -37,12 +40,15 @@ class DatagramHandover {
 
   private:
     DatagramBatch SpareOrNew();
+    // Moves the datagrams into the queue when both bounds allow; false, leaving them, when not.
+    bool Enqueue(DatagramBatch& batch);
 
     mutable std::mutex mutex_;
     std::deque<DatagramBatch> batches_;
     std::vector<DatagramBatch> spares_;
     size_t queuedDatagrams_ = 0;
     const size_t maxDatagrams_;
+    const size_t maxBatches_;
     bool wakePending_ = false;
     uint64_t overflowed_ = 0;
 };

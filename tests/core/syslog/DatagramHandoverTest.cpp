@@ -75,6 +75,9 @@ TEST(DatagramBatch, ClearedOrMovedBatchStartsEmpty) {
     ExpectHolds(moved, count, 300);  // old contents cannot show through
 }
 
+// Room in memory for more batches than any test here fills.
+constexpr size_t kRoomyBytes = 64 * DatagramBatch::kCapacityBytes;
+
 std::vector<std::string> TakeAll(DatagramHandover& handover, size_t* batches = nullptr) {
     std::vector<std::string> texts;
     DatagramBatch taken;
@@ -88,7 +91,7 @@ std::vector<std::string> TakeAll(DatagramHandover& handover, size_t* batches = n
 }
 
 TEST(DatagramHandover, HandsDatagramsOverInOrderAndWakesOnce) {
-    DatagramHandover handover(1000);
+    DatagramHandover handover(1000, kRoomyBytes);
     DatagramBatch batch;
     batch.Add("one", 1, 1);
     EXPECT_TRUE(handover.Push(batch));  // wakes the GUI thread
@@ -107,7 +110,7 @@ TEST(DatagramHandover, HandsDatagramsOverInOrderAndWakesOnce) {
 }
 
 TEST(DatagramHandover, FullBatchesStaySeparateAndInOrder) {
-    DatagramHandover handover(1 << 20);
+    DatagramHandover handover(1 << 20, kRoomyBytes);
     DatagramBatch batch;
     const size_t full = Fill(batch, 500);
     handover.Push(batch);
@@ -123,7 +126,7 @@ TEST(DatagramHandover, FullBatchesStaySeparateAndInOrder) {
 }
 
 TEST(DatagramHandover, CountsWhatDoesNotFitAndWhatHadNoMemory) {
-    DatagramHandover handover(3);
+    DatagramHandover handover(3, kRoomyBytes);
     DatagramBatch batch;
     batch.Add("a", 1, 1);
     batch.Add("b", 1, 1);
@@ -138,7 +141,7 @@ TEST(DatagramHandover, CountsWhatDoesNotFitAndWhatHadNoMemory) {
 }
 
 TEST(DatagramHandover, RecycledBatchesComeBackEmpty) {
-    DatagramHandover handover(1 << 20);
+    DatagramHandover handover(1 << 20, kRoomyBytes);
     DatagramBatch used;
     Fill(used, 100);
     handover.Recycle(std::move(used));
@@ -149,4 +152,44 @@ TEST(DatagramHandover, RecycledBatchesComeBackEmpty) {
     EXPECT_TRUE(batch.Empty());
     const size_t count = Fill(batch, 200);
     ExpectHolds(batch, count, 200);
+}
+
+// Full-size datagrams fill batches long before the datagram bound: the memory the waiting
+// batches hold is what stops them, and what does not fit is lost like any overflow.
+TEST(DatagramHandover, WaitingBatchesAreBoundedInMemory) {
+    // Half a batch more gives no room for a third.
+    DatagramHandover handover(1 << 20, DatagramBatch::kCapacityBytes * 5 / 2);
+    DatagramBatch batch;
+    const size_t full = Fill(batch, kMaxSyslogDatagram);
+    EXPECT_TRUE(handover.Push(batch));
+    ASSERT_EQ(Fill(batch, kMaxSyslogDatagram), full);
+    handover.Push(batch);
+    ASSERT_EQ(Fill(batch, kMaxSyslogDatagram), full);
+    handover.Push(batch);
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_EQ(handover.Overflowed(), full);
+    // The last waiting batch has no room for it: it would need a batch of its own.
+    batch.Add(std::string(kMaxSyslogDatagram, 'y'), 1, 1);
+    handover.Push(batch);
+    EXPECT_EQ(handover.Overflowed(), full + 1);
+
+    DatagramBatch taken;
+    ASSERT_TRUE(handover.Take(taken));  // makes room for one batch again
+    batch.Add(std::string(kMaxSyslogDatagram, 'z'), 1, 1);
+    handover.Push(batch);
+    EXPECT_EQ(handover.Overflowed(), full + 1);
+    const std::vector<std::string> rest = TakeAll(handover);
+    ASSERT_EQ(rest.size(), full + 1);
+    EXPECT_EQ(rest.back(), std::string(kMaxSyslogDatagram, 'z'));
+}
+
+TEST(DatagramHandover, SmallBatchesJoiningTheLastOneNeedNoRoomOfTheirOwn) {
+    DatagramHandover handover(1 << 20, DatagramBatch::kCapacityBytes);
+    DatagramBatch batch;
+    for (const char* text : {"a", "b", "c"}) {
+        batch.Add(text, 1, 1);
+        handover.Push(batch);
+    }
+    EXPECT_EQ(handover.Overflowed(), uint64_t{0});
+    EXPECT_EQ(TakeAll(handover), (std::vector<std::string>{"a", "b", "c"}));
 }
