@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <queue>
+#include <vector>
 
+#include "memory/MemoryBudget.h"
 #include "platform/IErrorReporter.h"
 #include "platform/ILogView.h"
 #include "platform/INotifier.h"
 #include "platform/ISyslogSocket.h"
+#include "store/EntryFootprint.h"
 #include "store/LogFileFormat.h"
 #include "store/StatusParser.h"
 
@@ -42,6 +46,18 @@ constexpr std::array<LogCategory, kLogCategoryCount> kTrimOrder = {
     LogCategory::Call, LogCategory::Firewall, LogCategory::Vpn, LogCategory::UserAccess,
     LogCategory::Wan};
 
+// Removal for the memory budget goes this far below it, a thirty-second of it, so that the
+// search for the largest lists runs once per that much new text, not at every entry.
+constexpr size_t kBudgetSlackDivisor = 32;
+
+// One log list in the search for the largest.
+struct ListSize {
+    size_t bytes;
+    int slot;
+    LogCategory category;
+    bool operator<(const ListSize& other) const { return bytes < other.bytes; }
+};
+
 // Which page, if any, takes an entry: facility and severity alone decide.
 enum class Destination { None, Log, Status };
 
@@ -67,7 +83,8 @@ Destination DestinationOf(int facility, int severity) {
 CRouterStore::CRouterStore()
     : displayedStatus(RouterStatus::Placeholder()),
       mainWindow(&nullNotifier),
-      errorReporter(&nullErrorReporter) {
+      errorReporter(&nullErrorReporter),
+      memoryBudget(DefaultMemoryBudget()) {
     logViews.fill(&nullLogView);
 }
 
@@ -118,10 +135,17 @@ const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
 }
 
 void CRouterStore::ProcessQueue() {
+    // Reading the clock costs more than filing an entry; a look every few hundred entries
+    // keeps the slice to within a fraction of a millisecond.
+    constexpr unsigned kEntriesPerClockLook = 256;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + kDrainSlice;
     SyslogEntry entry;
+    unsigned taken = 0;
     do {
         if (!incoming.TakeEntry(entry, kTakeTimeoutMs)) return;
         ProcessEntry(std::move(entry));
+        if (++taken % kEntriesPerClockLook == 0 && Clock::now() >= end) return;
     } while (incoming.QueueNotEmpty());
 }
 
@@ -225,29 +249,83 @@ size_t CRouterStore::Limit() const {
     return maxMessages < 0 ? 0 : static_cast<size_t>(maxMessages);
 }
 
-void CRouterStore::TrimView(ILogView& view) const {
-    const size_t limit = Limit();
-    for (int rows = view.Count(); rows > 0 && static_cast<size_t>(rows) > limit; --rows) {
-        view.DeleteRow(rows - 1);
+void CRouterStore::TrimView(ILogView& view, size_t rows) {
+    for (int count = view.Count(); count > 0 && static_cast<size_t>(count) > rows; --count) {
+        view.DeleteRow(count - 1);
     }
 }
 
 void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry entry) {
     router.ipAddress = entry.address;
     LogList& list = router.List(c);
+    size_t& bytes = router.ListBytes(c);
     if (selectedIp == entry.address) View(c).InsertTop(entry.time, entry.host, entry.text);
     if (!list.empty() && list.size() >= Limit()) {
         // A full list recycles its oldest entry: its strings' storage takes the new texts,
         // which spares an allocation and a free of cold memory per entry.
+        const size_t recycledBytes = EntryFootprint(list.back());
         SyslogEntry recycled = std::move(list.back());
         list.pop_back();
         recycled = entry;
         list.push_front(std::move(recycled));
+        CountBytes(bytes, EntryFootprint(list.front()), recycledBytes);
     } else {
         list.push_front(std::move(entry));
+        CountBytes(bytes, EntryFootprint(list.front()), 0);
     }
-    while (list.size() > Limit()) list.pop_back();
-    TrimView(View(c));
+    while (list.size() > Limit()) {
+        CountBytes(bytes, 0, EntryFootprint(list.back()));
+        list.pop_back();
+    }
+    TrimView(View(c), Limit());
+    if (logBytes > memoryBudget) KeepWithinBudget();
+}
+
+void CRouterStore::CountBytes(size_t& listBytes, size_t added, size_t removed) {
+    listBytes = listBytes + added - removed;
+    logBytes = logBytes + added - removed;
+}
+
+void CRouterStore::SetMemoryBudget(size_t bytes) {
+    memoryBudget = bytes;
+    if (logBytes > memoryBudget) KeepWithinBudget();
+}
+
+void CRouterStore::KeepWithinBudget() {
+    const size_t target = memoryBudget - memoryBudget / kBudgetSlackDivisor;
+    std::vector<ListSize> lists;
+    for (int slot = 0; slot < routerCount; ++slot) {
+        for (LogCategory c : kFileOrder) {
+            if (const size_t bytes = routers[slot].ListBytes(c)) lists.push_back({bytes, slot, c});
+        }
+    }
+    std::priority_queue<ListSize> largest(std::less<ListSize>(), std::move(lists));
+    while (logBytes > target && !largest.empty()) {
+        const ListSize list = largest.top();
+        largest.pop();
+        RouterRecord& router = routers[list.slot];
+        // Lists of equal size lose an entry each in turn.
+        RemoveOldestEntries(router, list.category, largest.empty() ? 0 : largest.top().bytes,
+                            target);
+        if (const size_t bytes = router.ListBytes(list.category)) {
+            largest.push({bytes, list.slot, list.category});
+        }
+    }
+}
+
+// Removes at least one entry, and more while the list is still the largest, holding at least
+// `whileAtLeast` bytes, and the lists are over `target`.
+void CRouterStore::RemoveOldestEntries(RouterRecord& router, LogCategory c, size_t whileAtLeast,
+                                       size_t target) {
+    LogList& list = router.List(c);
+    size_t& bytes = router.ListBytes(c);
+    do {
+        CountBytes(bytes, 0, EntryFootprint(list.back()));
+        list.pop_back();
+        ++earlyRemovedEntries;
+    } while (!list.empty() && bytes >= whileAtLeast && logBytes > target);
+    // The displayed router's page shows no line its list no longer holds.
+    if (router.ipAddress == selectedIp) TrimView(View(c), list.size());
 }
 
 void CRouterStore::RefillLogViews(const RouterRecord& router) {
@@ -267,12 +345,17 @@ void CRouterStore::ClearLogs(const std::string& ip) {
         Report("Internal Error: Failed to clear items");
         return;
     }
-    for (LogCategory c : kFileOrder) router->List(c).clear();
+    for (LogCategory c : kFileOrder) {
+        CountBytes(router->ListBytes(c), 0, router->ListBytes(c));
+        router->List(c).clear();
+    }
 }
 
 void CRouterStore::ChangeMaxMessages(int n) {
     maxMessages = n;
-    for (LogCategory c : kTrimOrder) TrimView(View(c));
+    // Each list keeps its entries until its next one arrives; AddLogEntry trims it then and
+    // counts the memory given back.
+    for (LogCategory c : kTrimOrder) TrimView(View(c), Limit());
 }
 
 // ---- Status reports -----------------------------------------------------------------------

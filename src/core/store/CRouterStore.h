@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -22,12 +23,18 @@ class ISyslogSocket;
 // Everything the monitor knows about the routers it has heard from: a table of 255 router
 // slots with their log lists, status and recording state, plus the copy of the displayed
 // router's status for the panel. It drains the syslog socket's queue into the table and
-// tells the main window about changes by posted notifications.
+// tells the main window about changes by posted notifications. The log lists of all routers
+// together stay within a memory budget, so that many routers sending long lines cannot take
+// the machine's memory.
 class CRouterStore {
   public:
     static constexpr int kRouterSlots = 255;
     // How long ProcessQueue waits for the first entry.
     static constexpr int kTakeTimeoutMs = 50;
+    // Longest one drain runs before it hands the thread back. The pump lets the socket top
+    // the queue up while the store drains, so under a load the store cannot keep up with a
+    // drain would never end, and user input waits for its end.
+    static constexpr std::chrono::milliseconds kDrainSlice{100};
 
     // Results of SaveLogs and AppendEntry.
     static constexpr int kWritten = 0;
@@ -54,6 +61,8 @@ class CRouterStore {
 
     // Router table.
     bool FindRouter(const std::string& ip, int& slot) const;
+    // Files queued entries until the queue is empty or kDrainSlice has passed; the caller
+    // drains again while QueueNotEmpty() holds, so nothing is left behind.
     void ProcessQueue();
     void SelectRouter(const std::string& ip);
     int IsRelayed(const std::string& ip) const;
@@ -65,6 +74,15 @@ class CRouterStore {
     void RefillLogViews(const RouterRecord& router);
     void ClearLogs(const std::string& ip);
     void ChangeMaxMessages(int n);
+
+    // The memory the log lists of all routers may hold together, by EntryFootprint. Past it
+    // the oldest entries of the largest lists go early; a lowered budget applies at once.
+    void SetMemoryBudget(size_t bytes);
+    size_t MemoryBudget() const { return memoryBudget; }
+    // The memory the log lists hold now, by EntryFootprint.
+    size_t LogBytes() const { return logBytes; }
+    // Entries removed before their list's limit to stay within the memory budget.
+    uint64_t EarlyRemovedEntries() const { return earlyRemovedEntries; }
 
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
@@ -99,7 +117,11 @@ class CRouterStore {
     const RouterRecord* FindRecord(const std::string& ip) const;
     ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }
     size_t Limit() const;
-    void TrimView(ILogView& view) const;
+    static void TrimView(ILogView& view, size_t rows);
+    void CountBytes(size_t& listBytes, size_t added, size_t removed);
+    void KeepWithinBudget();
+    void RemoveOldestEntries(RouterRecord& router, LogCategory c, size_t whileAtLeast,
+                             size_t target);
     void EnableViews(bool enabled);
     void Report(const char* text);
 
@@ -117,5 +139,8 @@ class CRouterStore {
     ISyslogSocket* syslogSocket = nullptr;
     IncomingQueue incoming;
     uint64_t droppedEntries = 0;
+    size_t memoryBudget;
+    size_t logBytes = 0;
+    uint64_t earlyRemovedEntries = 0;
     std::string recordLine;  // reused by AppendEntry
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,7 +27,11 @@ struct RouterRecord {
     int32_t relayed = 0;
     std::string recordFile;
     int32_t minutesLeft = 0;
+    // The memory each list holds, by EntryFootprint, in category order; kept by the store.
+    std::array<size_t, kLogCategoryCount> listBytes{};
 
     LogList& List(LogCategory category);
     const LogList& List(LogCategory category) const;
+    size_t& ListBytes(LogCategory category) { return listBytes[static_cast<int>(category)]; }
+    size_t ListBytes(LogCategory category) const { return listBytes[static_cast<int>(category)]; }
 };
