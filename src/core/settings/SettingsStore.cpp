@@ -16,6 +16,7 @@ constexpr std::string_view kRelay = "Relay";
 constexpr std::string_view kRelayPort = "RelayPort";
 constexpr std::string_view kRelayIP = "RelayIP";
 constexpr std::string_view kTrustedRelays = "TrustedRelays";
+constexpr std::string_view kMemoryBudgetMB = "MemoryBudgetMB";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -47,6 +48,8 @@ bool SettingsStore::Load() {
     relayPort = ReadNumber(kRelayPort, kDefaultRelayPort);
     relayIP = ReadText(kRelayIP, kValueBufferSize);
     trustedRelays = ReadText(kTrustedRelays, kTrustedRelaysBufferSize);
+    memoryBudgetMB = static_cast<uint32_t>(
+        ReadNumber(kMemoryBudgetMB, static_cast<int32_t>(kDefaultMemoryBudgetMB)));
     return true;
 }
 
@@ -58,6 +61,7 @@ void SettingsStore::Save() {
     registry_.WriteDword(kSettingsKey, kRelayPort, static_cast<uint32_t>(relayPort));
     registry_.WriteString(kSettingsKey, kRelayIP, relayIP);
     registry_.WriteString(kSettingsKey, kTrustedRelays, trustedRelays);
+    registry_.WriteDword(kSettingsKey, kMemoryBudgetMB, memoryBudgetMB);
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

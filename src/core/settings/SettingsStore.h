@@ -19,6 +19,8 @@ class SettingsStore {
     static constexpr int32_t kDefaultMaxMessages = 1000;
     static constexpr int32_t kDefaultRelay = 0;
     static constexpr int32_t kDefaultRelayPort = 514;
+    // No budget set: the lists get the default share of the machine's memory.
+    static constexpr uint32_t kDefaultMemoryBudgetMB = 0;
 
     // Each value is read into a buffer of this many bytes; a longer one counts as absent.
     static constexpr size_t kValueBufferSize = 100;
@@ -36,6 +38,7 @@ class SettingsStore {
     int32_t relayPort = kDefaultRelayPort;      // UDP port of the relay host
     std::string relayIP;                        // dotted address of the relay host
     std::string trustedRelays;  // dotted addresses joined by commas, see TrustedRelayList
+    uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
 
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.

@@ -35,20 +35,21 @@ struct Fields {
     int32_t relayPort;
     std::string relayIP;
     std::string trustedRelays;
+    uint32_t memoryBudgetMB;
     bool operator==(const Fields&) const = default;
 };
 
 Fields FieldsOf(const SettingsStore& store) {
-    return {store.port,      store.maxMessages, store.relay,
-            store.relayPort, store.relayIP,     store.trustedRelays};
+    return {store.port,    store.maxMessages,   store.relay,         store.relayPort,
+            store.relayIP, store.trustedRelays, store.memoryBudgetMB};
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
     *os << f.port << "/" << f.maxMessages << "/" << f.relay << "/" << f.relayPort << "/'"
-        << f.relayIP << "'/'" << f.trustedRelays << "'";
+        << f.relayIP << "'/'" << f.trustedRelays << "'/" << f.memoryBudgetMB;
 }
 
-const Fields kDefaults{514, 1000, 0, 514, "", ""};
+const Fields kDefaults{514, 1000, 0, 514, "", "", 0};
 
 TEST_F(SettingsStoreTest, CleanMachineLoadsDefaultsAndCreatesNoKey) {
     EXPECT_FALSE(store.Load());
@@ -102,30 +103,36 @@ INSTANTIATE_TEST_SUITE_P(
     SettingsReadingRule, SettingsStoreLoad,
     testing::Values(
         LoadCase{"EmptyKey", {}, kDefaults},
-        LoadCase{
-            "PortWithoutMessages", {{"Port", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", ""}},
+        LoadCase{"PortWithoutMessages",
+                 {{"Port", RegValue::Dword(2000)}},
+                 {2000, 1000, 0, 514, "", "", 0}},
         LoadCase{"EveryValue",
                  {{"Port", RegValue::Dword(1514)},
                   {"Messages", RegValue::Dword(50)},
                   {"Relay", RegValue::Dword(1)},
                   {"RelayPort", RegValue::Dword(10514)},
                   {"RelayIP", RegValue::String("192.168.1.9")},
-                  {"TrustedRelays", RegValue::String("10.0.0.1,10.0.0.2")}},
-                 {1514, 50, 1, 10514, "192.168.1.9", "10.0.0.1,10.0.0.2"}},
+                  {"TrustedRelays", RegValue::String("10.0.0.1,10.0.0.2")},
+                  {"MemoryBudgetMB", RegValue::Dword(2048)}},
+                 {1514, 50, 1, 10514, "192.168.1.9", "10.0.0.1,10.0.0.2", 2048}},
+        LoadCase{"MemoryBudgetIsUnsigned",
+                 {{"MemoryBudgetMB", RegValue::Dword(0xFFFFFFFF)}},
+                 {514, 1000, 0, 514, "", "", 0xFFFFFFFF}},
         LoadCase{"PortBeyondUdpRangeKept",
                  {{"Port", RegValue::Dword(70000)}, {"Messages", RegValue::Dword(0xFFFFFFFF)}},
-                 {70000, -1, 0, 514, "", ""}},
+                 {70000, -1, 0, 514, "", "", 0}},
         LoadCase{
-            "NamesIgnoreCase", {{"PORT", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", ""}},
+            "NamesIgnoreCase", {{"PORT", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", "", 0}},
         LoadCase{"TypePlaysNoPart",
                  {{"Port", Bytes(std::string("\x58\x1b\0\0\xff", 5))},
                   {"RelayIP", Bytes(std::string("10.1.1.1\0junk", 13))}},
-                 {7000, 1000, 0, 514, "10.1.1.1", ""}},
-        LoadCase{
-            "ShortNumberZeroFilled", {{"Port", Bytes("\x10\x27")}}, {10000, 1000, 0, 514, "", ""}},
+                 {7000, 1000, 0, 514, "10.1.1.1", "", 0}},
+        LoadCase{"ShortNumberZeroFilled",
+                 {{"Port", Bytes("\x10\x27")}},
+                 {10000, 1000, 0, 514, "", "", 0}},
         LoadCase{"NumberOf100BytesRead",
                  {{"Port", Bytes(std::string("\xd0\x07\0\0", 4) + std::string(96, 'x'))}},
-                 {2000, 1000, 0, 514, "", ""}},
+                 {2000, 1000, 0, 514, "", "", 0}},
         LoadCase{"NumberOver100BytesDefault",
                  {{"Port", Bytes(std::string("\xd0\x07\0\0", 4) + std::string(97, 'x'))}},
                  kDefaults},
@@ -136,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
             "RelayIPFillingBufferEmpty", {{"RelayIP", RegValue::String(k99Characters)}}, kDefaults},
         LoadCase{"RelayIPJustFitting",
                  {{"RelayIP", RegValue::String(k98Characters)}},
-                 {514, 1000, 0, 514, k98Characters, ""}},
+                 {514, 1000, 0, 514, k98Characters, "", 0}},
         LoadCase{"TrustedRelaysBeyondValueBuffer",
                  {{"TrustedRelays", RegValue::String(kLongRelayList)}},
-                 {514, 1000, 0, 514, "", kLongRelayList}}),
+                 {514, 1000, 0, 514, "", kLongRelayList, 0}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
@@ -150,10 +157,12 @@ TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     store.relayPort = 1514;
     store.relayIP = "192.168.0.2";
     store.trustedRelays = "192.168.0.3,192.168.0.4";
+    store.memoryBudgetMB = 512;
     store.Save();
 
     EXPECT_EQ(Setting("Port"), RegValue::Dword(0xFFFFFFFB));
     EXPECT_EQ(Setting("RelayIP"), (RegValue{RegValue::kString, std::string("192.168.0.2\0", 12)}));
+    EXPECT_EQ(Setting("MemoryBudgetMB"), RegValue::Dword(512));
     SettingsStore reloaded(registry, launchEntry);
     EXPECT_TRUE(reloaded.Load());
     EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
