@@ -21,6 +21,7 @@
 #include "app/StatusPanel.h"
 #include "dialogs/CSetupDlg.h"
 #include "dialogs/CViewDlg.h"
+#include "memory/MemoryBudget.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
 #include "pages/CPortPage.h"
@@ -218,6 +219,7 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
 void CMainDlg::ApplySettings() {
     const SettingsStore& settings = setupDialog->Settings();
     store.SetMaxMessages(settings.maxMessages);
+    store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
     if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
     syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
 }
@@ -296,6 +298,10 @@ void CMainDlg::ShowListeningState() {
         text += QString(" \u00b7 %1 lines dropped: the table holds %2 routers")
                     .arg(dropped)
                     .arg(CRouterStore::kRouterSlots);
+    }
+    if (const uint64_t removed = store.EarlyRemovedEntries()) {
+        text += QString(" \u00b7 %1 old lines removed early to stay within the memory budget")
+                    .arg(removed);
     }
     if (listeningLine->text() != text) listeningLine->setText(text);
 }

@@ -18,6 +18,8 @@ namespace {
 
 // Datagrams that may wait between the threads: minutes of a heavy burst.
 constexpr size_t kHandoverCapacity = 1 << 20;
+// The memory their batches may hold: full-size datagrams reach it long before the count.
+constexpr size_t kHandoverBytes = size_t{256} << 20;
 // Longest stretch of receiving before painting and input get a turn.
 constexpr qint64 kReceiveSliceMs = 8;
 // Entries read but not yet filed by the store beyond which reading waits (a few
@@ -30,7 +32,7 @@ constexpr int kParsedAheadRetryMs = 1;
 }  // namespace
 
 CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
-    : QObject(parent), queue(incoming), handover(kHandoverCapacity) {
+    : QObject(parent), queue(incoming), handover(kHandoverCapacity, kHandoverBytes) {
     // Reading runs from a timer, not from posted events: Qt's event loop lets timers in
     // only between two rounds of posted events, so a steady stream of posted reading would
     // hold every other timer of the window back for the length of two rounds.
