@@ -48,8 +48,9 @@ class MainWindowTest : public QObject {
         Send("10.0.0.1", "<166>t h wan line");
         Send("10.0.0.1", "<150>t h user line");
         QTRY_COMPARE(Rows(LogCategory::UserAccess).size(), 1);
-        QCOMPARE(Rows(LogCategory::Firewall),
-                 QStringList({"fw 6", "fw 5", "fw 4", "fw 3", "fw 2"}));
+        // Each page tells its view of new rows at most ten times a second.
+        QTRY_COMPARE(Rows(LogCategory::Firewall),
+                     QStringList({"fw 6", "fw 5", "fw 4", "fw 3", "fw 2"}));
         QCOMPARE(Rows(LogCategory::Wan), QStringList({"wan line"}));
         QCOMPARE(Rows(LogCategory::Vpn), QStringList());
         const QAbstractItemModel* model = Page(LogCategory::Firewall).List().model();
