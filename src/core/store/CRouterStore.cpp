@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <queue>
 #include <vector>
 
@@ -46,9 +47,11 @@ constexpr std::array<LogCategory, kLogCategoryCount> kTrimOrder = {
     LogCategory::Call, LogCategory::Firewall, LogCategory::Vpn, LogCategory::UserAccess,
     LogCategory::Wan};
 
-// Removal for the memory budget goes this far below it, a thirty-second of it, so that the
-// search for the largest lists runs once per that much new text, not at every entry.
+// Removal for the memory budget goes a little below it, a thirty-second of it, so that the
+// search for the largest lists runs once per that much new text, not at every entry; but no
+// more than 16 MiB, some thousands of entries, freed in one go on the GUI thread.
 constexpr size_t kBudgetSlackDivisor = 32;
+constexpr size_t kMaxBudgetSlack = size_t{16} << 20;
 
 // One log list in the search for the largest.
 struct ListSize {
@@ -292,7 +295,8 @@ void CRouterStore::SetMemoryBudget(size_t bytes) {
 }
 
 void CRouterStore::KeepWithinBudget() {
-    const size_t target = memoryBudget - memoryBudget / kBudgetSlackDivisor;
+    const size_t target =
+        memoryBudget - std::min(memoryBudget / kBudgetSlackDivisor, kMaxBudgetSlack);
     std::vector<ListSize> lists;
     for (int slot = 0; slot < routerCount; ++slot) {
         for (LogCategory c : kFileOrder) {
