@@ -1,0 +1,380 @@
+// The monitor's resident memory under the heaviest load its senders can make: the real main
+// window, offscreen, fed over loopback by 255 routers named in relay prefixes from a trusted
+// 127.0.0.1.
+//
+//  a) every router fills each of its five lists with 1000 lines of 1500 bytes (the default
+//     limit), sent no faster than the window reads them, so that nothing is lost;
+//  b) then a burst of a million such datagrams arrives while the window's thread is blocked
+//     for two seconds, and is filed.
+//
+// After each it prints the resident memory (VmRSS) and its peak so far (VmHWM), and checks
+// both against the log lists' memory budget plus 100 MiB for everything else.
+//
+//   memory_bench [BUDGET_MB]   BUDGET_MB becomes the settings' MemoryBudgetMB; without it the
+//                              default budget applies
+//
+// It binds a free port on all addresses and sends to 127.0.0.1 only; run it inside
+// /work/shared/tools/netns-run to keep even that private.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CMainDlg.h"
+#include "platform/IErrorReporter.h"
+#include "syslog/SyslogDatagram.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRouters = CRouterStore::kRouterSlots;
+constexpr size_t kLinesPerList = 1000;
+constexpr size_t kAllLines = kLinesPerList * kRouters * kLogCategoryCount;
+// One priority per list, in category order.
+constexpr std::array<int, kLogCategoryCount> kPriorities = {134, 141, 150, 158, 166};
+constexpr size_t kBurstDatagrams = 1'000'000;
+constexpr auto kBlockedFor = std::chrono::seconds(2);
+constexpr double kAllowanceMiB = 100;
+// Datagrams sent but not yet read while the lists fill: a small part of the socket's buffer.
+constexpr uint64_t kInFlight = 1024;
+// Sent per turn of the event loop, so that the window's own work keeps its turn.
+constexpr int kSendsPerTurn = 256;
+// No datagram read for this long: the window has read all it will get.
+constexpr auto kQuietFor = std::chrono::seconds(1);
+// How often the end of the burst's filing is looked for.
+constexpr int kWatchMs = 20;
+
+double StatusMiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
+    }
+    return 0;
+}
+
+double MiB(size_t bytes) {
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+// Datagrams the kernel dropped because the socket bound to `port` was full.
+uint64_t KernelDrops(quint16 port) {
+    std::ifstream table("/proc/net/udp");
+    char localPort[8];
+    std::snprintf(localPort, sizeof localPort, ":%04X", port);
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, local, field;
+        fields >> slot >> local;
+        if (!local.ends_with(localPort)) continue;
+        while (fields >> field) {
+        }
+        return std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return 0;
+}
+
+quint16 FreePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+std::string RouterAddress(int router) {
+    return "10.0." + std::to_string(router / 250) + "." + std::to_string(router % 250 + 1);
+}
+
+// One 1500-byte line for each list, router by router in category order: a datagram behind
+// the prefix naming its router.
+std::vector<std::string> ListDatagrams() {
+    std::vector<std::string> datagrams;
+    for (int router = 0; router < kRouters; ++router) {
+        const std::string prefix = "[RIP=" + RouterAddress(router) + " RPORT=514]";
+        for (int priority : kPriorities) {
+            std::string line = "<" + std::to_string(priority) + ">Jan  1 10:00:00 R: line ";
+            line.resize(kMaxSyslogLine, static_cast<char>('a' + router % 26));
+            datagrams.push_back(prefix + line);
+        }
+    }
+    return datagrams;
+}
+
+class ConsoleReporter : public IErrorReporter {
+  public:
+    void ReportInternalError(const std::string& text) override {
+        std::fprintf(stderr, "internal error: %s\n", text.c_str());
+    }
+};
+
+// A UDP socket that sends to one loopback port.
+class LoopbackSender {
+  public:
+    explicit LoopbackSender(quint16 port) : fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    }
+    ~LoopbackSender() { close(fd); }
+
+    void Send(const std::string& datagram) { send(fd, datagram.data(), datagram.size(), 0); }
+
+    // `count` datagrams from `datagrams` in turn, as fast as the kernel takes them.
+    void SendBurst(const std::vector<std::string>& datagrams, size_t count) {
+        constexpr size_t kBatch = 64;
+        std::array<mmsghdr, kBatch> messages{};
+        std::array<iovec, kBatch> vectors{};
+        for (size_t sent = 0; sent < count;) {
+            const size_t batch = std::min(kBatch, count - sent);
+            for (size_t i = 0; i < batch; ++i) {
+                const std::string& datagram = datagrams[(sent + i) % datagrams.size()];
+                vectors[i] = {const_cast<char*>(datagram.data()), datagram.size()};
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int done = sendmmsg(fd, messages.data(), static_cast<unsigned>(batch), 0);
+            if (done <= 0) return;
+            sent += static_cast<size_t>(done);
+        }
+    }
+
+  private:
+    int fd;
+};
+
+struct Figures {
+    double residentMiB;
+    double peakMiB;
+};
+
+Figures Measure() {
+    return {StatusMiB("VmRSS"), StatusMiB("VmHWM")};
+}
+
+class MemoryRun {
+  public:
+    MemoryRun(CMainDlg& window, quint16 port)
+        : window(window), socket(window.SyslogSocket()), sender(port), port(port) {}
+
+    // Sends until every list holds its limit, or, once the budget removes lines early, until
+    // every line has been sent once; the event loop runs meanwhile.
+    void FillEveryList() {
+        const CRouterStore& store = window.Store();
+        for (size_t round = 0;
+             round == 0 || (HeldLines() < kAllLines && store.EarlyRemovedEntries() == 0); ++round) {
+            PlanMissingLines();
+            std::printf("filling, round %zu: %zu lines to send\n", round + 1, plan.size());
+            RunUntil(0, [this] { return SendPaced(); });
+        }
+    }
+
+    // Blocks the window's thread while a sender thread sends the burst, then waits until
+    // everything read has been filed.
+    void BurstWhileBlocked() {
+        std::atomic<bool> sent = false;
+        std::thread burst;
+        QTimer::singleShot(0, [&] {
+            burst = std::thread([&] {
+                const Clock::time_point start = Clock::now();
+                LoopbackSender own(port);
+                own.SendBurst(datagrams, kBurstDatagrams);
+                burstSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                sent = true;
+            });
+            std::this_thread::sleep_for(kBlockedFor);
+            // Quiet counts from here: the window has not had a turn to read yet.
+            lastReadAt = Clock::now();
+        });
+        RunUntil(kWatchMs, [&] { return sent && Quiet(); });
+        burst.join();
+    }
+
+    double BurstSeconds() const { return burstSeconds; }
+
+    size_t HeldLines() const {
+        size_t lines = 0;
+        for (int slot = 0; slot < window.Store().RouterCount(); ++slot) {
+            for (LogCategory c : kFileOrder) lines += window.Store().Router(slot).List(c).size();
+        }
+        return lines;
+    }
+
+  private:
+    // The lines each list still lacks, in turns over the lists so that all fill together.
+    void PlanMissingLines() {
+        std::vector<size_t> missing(datagrams.size(), kLinesPerList);
+        const CRouterStore& store = window.Store();
+        for (int router = 0; router < kRouters; ++router) {
+            int slot = -1;
+            if (store.FindRouter(RouterAddress(router), slot)) continue;  // not heard yet
+            for (int c = 0; c < kLogCategoryCount; ++c) {
+                missing[router * kLogCategoryCount + c] -=
+                    store.Router(slot).List(static_cast<LogCategory>(c)).size();
+            }
+        }
+        plan.clear();
+        for (size_t turn = 0; turn < kLinesPerList; ++turn) {
+            for (size_t list = 0; list < datagrams.size(); ++list) {
+                if (missing[list] > turn) plan.push_back(list);
+            }
+        }
+        next = 0;
+    }
+
+    // Sends a turn's worth of the plan while few datagrams are in flight; true once all is
+    // sent and read.
+    bool SendPaced() {
+        for (int n = 0; n < kSendsPerTurn && next < plan.size(); ++n) {
+            if (InFlight() >= kInFlight) {
+                if (!Quiet()) break;
+                // What has not arrived after a quiet second never will; the next round
+                // sends what the lists still lack.
+                lostInFlight += InFlight();
+            }
+            sender.Send(datagrams[plan[next++]]);
+            ++sentDatagrams;
+        }
+        return next == plan.size() && Quiet();
+    }
+
+    uint64_t InFlight() const {
+        return sentDatagrams - socket.ReceivedDatagrams() - socket.DroppedDatagrams() -
+               lostInFlight;
+    }
+
+    // Nothing read for a while and nothing waiting to be filed.
+    bool Quiet() {
+        const uint64_t read = socket.ReceivedDatagrams() + socket.DroppedDatagrams();
+        if (read != lastRead) {
+            lastRead = read;
+            lastReadAt = Clock::now();
+            return false;
+        }
+        return Clock::now() - lastReadAt >= kQuietFor && !window.Store().Incoming().QueueNotEmpty();
+    }
+
+    // Runs the event loop, asking `done` every `intervalMs`.
+    template <typename Done>
+    void RunUntil(int intervalMs, Done done) {
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (done()) QCoreApplication::quit();
+        });
+        turn.start(intervalMs);
+        QApplication::exec();
+    }
+
+    CMainDlg& window;
+    CSyslogSocket& socket;
+    LoopbackSender sender;
+    quint16 port;
+    const std::vector<std::string> datagrams = ListDatagrams();
+    std::vector<size_t> plan;
+    size_t next = 0;
+    uint64_t sentDatagrams = 0;
+    uint64_t lostInFlight = 0;
+    uint64_t lastRead = 0;
+    Clock::time_point lastReadAt = Clock::now();
+    double burstSeconds = 0;
+};
+
+bool WriteSettings(const QTemporaryDir& home, quint16 port, const char* budgetMB) {
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    if (!home.isValid() || !QDir().mkpath(home.path() + "/Halvane")) return false;
+    QByteArray file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n";
+    file += QString("\"Port\"=dword:%1\r\n").arg(port, 8, 16, QChar('0')).toLatin1();
+    file += QString("\"Messages\"=dword:%1\r\n").arg(kLinesPerList, 8, 16, QChar('0')).toLatin1();
+    if (budgetMB) {
+        file += QString("\"MemoryBudgetMB\"=dword:%1\r\n")
+                    .arg(std::strtoul(budgetMB, nullptr, 10), 8, 16, QChar('0'))
+                    .toLatin1();
+    }
+    file += "\"TrustedRelays\"=\"127.0.0.1\"\r\n";
+    QFile reg(home.path() + "/Halvane/SysLog.reg");
+    return reg.open(QIODevice::WriteOnly) && reg.write(file) == file.size();
+}
+
+void Print(const char* when, const Figures& figures, const CRouterStore& store) {
+    std::printf(
+        "%s: VmRSS %.0f MiB, VmHWM %.0f MiB; lists %.0f MiB by estimate, %llu lines "
+        "removed early\n",
+        when, figures.residentMiB, figures.peakMiB, MiB(store.LogBytes()),
+        static_cast<unsigned long long>(store.EarlyRemovedEntries()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [BUDGET_MB]\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir home;
+    const quint16 port = FreePort();
+    if (!WriteSettings(home, port, argc == 2 ? argv[1] : nullptr)) return 1;
+    const LanguageTable language = LanguageTable::FromEnglishFile();
+    // Check and discovery requests go to a loopback port nobody listens on.
+    const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost), FreePort()};
+    CMainDlg window(language, routers);
+    ConsoleReporter reporter;
+    window.SetErrorReporter(&reporter);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const CRouterStore& store = window.Store();
+    const double limitMiB = MiB(store.MemoryBudget()) + kAllowanceMiB;
+    std::printf("memory budget of the log lists: %.0f MiB%s; limit checked: %.0f MiB\n",
+                MiB(store.MemoryBudget()), argc == 2 ? "" : " (a quarter of physical memory)",
+                limitMiB);
+    Print("started", Measure(), store);
+
+    MemoryRun run(window, port);
+    const Clock::time_point fillStart = Clock::now();
+    run.FillEveryList();
+    const Figures filled = Measure();
+    Print("a) 255 routers x 5 lists x 1000 lines of 1500 bytes", filled, store);
+    std::printf("   lines held: %zu of %zu\n", run.HeldLines(), kAllLines);
+    std::printf("   filled in %.1f s\n",
+                std::chrono::duration<double>(Clock::now() - fillStart).count());
+
+    const CSyslogSocket& socket = window.SyslogSocket();
+    const uint64_t readBefore = socket.ReceivedDatagrams();
+    const uint64_t lostBefore = socket.DroppedDatagrams();
+    const uint64_t kernelBefore = KernelDrops(port);
+    run.BurstWhileBlocked();
+    const Figures burst = Measure();
+    Print("b) after a burst of 1000000 datagrams, filed", burst, store);
+    std::printf("   sent in %.1f s; read %llu, lost in the hand-over %llu, in the kernel %llu\n",
+                run.BurstSeconds(),
+                static_cast<unsigned long long>(socket.ReceivedDatagrams() - readBefore),
+                static_cast<unsigned long long>(socket.DroppedDatagrams() - lostBefore),
+                static_cast<unsigned long long>(KernelDrops(port) - kernelBefore));
+
+    // The peak covers the resident memory at both moments.
+    const bool within = burst.peakMiB <= limitMiB;
+    std::printf("%s the budget plus %.0f MiB\n", within ? "within" : "OVER", kAllowanceMiB);
+    return within ? 0 : 1;
+}
