@@ -16,8 +16,6 @@
 // It binds a free port on all addresses and sends to 127.0.0.1 only; run it inside
 // /work/shared/tools/netns-run to keep even that private.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -32,12 +30,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MonitorTestSupport.h"
+#include "ProcessStatus.h"
 #include "app/CMainDlg.h"
 #include "platform/IErrorReporter.h"
 #include "syslog/SyslogDatagram.h"
@@ -64,39 +62,8 @@ constexpr auto kQuietFor = std::chrono::seconds(1);
 // How often the end of the burst's filing is looked for.
 constexpr int kWatchMs = 20;
 
-double StatusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
-    }
-    return 0;
-}
-
 double MiB(size_t bytes) {
     return static_cast<double>(bytes) / (1 << 20);
-}
-
-// Datagrams the kernel dropped because the socket bound to `port` was full.
-uint64_t KernelDrops(quint16 port) {
-    std::ifstream table("/proc/net/udp");
-    char localPort[8];
-    std::snprintf(localPort, sizeof localPort, ":%04X", port);
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string slot, local, field;
-        fields >> slot >> local;
-        if (!local.ends_with(localPort)) continue;
-        while (fields >> field) {
-        }
-        return std::strtoull(field.c_str(), nullptr, 10);
-    }
-    return 0;
-}
-
-quint16 FreePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
 }
 
 std::string RouterAddress(int router) {
@@ -299,19 +266,14 @@ class MemoryRun {
 };
 
 bool WriteSettings(const QTemporaryDir& home, quint16 port, const char* budgetMB) {
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    if (!home.isValid() || !QDir().mkpath(home.path() + "/Halvane")) return false;
-    QByteArray file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n";
-    file += QString("\"Port\"=dword:%1\r\n").arg(port, 8, 16, QChar('0')).toLatin1();
-    file += QString("\"Messages\"=dword:%1\r\n").arg(kLinesPerList, 8, 16, QChar('0')).toLatin1();
-    if (budgetMB) {
-        file += QString("\"MemoryBudgetMB\"=dword:%1\r\n")
-                    .arg(std::strtoul(budgetMB, nullptr, 10), 8, 16, QChar('0'))
-                    .toLatin1();
-    }
-    file += "\"TrustedRelays\"=\"127.0.0.1\"\r\n";
-    QFile reg(home.path() + "/Halvane/SysLog.reg");
-    return reg.open(QIODevice::WriteOnly) && reg.write(file) == file.size();
+    // 0 leaves the default budget.
+    const int budget = budgetMB ? static_cast<int>(std::strtoul(budgetMB, nullptr, 10)) : 0;
+    return UseConfigHome(home) &&
+           WriteMonitorSettings(home,
+                                {{"Port", port},
+                                 {"Messages", static_cast<int>(kLinesPerList)},
+                                 {"MemoryBudgetMB", budget}},
+                                {{"TrustedRelays", "127.0.0.1"}});
 }
 
 void Print(const char* when, const Figures& figures, const CRouterStore& store) {

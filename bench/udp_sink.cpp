@@ -17,7 +17,9 @@ namespace {
 
 volatile std::sig_atomic_t stopping = 0;
 
-void Stop(int) { stopping = 1; }
+void Stop(int) {
+    stopping = 1;
+}
 
 long long SequenceOf(const char* data, size_t length) {
     for (size_t i = length; i-- > 0;) {

@@ -21,21 +21,13 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessStatus.h"
 #include "dialogs/CViewDlg.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
 #include "viewer_bench_log.h"
 
 namespace {
-
-// A figure of /proc/self/status in MiB, such as VmRSS or VmHWM (the peak resident memory).
-double StatusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
-    }
-    return 0;
-}
 
 double Milliseconds(qint64 nanoseconds) {
     return static_cast<double>(nanoseconds) / 1e6;
