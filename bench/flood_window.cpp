@@ -70,14 +70,6 @@ class LatenessProbe {
     std::vector<double> lateMs;
 };
 
-int OpenMessageBoxes() {
-    int open = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++open;
-    }
-    return open;
-}
-
 // Sends syslog lines at a steady rate from the GUI thread's own timer, so that a window
 // that stops answering also stops them and no line is lost to the kernel's buffers.
 struct Router {
@@ -148,7 +140,7 @@ int main(int argc, char** argv) {
         int boxes = 0;
         while (flooding) {
             Wait(5);
-            boxes = std::max(boxes, OpenMessageBoxes());
+            boxes = std::max(boxes, VisibleMessageBoxes());
         }
         flood.join();
         Wait(1000);

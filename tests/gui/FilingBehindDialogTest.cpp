@@ -57,8 +57,7 @@ class FilingBehindDialogTest : public QObject {
     void listsKeepFillingWhileSetupIsOpen() {
         const quint16 port = FreePort();
         QVERIFY(WriteMonitorSettings(config, {{"Port", port}, {"Messages", 200000}}));
-        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost),
-                                                 FreePort()};
+        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost), FreePort()};
         CMainDlg window(language, nobody);
         CSetupDlg& setup = window.SetupDialog();
 

@@ -34,14 +34,6 @@ bool Received(FakeRouter& router, const QByteArray& wanted, bool& seen) {
     return seen;
 }
 
-int OpenMessageBoxes() {
-    int open = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++open;
-    }
-    return open;
-}
-
 }  // namespace
 
 // Many routers on one LAN, and hosts that send what routers send: the main window's check
@@ -112,7 +104,7 @@ class ManyRoutersTest : public QObject {
             router.writeDatagram("<134>t h " + QByteArray::number(sent++), QHostAddress::LocalHost,
                                  syslogPort);
             QTest::qWait(5);
-            mostBoxes = std::max(mostBoxes, OpenMessageBoxes());
+            mostBoxes = std::max(mostBoxes, VisibleMessageBoxes());
         }
         flood.join();
 

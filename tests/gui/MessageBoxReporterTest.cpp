@@ -4,19 +4,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "MonitorTestSupport.h"
 #include "app/MessageBoxReporter.h"
-
-namespace {
-
-int VisibleMessageBoxes() {
-    int open = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++open;
-    }
-    return open;
-}
-
-}  // namespace
 
 class MessageBoxReporterTest : public QObject {
     Q_OBJECT

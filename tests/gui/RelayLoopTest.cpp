@@ -21,13 +21,11 @@ struct Monitor {
     bool Start(const LanguageTable& language, quint16 relayPort) {
         // The settings are read while the window is built, so each monitor gets its own.
         if (!UseConfigHome(config) ||
-            !WriteMonitorSettings(config,
-                                  {{"Port", port}, {"Relay", 1}, {"RelayPort", relayPort}},
+            !WriteMonitorSettings(config, {{"Port", port}, {"Relay", 1}, {"RelayPort", relayPort}},
                                   {{"RelayIP", "127.0.0.1"}})) {
             return false;
         }
-        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost),
-                                                 FreePort()};
+        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost), FreePort()};
         window = std::make_unique<CMainDlg>(language, nobody);
         return window->SyslogSocket().RelayEnabled();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <initializer_list>
@@ -54,4 +56,13 @@ inline bool WriteMonitorSettings(
 inline bool UseConfigHome(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     return home.isValid() && QDir().mkpath(home.path() + "/Halvane");
+}
+
+// Message boxes on screen now; the monitor never shows more than one.
+inline int VisibleMessageBoxes() {
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++open;
+    }
+    return open;
 }
