@@ -30,7 +30,8 @@ target_sources(quolmar_core PRIVATE ${QUOLMAR_LANGUAGE_SOURCE})
 # files use POSIX calls; the glob picks up both, so the platform's misfits are left out here.
 set(QUOLMAR_WINDOWS_ONLY_SOURCES settings/Win32Registry.cpp)
 set(QUOLMAR_POSIX_ONLY_SOURCES
-    settings/ConfigFiles.cpp settings/RegFileRegistry.cpp settings/XdgAutostartEntry.cpp)
+    files/AtomicFileWriter.cpp settings/ConfigFiles.cpp settings/RegFileRegistry.cpp
+    settings/XdgAutostartEntry.cpp)
 if(WIN32)
     set(QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_POSIX_ONLY_SOURCES})
 else()

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "files/AtomicFileWriter.h"
+
 namespace {
 
 bool IsAbsolute(std::string_view path) {
@@ -28,16 +30,6 @@ std::string HomeFolder() {
         }
     }
     return home;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -84,16 +76,8 @@ bool ConfigFiles::MakeDirectories(const std::string& path) {
 
 bool ConfigFiles::WriteAtomically(const std::string& path, std::string_view bytes) {
     if (!IsAbsolute(path)) return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
+    AtomicFileWriter file(path);
+    return file.Open() && file.Write(bytes) && file.Commit();
 }
 
 std::string ConfigFiles::ParentFolder(const std::string& path) {

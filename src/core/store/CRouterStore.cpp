@@ -12,6 +12,7 @@
 #include "platform/ILogView.h"
 #include "platform/INotifier.h"
 #include "platform/ISyslogSocket.h"
+#include "store/Classification.h"
 #include "store/EntryFootprint.h"
 #include "store/LogFileFormat.h"
 #include "store/StatusParser.h"
@@ -60,26 +61,6 @@ struct ListSize {
     LogCategory category;
     bool operator<(const ListSize& other) const { return bytes < other.bytes; }
 };
-
-// Which page, if any, takes an entry: facility and severity alone decide.
-enum class Destination { None, Log, Status };
-
-Destination DestinationOf(int facility, int severity) {
-    switch (facility) {
-        case 16:
-            return Destination::Log;
-        case 17:
-            return severity == 5 ? Destination::Log : Destination::None;
-        case 18:
-        case 19:
-        case 20:
-            return severity == 6 ? Destination::Log : Destination::None;
-        case kStatusFacility:
-            return severity == 6 ? Destination::Status : Destination::None;
-        default:
-            return Destination::None;
-    }
-}
 
 }  // namespace
 

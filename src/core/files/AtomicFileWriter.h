@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes a file through a temporary file beside it, renamed over the file only once every
+// byte is written and on disk: whatever fails on the way, the old file keeps its content and
+// no half-written file takes its name. A replaced file keeps its permissions.
+//
+// Each step returns false on failure and keeps the system's error number of the first one
+// (Error()); later steps then do nothing. The temporary file is removed unless Commit()
+// succeeded.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(std::string path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file.
+    bool Open();
+    bool Write(std::string_view bytes);
+    // Flushes the temporary to disk, closes it and renames it over the path.
+    bool Commit();
+
+    // The error number (errno) of the first step that failed; 0 while none did.
+    int Error() const { return error_; }
+
+  private:
+    bool Fail();
+    void Discard();
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
+};
