@@ -1,5 +1,5 @@
 // The log file the viewer benchmarks load: one million recorded lines (about 100 MB) over
-// the five categories, one in ten of a severity the viewer hides.
+// the five categories, three in ten of a severity the viewer hides.
 #pragma once
 
 #include <fstream>

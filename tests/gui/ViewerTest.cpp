@@ -76,16 +76,21 @@ class ViewerTest : public QObject {
     QTemporaryDir dir;
 
   private slots:
-    void entriesGoToTheTabsOfTheViewerRule_data() {
+    void entriesGoToTheTabsOfTheLivePages_data() {
         QTest::addColumn<QByteArray>("file");
         // Messages per tab (firewall, VPN, user access, call, WAN), top row first.
         QTest::addColumn<QList<QStringList>>("tabs");
-        QTest::newRow("notices and information of facilities 16 to 20 only")
+        QTest::newRow("the lines the live pages keep, in their tabs")
             << Line(134, "fw info") + Line(133, "fw notice") + Line(132, "fw warning") +
-                   Line(135, "fw debug") + Line(141, "vpn") + Line(150, "user") +
-                   Line(157, "call") + Line(166, "wan") + Line(163, "wan error") +
-                   Line(174, "status") + Line(126, "facility 15")
-            << QList<QStringList>{{"fw notice", "fw info"}, {"vpn"}, {"user"}, {"call"}, {"wan"}};
+                   Line(135, "fw debug") + Line(141, "vpn") + Line(142, "vpn info") +
+                   Line(150, "user") + Line(158, "call") + Line(157, "call notice") +
+                   Line(166, "wan") + Line(163, "wan error") + Line(174, "status") +
+                   Line(126, "facility 15")
+            << QList<QStringList>{{"fw debug", "fw warning", "fw notice", "fw info"},
+                                  {"vpn"},
+                                  {"user"},
+                                  {"call"},
+                                  {"wan"}};
         QTest::newRow("an empty line joins the next entry, an unended last line is dropped")
             << "\r\n" + Line(134, "after an empty line") + WithoutLineEnd(Line(134, "unended"))
             << QList<QStringList>{{"after an empty line"}, {}, {}, {}, {}};
@@ -97,7 +102,7 @@ class ViewerTest : public QObject {
             << QList<QStringList>{{"between"}, {}, {}, {"c", "b", "a"}, {}};
     }
 
-    void entriesGoToTheTabsOfTheViewerRule() {
+    void entriesGoToTheTabsOfTheLivePages() {
         QFETCH(QByteArray, file);
         QFETCH(QList<QStringList>, tabs);
         CViewDlg viewer(English());

@@ -1,7 +1,9 @@
 #include "viewer/ViewerTab.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "store/Classification.h"
 #include "store/LogCategory.h"
 
 namespace {
@@ -37,8 +39,8 @@ int ViewerTabOfPriority(int64_t priority) {
     // A negative number read as unsigned is far beyond every facility.
     if (priority < 0) return -1;
     const int64_t facility = priority >> 3;
-    const int64_t severity = priority & 7;
-    if (facility < kFirstLogFacility || facility > kLastLogFacility) return -1;
-    if (severity != 5 && severity != 6) return -1;
-    return static_cast<int>(facility) - kFirstLogFacility;
+    if (!IsLogFacility(static_cast<int>(std::min<int64_t>(facility, kClampHigh)))) return -1;
+    const int severity = static_cast<int>(priority & 7);
+    if (DestinationOf(static_cast<int>(facility), severity) != Destination::Log) return -1;
+    return static_cast<int>(CategoryOfFacility(static_cast<int>(facility)));
 }

@@ -8,7 +8,6 @@
 // values beyond the 32-bit range are clamped, since no such priority names a tab anyway.
 int64_t ReadPriority(std::string_view field);
 
-// The viewer tab (a LogCategory value) of a priority, or -1 for none. The viewer shows only
-// the notice and informational lines (severity 5 or 6) of the router facilities 16 to 20, a
-// narrower rule than the live pages, which keep every severity.
+// The viewer tab (a LogCategory value) of a priority, or -1 for none. A line shows in the tab
+// of the page the live monitor files it on, so that a recording reads back as it was seen.
 int ViewerTabOfPriority(int64_t priority);
