@@ -104,13 +104,27 @@ class PortPageTest : public QObject {
         const auto page = InitPage(root.Path());
         // A half-open connection's state has no text in any language file.
         const QList<QStringList> tcp = {
-            {"192.168.1.20", "22", "192.168.1.5 : 51000\n", "####"},
-            {"127.0.0.1", "8080", "127.0.0.1 : 50000\n", "ESTABLISHED"},
+            {"192.168.1.20", "22", "192.168.1.5 : 51000", "####"},
+            {"127.0.0.1", "8080", "127.0.0.1 : 50000", "ESTABLISHED"},
             {"0.0.0.0", "80", "", "LISTEN"},
         };
         QCOMPARE(Rows(TcpList(*page)), tcp);
         const QList<QStringList> udp = {{"127.0.0.1", "514"}, {"0.0.0.0", "68"}};
         QCOMPARE(Rows(UdpList(*page)), udp);
+    }
+
+    void aConnectionRowIsAsHighAsAListeningOne() {
+        FixtureRoot root;
+        const auto page = InitPage(root.Path());
+        page->resize(600, 400);
+        page->show();
+        QTreeView& tcp = TcpList(*page);
+        const int connection = tcp.visualRect(tcp.model()->index(0, 2)).height();
+        const int listening = tcp.visualRect(tcp.model()->index(2, 2)).height();
+        QVERIFY(connection > 0);
+        QCOMPARE(connection, listening);
+        const QTreeView& udp = UdpList(*page);
+        QCOMPARE(connection, udp.visualRect(udp.model()->index(0, 0)).height());
     }
 
     void titlesComeFromTheLanguageTable() {
@@ -172,8 +186,8 @@ class PortPageTest : public QObject {
         const QString clientPort = QString::number(client.localPort());
         const QList<QStringList> tcp = Rows(TcpList(*page));
         QVERIFY(tcp.contains(QStringList({"127.0.0.1", serverPort, "", "LISTEN"})));
-        QVERIFY(tcp.contains(QStringList(
-            {"127.0.0.1", clientPort, "127.0.0.1 : " + serverPort + "\n", "ESTABLISHED"})));
+        QVERIFY(tcp.contains(
+            QStringList({"127.0.0.1", clientPort, "127.0.0.1 : " + serverPort, "ESTABLISHED"})));
         QVERIFY(Rows(UdpList(*page))
                     .contains(QStringList({"127.0.0.1", QString::number(udp.localPort())})));
     }

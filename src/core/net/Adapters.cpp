@@ -19,13 +19,7 @@ std::optional<int> ReadNumber(const std::filesystem::path& path) {
     if (!text) {
         return std::nullopt;
     }
-    const std::string_view trimmed = Trim(*text);
-    int value = 0;
-    const char* const end = trimmed.data() + trimmed.size();
-    if (trimmed.empty() || std::from_chars(trimmed.data(), end, value).ptr != end) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseWholeNumber<int>(Trim(*text));
 }
 
 std::string ReadMac(const std::filesystem::path& interfaceDir) {

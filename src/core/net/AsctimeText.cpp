@@ -24,3 +24,10 @@ std::string FormatAsctime(std::chrono::sys_seconds time) {
         static_cast<int>(clock.seconds().count()), static_cast<int>(date.year()));
     return text;
 }
+
+bool IsShowableTime(std::chrono::sys_seconds time) {
+    using namespace std::chrono;
+    constexpr sys_seconds kFirst = sys_days{year{1} / January / 1};
+    constexpr sys_seconds kPastLast = sys_days{year{10000} / January / 1};
+    return time >= kFirst && time < kPastLast;
+}

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "net/AsctimeText.h"
 #include "net/Ipv4Address.h"
+#include "net/TextFields.h"
 
 namespace {
 
@@ -97,15 +99,6 @@ std::optional<std::string> Word(const Block& block, const Statement& head) {
     return (*statement)[head.size()];
 }
 
-std::optional<int64_t> Number(const std::string& text) {
-    int64_t value = 0;
-    const char* const end = text.data() + text.size();
-    if (std::from_chars(text.data(), end, value).ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "2023/11/16" "12:00:00", in UTC.
 std::optional<std::chrono::sys_seconds> ParseUtc(const std::string& date, const std::string& time) {
     using namespace std::chrono;
@@ -130,7 +123,7 @@ std::optional<std::chrono::sys_seconds> Expiry(const Block& block) {
         return std::nullopt;
     }
     if (expire->size() == 3 && (*expire)[1] == "epoch") {
-        const auto value = Number((*expire)[2]);
+        const auto value = ParseWholeNumber<int64_t>((*expire)[2]);
         return value ? std::optional(std::chrono::sys_seconds{std::chrono::seconds{*value}})
                      : std::nullopt;
     }
@@ -144,13 +137,16 @@ std::optional<DhcpLease> LeaseOf(const Block& block) {
     const auto address = Word(block, {"fixed-address"});
     const auto server = Word(block, {"option", "dhcp-server-identifier"});
     const auto leaseTime = Word(block, {"option", "dhcp-lease-time"});
-    const auto seconds = leaseTime ? Number(*leaseTime) : std::nullopt;
+    // The option is an unsigned 32-bit number of seconds.
+    const auto seconds = leaseTime ? ParseWholeNumber<uint32_t>(*leaseTime) : std::nullopt;
     const auto expires = Expiry(block);
     if (!address || !ParseIpv4(*address) || !server || !ParseIpv4(*server) || !seconds ||
-        !expires) {
+        !expires || !IsShowableTime(*expires)) {
         return std::nullopt;
     }
-    return DhcpLease{*address, *server, *expires - std::chrono::seconds{*seconds}, *expires};
+    const std::chrono::sys_seconds obtained = *expires - std::chrono::seconds{*seconds};
+    if (!IsShowableTime(obtained)) return std::nullopt;
+    return DhcpLease{*address, *server, obtained, *expires};
 }
 
 }  // namespace

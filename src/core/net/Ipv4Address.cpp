@@ -1,5 +1,7 @@
 #include "net/Ipv4Address.h"
 
+#include "net/TextFields.h"
+
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -50,11 +52,10 @@ std::optional<Ipv4Bytes> ParseIpv4(std::string_view text) {
 }
 
 std::optional<Ipv4Bytes> ParseKernelHexIpv4(std::string_view hex) {
-    uint32_t value = 0;
-    const char* const end = hex.data() + hex.size();
-    if (hex.size() != 8 || std::from_chars(hex.data(), end, value, 16).ptr != end) {
-        return std::nullopt;
-    }
+    const std::optional<uint32_t> number =
+        hex.size() == 8 ? ParseWholeNumber<uint32_t>(hex, 16) : std::nullopt;
+    if (!number) return std::nullopt;
+    const uint32_t value = *number;
     // The number is the address's memory image read in host order: on a little-endian
     // machine its lowest byte is the first dotted part.
     if constexpr (std::endian::native == std::endian::little) {

@@ -20,9 +20,11 @@ std::optional<LeaseFile> ReadLeaseFile(const fs::path& path, LeaseFormat format)
     if (error || !text) {
         return std::nullopt;
     }
+    // Whole seconds first: the clock's shift to system time, counted in nanoseconds, would
+    // overflow for a file time far in the future.
     return LeaseFile{
         path, format, std::move(*text),
-        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::to_sys(modified))};
+        fs::file_time_type::clock::to_sys(std::chrono::floor<std::chrono::seconds>(modified))};
 }
 
 // "internal-<uuid>-eth0.lease" or "dhclient-<uuid>-eth0.lease" for interface "eth0". The

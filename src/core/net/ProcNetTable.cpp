@@ -1,7 +1,6 @@
 #include "net/ProcNetTable.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <tuple>
@@ -31,16 +30,6 @@ constexpr size_t kLocalField = 1;
 constexpr size_t kRemoteField = 2;
 constexpr size_t kStateField = 3;
 
-template <typename Number>
-std::optional<Number> ParseHex(std::string_view hex) {
-    Number value{};
-    const char* const end = hex.data() + hex.size();
-    if (hex.empty() || std::from_chars(hex.data(), end, value, 16).ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "0100007F:0050": the address as the kernel prints it, then the port as a hex number.
 std::optional<Endpoint> ParseEndpoint(std::string_view text) {
     const size_t colon = text.find(':');
@@ -48,7 +37,7 @@ std::optional<Endpoint> ParseEndpoint(std::string_view text) {
         return std::nullopt;
     }
     const auto address = ParseKernelHexIpv4(text.substr(0, colon));
-    const auto port = ParseHex<uint16_t>(text.substr(colon + 1));
+    const auto port = ParseWholeNumber<uint16_t>(text.substr(colon + 1), 16);
     if (!address || !port) {
         return std::nullopt;
     }
@@ -63,7 +52,7 @@ std::optional<Socket> ParseSocketLine(std::string_view line) {
     }
     const auto local = ParseEndpoint(fields[kLocalField]);
     const auto remote = ParseEndpoint(fields[kRemoteField]);
-    const auto state = ParseHex<uint8_t>(fields[kStateField]);
+    const auto state = ParseWholeNumber<uint8_t>(fields[kStateField], 16);
     if (!local || !remote || !state) {
         return std::nullopt;
     }
@@ -85,7 +74,7 @@ std::string FormatPort(uint16_t port) {
 }
 
 std::string FormatForeign(const Endpoint& remote) {
-    return FormatIpv4(remote.address) + " : " + FormatPort(remote.port) + "\n";
+    return FormatIpv4(remote.address) + " : " + FormatPort(remote.port);
 }
 
 TcpRow MakeTcpRow(const Socket& socket) {

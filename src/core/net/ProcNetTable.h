@@ -15,8 +15,8 @@
 struct TcpRow {
     std::string localAddress;  // "%d.%d.%d.%d"
     std::string localPort;     // "%d", in host order
-    // Empty for a listening socket, which has no foreign end, else "%d.%d.%d.%d : %d\n",
-    // line break included, exactly as the page shows it.
+    // Empty for a listening socket, which has no foreign end, else "%d.%d.%d.%d : %d" on one
+    // line, so the page's row keeps the height of the others.
     std::string foreign;
     int state = 0;              // 1 to 12, see TcpState.h
     std::string_view stateKey;  // language key of the state column

@@ -1,6 +1,5 @@
 #include "net/RouteTable.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "net/Ipv4Address.h"
@@ -21,12 +20,8 @@ constexpr unsigned kRouteGateway = 0x2;  // RTF_GATEWAY
 constexpr Ipv4Bytes kAnyAddress{};
 
 bool IsUpGatewayRoute(std::string_view flagsHex) {
-    unsigned flags = 0;
-    const char* const end = flagsHex.data() + flagsHex.size();
-    if (std::from_chars(flagsHex.data(), end, flags, 16).ptr != end) {
-        return false;
-    }
-    return (flags & (kRouteUp | kRouteGateway)) == (kRouteUp | kRouteGateway);
+    const std::optional<unsigned> flags = ParseWholeNumber<unsigned>(flagsHex, 16);
+    return flags && (*flags & (kRouteUp | kRouteGateway)) == (kRouteUp | kRouteGateway);
 }
 
 std::optional<std::string> GatewayOfDefaultRoute(std::string_view line,

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "net/AsctimeText.h"
 #include "net/Ipv4Address.h"
 #include "net/TextFields.h"
 
@@ -114,7 +115,8 @@ std::optional<DhcpLease> ParseSystemdLease(std::string_view text,
     auto server = AddressOf(text, "SERVER_ADDRESS");
     const auto lifetimeText = ValueOf(text, "LIFETIME");
     const auto lifetime = lifetimeText ? ParseTimeSpan(*lifetimeText) : std::nullopt;
-    if (!address || !server || !lifetime) {
+    if (!address || !server || !lifetime || !IsShowableTime(savedAt) ||
+        !IsShowableTime(savedAt + *lifetime)) {
         return std::nullopt;
     }
     return DhcpLease{std::move(*address), std::move(*server), savedAt, savedAt + *lifetime};

@@ -10,6 +10,7 @@
 #include "net/AsctimeText.h"
 #include "net/DhclientLease.h"
 #include "net/LeaseFiles.h"
+#include "net/LocalInfo.h"
 #include "net/SystemdLease.h"
 
 namespace {
@@ -123,6 +124,37 @@ TEST(DhclientLease, IncompleteLastBlockHidesTheEarlierLease) {
         EXPECT_FALSE(ParseDhclientLease(complete + last, "eth0")) << last;
     }
     EXPECT_TRUE(ParseDhclientLease(complete, "eth0"));
+}
+
+TEST(DhclientLease, TimesBeyondTheCalendarAreNoLease) {
+    struct Case {
+        const char* leaseTime;
+        const char* expiry;
+    };
+    for (const Case& c :
+         {Case{"3600", "epoch 9223372036854775807"}, Case{"3600", "epoch -9223372036854775808"},
+          Case{"3600", "epoch 9223372036854775808"},  // beyond 64 bits
+          Case{"-1", "epoch 1700136000"},
+          Case{"4294967296", "epoch 1700136000"},    // beyond the option's 32 bits
+          Case{"4294967295", "epoch -62135596800"},  // obtained before year 1
+          Case{"60", "4 99999/11/16 12:00:00"}}) {
+        const std::string text =
+            std::string(
+                "lease { interface \"eth0\"; fixed-address 192.168.1.20;"
+                " option dhcp-server-identifier 192.168.1.1; option dhcp-lease-time ") +
+            c.leaseTime + "; expire " + c.expiry + "; }\n";
+        const auto lease = ParseDhclientLease(text, "eth0");
+        EXPECT_FALSE(lease) << c.leaseTime << " " << c.expiry;
+        EXPECT_EQ(MakeAdapterView(Adapter{}, std::nullopt, lease).leaseExpires, kNoLeaseText);
+    }
+}
+
+TEST(SystemdLease, FileTimeBeyondTheCalendarIsNoLease) {
+    const std::string text = FixtureText("root/run/systemd/netif/leases/2");
+    for (const long long saved : {9223372036854775807LL, 253402300799LL /* 9999-12-31 */}) {
+        EXPECT_FALSE(ParseSystemdLease(text, sys_seconds{seconds{saved}})) << saved;
+    }
+    EXPECT_TRUE(ParseSystemdLease(text, sys_seconds{seconds{253402300799LL - 86400}}));
 }
 
 std::vector<std::string> Names(const std::vector<LeaseFile>& files) {

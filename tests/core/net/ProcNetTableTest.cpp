@@ -38,11 +38,11 @@ TEST(ProcNetTable, TcpRowsSortedByNumberWithTheirShownTexts) {
     const auto rows = ReadTcpTable(FixtureRoot());
     const std::vector<TcpText> expected = {
         {"0.0.0.0", "22", "", 2, "NS_LISTEN"},
-        {"10.0.0.5", "8080", "10.0.0.1 : 50000\n", 5, "NS_ESTABLISHED"},
+        {"10.0.0.5", "8080", "10.0.0.1 : 50000", 5, "NS_ESTABLISHED"},
         {"127.0.0.1", "3306", "", 2, "NS_LISTEN"},
-        {"192.168.1.20", "22", "192.168.1.10 : 54321\n", 5, "NS_ESTABLISHED"},
-        {"192.168.1.20", "80", "192.168.1.10 : 54322\n", 4, "NS_SYS_RCVD"},
-        {"192.168.1.20", "41672", "192.168.1.1 : 80\n", 11, "NS_TIME_WAIT"},
+        {"192.168.1.20", "22", "192.168.1.10 : 54321", 5, "NS_ESTABLISHED"},
+        {"192.168.1.20", "80", "192.168.1.10 : 54322", 4, "NS_SYS_RCVD"},
+        {"192.168.1.20", "41672", "192.168.1.1 : 80", 11, "NS_TIME_WAIT"},
     };
     EXPECT_EQ(Texts(rows), expected);
 }
@@ -65,7 +65,10 @@ TEST(ProcNetTable, SkipsLinesThatCannotBeRead) {
         "   2: 0100007F:0051 00000000:0000\n"       // no state
         "   3: 100007F:0052 00000000:0000 0A\n"     // seven hex digits
         "   4: 0100007F:0053 00000000:0000 0A\r\n"  // CR LF line end still reads
-        "   5: 0100007F:0054 00000000:0000 0A";     // last line without a line end
+        "   5: 0100007F:10055 00000000:0000 0A\n"   // port beyond 16 bits
+        "   6: 0100007F:0056 00000000:10000 0A\n"   // foreign port beyond 16 bits
+        "   7: 0100007F:0057 00000000:0000 10A\n"   // state beyond 8 bits
+        "   8: 0100007F:0054 00000000:0000 0A";     // last line without a line end
     std::vector<std::string> ports;
     for (const TcpRow& row : ParseProcNetTcp(text)) {
         ports.push_back(row.localPort);
@@ -103,7 +106,7 @@ TEST(ProcNetTable, EveryStateButListenShowsTheForeignEnd) {
     const auto rows = ParseProcNetTcp(
         "sl\n 0: 0100007F:0050 0100007F:9C40 07 0\n 1: 0100007F:0051 0100007F:9C41 0A 0\n");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].foreign, "127.0.0.1 : 40000\n");
+    EXPECT_EQ(rows[0].foreign, "127.0.0.1 : 40000");
     EXPECT_EQ(rows[1].foreign, "");
     EXPECT_EQ(TcpStateKey(12), "NS_DELETE_TCB");
 }
