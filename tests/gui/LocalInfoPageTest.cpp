@@ -251,17 +251,26 @@ class LocalInfoPageTest : public QObject {
         }
     }
 
-    void routerColumnsAreFractionsOfTheListsWidth() {
+    void routerColumnsAreFractionsOfTheListsWidthYetShowAWholeMac() {
         FixtureMachine fixture;
         const auto page = InitPage(fixture.Machine());
-        page->resize(900, 400);
+        const QTreeView& list = RouterList(*page);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        const QTreeView& list = RouterList(*page);
-        const int w = list.width();
-        QCOMPARE(list.columnWidth(0), w * 4 / 10);
-        QCOMPARE(list.columnWidth(1), w * 4 / 10);
-        QCOMPARE(list.columnWidth(2), w);
+        const int macText = list.fontMetrics().horizontalAdvance("00-11-22-AA-BB-0C");
+        for (const int pageWidth : {900, 2400}) {
+            page->resize(pageWidth, 400);
+            QCoreApplication::processEvents();
+            const int w = list.width();
+            QCOMPARE(list.columnWidth(0), list.columnWidth(1));
+            QVERIFY(list.columnWidth(0) <= w * 4 / 10);
+            QCOMPARE(list.columnWidth(2), w);
+            const int macShown =
+                list.viewport()->width() - list.columnWidth(0) - list.columnWidth(1);
+            QVERIFY2(macShown >= macText, qPrintable(QString::number(pageWidth)));
+        }
+        // Where there is room, the fractions hold as they are.
+        QCOMPARE(list.columnWidth(0), list.width() * 4 / 10);
     }
 
     void theFirstDiscoveryStartsWithThePage() {

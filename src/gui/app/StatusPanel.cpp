@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPalette>
 
 #include "store/RouterStatus.h"
 #include "widgets/LanguageText.h"
@@ -10,8 +11,17 @@
 namespace {
 
 // Status values are drawn in blue, the model line in red.
-const char* const kValueStyle = "color: rgb(50, 50, 255);";
-const char* const kModelStyle = "color: rgb(255, 0, 0);";
+const QColor kValueColour(50, 50, 255);
+const QColor kModelColour(255, 0, 0);
+
+// Colours the text only while the label is enabled: the palette's disabled group keeps the
+// style's greyed text, which a style sheet colour would override in every state.
+void SetEnabledTextColour(QLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
 
 QLabel* Value(const char* name) {
     auto* value = new QLabel("...");
@@ -19,7 +29,7 @@ QLabel* Value(const char* name) {
     value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignCenter);
     value->setFrameStyle(QFrame::Box | QFrame::Plain);
-    value->setStyleSheet(kValueStyle);
+    SetEnabledTextColour(*value, kValueColour);
     value->setMinimumWidth(70);
     return value;
 }
@@ -37,7 +47,7 @@ StatusPanel::StatusPanel(const LanguageTable& table, QObject* parent)
     modelLine->setTextFormat(Qt::PlainText);
     modelLine->setAlignment(Qt::AlignCenter);
     modelLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    modelLine->setStyleSheet(kModelStyle);
+    SetEnabledTextColour(*modelLine, kModelColour);
     lanGroup = BuildLanGroup();
     wanGroup = BuildWanGroup();
     adslGroup = BuildAdslGroup();

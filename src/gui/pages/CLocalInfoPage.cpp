@@ -9,7 +9,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "net/Adapters.h"
 #include "net/ListBoxOrder.h"
@@ -25,8 +27,16 @@ constexpr const char* kUnknown = "...";
 const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
                                   kUnknown, kUnknown, kUnknown};
 
-QList<int> RouterColumnWidths(int width) {
-    return {width * 4 / 10, width * 4 / 10, width};
+// A router's MAC address in the form the list shows it, for its column's least width.
+constexpr const char* kWidestMac = "00-11-22-AA-BB-0C";
+
+// Address and mask take four tenths each, but give way so that the MAC address column, which
+// reaches to the list's right edge and beyond, always shows a whole address.
+ReportListView::WidthRule RouterColumnWidths(int macWidth) {
+    return [macWidth](int width) {
+        const int addressWidth = std::max(0, std::min(width * 4 / 10, (width - macWidth) / 2));
+        return QList<int>{addressWidth, addressWidth, width};
+    };
 }
 
 }  // namespace
@@ -172,7 +182,12 @@ void CLocalInfoPage::SetTexts() {
 
 void CLocalInfoPage::InitPage() {
     routers.SetHeaders({Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC")});
-    routerList->SetWidthRule(RouterColumnWidths);
+    // The item views leave a margin of the focus frame and a pixel on each side of a text; the
+    // rule is given the list's width, frame included.
+    const int textMargin = routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    routerList->SetWidthRule(
+        RouterColumnWidths(routerList->fontMetrics().horizontalAdvance(QLatin1String(kWidestMac)) +
+                           2 * (textMargin + routerList->frameWidth())));
     canDiscover = true;
     StartDiscovery();
     SetTexts();

@@ -1,0 +1,57 @@
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include "app/StatusPanel.h"
+#include "store/RouterStatus.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+const QColor kValueBlue(50, 50, 255);
+
+// Whether any pixel of the label as drawn has the value colour.
+bool DrawnInBlue(QLabel& label) {
+    const QImage image = label.grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == kValueBlue) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class StatusPanelTest : public QObject {
+    Q_OBJECT
+
+    const LanguageTable english = LanguageTable::FromEnglishFile();
+
+  private slots:
+    void adslValuesAreGreyWhileTheGroupIsDisabled() {
+        StatusPanel panel(english);
+        std::unique_ptr<QGroupBox> adsl(panel.AdslGroup());
+        std::unique_ptr<QGroupBox> lan(panel.LanGroup());
+        RouterStatus status;
+        status.lan.txPackets = "1234";
+        status.adsl.mode = "G.DMT";
+        panel.Show(status);
+        adsl->show();
+        lan->show();
+        QVERIFY(QTest::qWaitForWindowExposed(adsl.get()));
+        auto* mode = adsl->findChild<QLabel*>("adslModeValue");
+        QVERIFY(!mode->isEnabled());
+        QVERIFY(!DrawnInBlue(*mode));
+        QVERIFY(DrawnInBlue(*lan->findChild<QLabel*>("lanTxValue")));
+
+        status.adsl.present = 1;
+        panel.Show(status);
+        QVERIFY(mode->isEnabled());
+        QVERIFY(DrawnInBlue(*mode));
+    }
+};
+
+QTEST_MAIN(StatusPanelTest)
+#include "StatusPanelTest.moc"
