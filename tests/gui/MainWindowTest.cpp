@@ -119,7 +119,32 @@ class MainWindowTest : public QObject {
         QVERIFY(squatter.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
         Start(100);
         QCOMPARE(window->ListeningLine().text(),
-                 "Cannot listen on UDP port " + QString::number(port) + ": the port is in use");
+                 "Cannot listen on UDP port " + QString::number(port) +
+                     ": the port is in use: choose another port in Setup, or end the program "
+                     "that holds it");
+        // It stands out from the other texts of the window.
+        QVERIFY(window->ListeningLine().palette().color(QPalette::WindowText) !=
+                window->palette().color(QPalette::WindowText));
+        squatter.close();
+        Start(100);
+        QCOMPARE(window->ListeningLine().palette().color(QPalette::WindowText),
+                 window->palette().color(QPalette::WindowText));
+    }
+
+    void unreadableSettingsAreNamedOnTheListeningLine() {
+        const QString path = config.path() + "/Halvane/SysLog.reg";
+        QFile reg(path);
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write("not a registry file");
+        reg.close();
+        window = std::make_unique<CMainDlg>(
+            language,
+            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        window->SetErrorReporter(&reporter);
+        QVERIFY2(window->ListeningLine().text().endsWith("Default settings in use: " + path +
+                                                         " cannot be read (it is not a registry "
+                                                         "file)"),
+                 qPrintable(window->ListeningLine().text()));
     }
 
     void listeningIsShown() {

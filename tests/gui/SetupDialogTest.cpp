@@ -1,15 +1,23 @@
+#include <sys/stat.h>
+
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 #include "ControlByName.h"
+#include "FileSizeLimit.h"
+#include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
 #include "dialogs/CSetupDlg.h"
+#include "files/PathKind.h"
 #include "settings/PlatformSettingsBackends.h"
 #include "settings/SettingsStore.h"
 #include "text/LanguageTable.h"
@@ -41,6 +49,25 @@ class SetupDialogTest : public QObject {
     }
 
     QString AutostartEntry() const { return home->path() + "/config/autostart/Syslog.desktop"; }
+    QString SettingsPath() const { return home->path() + "/config/Halvane/SysLog.reg"; }
+
+    void WriteSettingsFile(const QByteArray& bytes) const {
+        QVERIFY(QDir().mkpath(home->path() + "/config/Halvane"));
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray SettingsFileBytes() const {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A new dialog over the settings as they now are, as at the monitor's next start.
+    void ReopenDialog() {
+        dialog = std::make_unique<CSetupDlg>(table);
+        OpenDialog();
+    }
 
   private slots:
     // Every test gets configuration folders of its own, set before anything reads them.
@@ -158,6 +185,94 @@ class SetupDialogTest : public QObject {
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->Settings().port, 1514);
         QCOMPARE(dialog->Settings().trustedRelays, std::string("10.0.0.1,10.0.0.2"));
+    }
+
+    void storedNumbersLongerThanTheTypingLimitAreShownAndSavedWhole() {
+        WriteSettingsFile(SettingsFile({{"Port", 70000}, {"Messages", 250000}}, {}));
+        ReopenDialog();
+        QCOMPARE(Box("port")->text(), QString("70000"));
+        QCOMPARE(Box("maxMessages")->text(), QString("250000"));
+        Press("ok");
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->maxMessages, 250000);
+        QCOMPARE(Stored(backends)->port, 70000);
+        // A user still types no more than five characters.
+        Box("port")->clear();
+        QTest::keyClicks(Box("port"), "1234567");
+        QCOMPARE(Box("port")->text(), QString("12345"));
+    }
+
+    void aShortRelayAddressIsRefused() {
+        Find<QCheckBox>("relay")->click();
+        QTest::keyClicks(Box("relayIP"), "192.168.1");
+        Press("ok");
+        auto* box = dialog->findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().contains("four numbers"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->Settings().relay, 0);
+        box->accept();
+        QTest::keyClicks(Box("relayIP"), ".7");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->Settings().relayIP, std::string("192.168.1.7"));
+    }
+
+    void aSaveThatFailsIsReportedAndTheFileKept() {
+        // A file size limit stands in for a full disk.
+        const QByteArray original = SettingsFile({{"Port", 600}}, {});
+        WriteSettingsFile(original);
+        ReopenDialog();
+        Box("port")->setText("1514");
+        {
+            FileSizeLimit full(original.size());
+            Press("ok");
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->Settings().port, 1514);  // for this run
+        auto* box = dialog->findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().contains("could not be saved"));
+        QVERIFY(box->text().contains(QString::fromStdString(SystemErrorText(EFBIG))));
+        QCOMPARE(SettingsFileBytes(), original);
+    }
+
+    void anUnreadableFileIsReplacedOnlyWhenTheUserAgrees() {
+        const QByteArray garbage("\xff\xfe not a registry file");
+        WriteSettingsFile(garbage);
+        ReopenDialog();
+        QVERIFY(dialog->FileProblemText().contains("not a registry file"));
+        Box("port")->setText("1514");
+        Press("ok");
+        auto* question = dialog->findChild<QMessageBox*>("replaceSettingsFile");
+        QVERIFY(question != nullptr);
+        QVERIFY(question->text().contains(SettingsPath() + ".bad"));
+        QCOMPARE(SettingsFileBytes(), garbage);  // nothing written while the question stands
+        ControlByName<QPushButton>(*question, "replace")->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QFile kept(SettingsPath() + ".bad");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 1514);
+        QVERIFY(dialog->FileProblemText().isEmpty());
+    }
+
+    void aSettingsPathThatIsNotAFileIsRefusedWithoutBlocking() {
+        QVERIFY(QFile::remove(SettingsPath()));  // written when the dialog first opened
+        QVERIFY(mkfifo(SettingsPath().toLocal8Bit().constData(), 0600) == 0);
+        ReopenDialog();  // would block for good reading the FIFO
+        QVERIFY(dialog->FileProblemText().contains("not a regular file"));
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        auto* box = dialog->findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().contains("not a regular file"));
+        QCOMPARE(KindOfPath(SettingsPath().toStdString()), PathKind::NotARegularFile);
+    }
+
+    void theLaunchBoxNamesLogIn() {
+        QCOMPARE(Find<QCheckBox>("launchOnStartup")->text(), QString("Launch at log-in"));
     }
 
     void everyControlHasAName() { QCOMPARE(UnnamedControls(*dialog), QStringList()); }

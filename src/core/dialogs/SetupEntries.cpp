@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
+#include "net/Ipv4Address.h"
 #include "settings/SettingsStore.h"
 #include "settings/TrustedRelayList.h"
 
 namespace {
 
-// Nothing when the text holds anything but blanks and digits, or a number beyond 32 bits,
-// which the box's five characters cannot reach.
+// Nothing when the text holds anything but blanks and digits, or a number beyond 32 bits.
 std::optional<int32_t> NumberBoxValue(std::string_view text) {
     int64_t value = 0;
     for (const char c : text) {
@@ -26,6 +27,10 @@ void TakeNumber(std::string_view text, int32_t& setting) {
     if (const std::optional<int32_t> value = NumberBoxValue(text)) setting = *value;
 }
 
+bool IsRelayAddressAccepted(bool relay, const std::string& address) {
+    return (!relay && address.empty()) || ParseIpv4(address).has_value();
+}
+
 }  // namespace
 
 SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool launchOnStartup) {
@@ -38,16 +43,17 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             .launchOnStartup = launchOnStartup};
 }
 
-std::optional<std::string> SetupEntries::Confirm(SettingsStore& settings) const {
+SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
+    if (!IsRelayAddressAccepted(relay, relayIP)) return {Result::Kind::MalformedRelayAddress};
     const TrustedRelayParseResult relays = TrustedRelayList::Parse(trustedRelays);
-    if (!relays.list) return relays.malformed;
+    if (!relays.list) return {Result::Kind::MalformedTrustedRelay, relays.malformed};
     TakeNumber(port, settings.port);
     TakeNumber(maxMessages, settings.maxMessages);
     settings.relay = relay ? 1 : 0;
     TakeNumber(relayPort, settings.relayPort);
     settings.relayIP = relayIP;
     settings.trustedRelays = relays.list->Format();
-    settings.Save();
+    if (!settings.Save()) return {Result::Kind::NotSaved};
     settings.WriteLaunchOnStartup(launchOnStartup);
-    return std::nullopt;
+    return {Result::Kind::Saved};
 }

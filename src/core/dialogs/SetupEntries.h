@@ -1,14 +1,15 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <utility>
 
 class SettingsStore;
 
 // The setup dialog's fields as the user edits them: numbers as the text of their boxes, the
 // switches as ticks.
 struct SetupEntries {
-    // Each number box holds this many characters, so a number stays below 100 000.
+    // A user types at most this many characters into a number box; a stored number that is
+    // longer is shown and kept whole.
     static constexpr int kNumberBoxLength = 5;
 
     std::string port;
@@ -23,6 +24,23 @@ struct SetupEntries {
     // as the caller read it.
     static SetupEntries FromSettings(const SettingsStore& settings, bool launchOnStartup);
 
+    // What OK came to.
+    struct Result {
+        enum class Kind {
+            Saved,
+            NotSaved,  // taken into the settings, but they could not be written
+            MalformedRelayAddress,
+            MalformedTrustedRelay,  // see `malformed`
+        };
+        Result(Kind kind = Kind::Saved, std::string malformed = {})
+            : kind(kind), malformed(std::move(malformed)) {}
+
+        Kind kind;
+        std::string malformed;  // the first malformed trusted relay entry; empty for ",,"
+
+        bool operator==(const Result&) const = default;
+    };
+
     // OK: takes the entries into the settings, saves them and sets the launch switch.
     //
     // A number box is read left to right, blanks skipped and digits gathered; an empty box is
@@ -30,7 +48,9 @@ struct SetupEntries {
     // that is what the user sees the monitor go on using. The trusted relays are stored in
     // their canonical form.
     //
-    // Returns the first malformed trusted relay entry (empty for an empty entry such as the
-    // one in "a,,b"), and then changes and writes nothing; returns nothing when all was taken.
-    std::optional<std::string> Confirm(SettingsStore& settings) const;
+    // The relay address must be four numbers of 0 to 255 whenever the relay is on or the box
+    // holds anything: a shorter one would be filled out by the system's resolver and relay
+    // to some other host. A malformed relay address or trusted relay changes and writes
+    // nothing. When the settings cannot be saved the launch switch is left as it was too.
+    Result Confirm(SettingsStore& settings) const;
 };

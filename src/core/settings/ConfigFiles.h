@@ -9,12 +9,15 @@ class ConfigFiles {
   public:
     enum class ReadStatus {
         Read,
-        Missing,  // no file at the path
-        Failed,   // a file may be there but could not be read whole
+        Missing,          // no file at the path
+        NotARegularFile,  // a folder, FIFO or device: never opened, as a FIFO would block
+        TooLarge,         // over kMaxFileSize
+        Failed,           // a file may be there but could not be read whole
     };
     struct ReadResult {
         ReadStatus status = ReadStatus::Failed;
         std::string bytes;
+        int error = 0;  // the system's error number when Failed
     };
 
     // Larger files are not read: no configuration file of ours comes near this size.

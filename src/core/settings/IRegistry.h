@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "settings/RegValue.h"
 
@@ -12,6 +14,9 @@ enum class RegAccess {
     Write,
     ReadWrite,  // read, set values and create subkeys
 };
+
+// Values by name, for writing several in one go.
+using RegNamedValues = std::vector<std::pair<std::string_view, RegValue>>;
 
 // The part of the registry that the settings need, all under HKEY_LOCAL_MACHINE. Key paths are
 // written with backslashes ("SOFTWARE\\Halvane\\SysLog"); key and value names compare without
@@ -31,6 +36,9 @@ class IRegistry {
     virtual bool WriteDword(std::string_view key, std::string_view name, uint32_t value) = 0;
     virtual bool WriteString(std::string_view key, std::string_view name,
                              std::string_view text) = 0;
+    // Writes several values into an existing key at once: a backend that can do so changes
+    // either all of them or none. False when the key is absent or a write fails.
+    virtual bool WriteValues(std::string_view key, const RegNamedValues& values) = 0;
     // True when the key exists and the value is gone afterwards, also when it never was there.
     virtual bool DeleteValue(std::string_view key, std::string_view name) = 0;
 };

@@ -30,6 +30,12 @@ bool MemoryRegistry::WriteString(std::string_view key, std::string_view name,
     return writable_ && SetValue(key, name, RegValue::String(text));
 }
 
+bool MemoryRegistry::WriteValues(std::string_view key, const RegNamedValues& values) {
+    if (!writable_ || !OpenKey(key, RegAccess::Write)) return false;
+    for (const auto& [name, value] : values) SetValue(key, name, value);
+    return true;
+}
+
 bool MemoryRegistry::DeleteValue(std::string_view key, std::string_view name) {
     const auto values = keys_.find(ToAsciiUpper(key));
     if (!writable_ || values == keys_.end()) return false;

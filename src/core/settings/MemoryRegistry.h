@@ -14,6 +14,7 @@ class MemoryRegistry : public IRegistry {
     std::optional<RegValue> ReadValue(std::string_view key, std::string_view name) const override;
     bool WriteDword(std::string_view key, std::string_view name, uint32_t value) override;
     bool WriteString(std::string_view key, std::string_view name, std::string_view text) override;
+    bool WriteValues(std::string_view key, const RegNamedValues& values) override;
     bool DeleteValue(std::string_view key, std::string_view name) override;
 
     // Stores any type and bytes in an existing key; false when the key is absent.

@@ -4,10 +4,50 @@
 
 PlatformSettingsBackends::PlatformSettingsBackends(const std::string&) : launchEntry_(registry_) {}
 
+SettingsFileProblem PlatformSettingsBackends::FileProblem() const {
+    return SettingsFileProblem::None;
+}
+
+std::string PlatformSettingsBackends::FilePath() const {
+    return "";
+}
+
+std::string PlatformSettingsBackends::SetAsidePath() const {
+    return "";
+}
+
+bool PlatformSettingsBackends::SetAsideFile() {
+    return true;
+}
+
+int PlatformSettingsBackends::SystemError() const {
+    return 0;
+}
+
 #else
 
 PlatformSettingsBackends::PlatformSettingsBackends(const std::string& appName)
     : registry_(RegFileRegistry::DefaultPath()),
       launchEntry_(XdgAutostartEntry::DefaultPath(), appName) {}
+
+SettingsFileProblem PlatformSettingsBackends::FileProblem() const {
+    return registry_.FileProblem();
+}
+
+std::string PlatformSettingsBackends::FilePath() const {
+    return registry_.Path();
+}
+
+std::string PlatformSettingsBackends::SetAsidePath() const {
+    return registry_.SetAsidePath();
+}
+
+bool PlatformSettingsBackends::SetAsideFile() {
+    return registry_.SetAside();
+}
+
+int PlatformSettingsBackends::SystemError() const {
+    return registry_.SystemError();
+}
 
 #endif

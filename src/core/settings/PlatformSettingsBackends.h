@@ -4,6 +4,7 @@
 
 #include "settings/ILaunchEntry.h"
 #include "settings/IRegistry.h"
+#include "settings/SettingsFileProblem.h"
 #ifdef _WIN32
 #include "settings/RunKeyLaunchEntry.h"
 #include "settings/Win32Registry.h"
@@ -22,6 +23,17 @@ class PlatformSettingsBackends {
 
     IRegistry& Registry() { return registry_; }
     ILaunchEntry& LaunchEntry() { return launchEntry_; }
+
+    // The settings file, read afresh; always None where the settings live in the registry.
+    SettingsFileProblem FileProblem() const;
+    // Where the settings are kept, for messages; empty for the registry.
+    std::string FilePath() const;
+    // Where SetAsideFile keeps a file that cannot be read.
+    std::string SetAsidePath() const;
+    // Moves an unreadable settings file out of the way so that a new one can be written.
+    bool SetAsideFile();
+    // The system's error number of the settings file's last failure; 0 for none.
+    int SystemError() const;
 
   private:
 #ifdef _WIN32

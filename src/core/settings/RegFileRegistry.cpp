@@ -1,5 +1,8 @@
 #include "settings/RegFileRegistry.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "settings/ConfigFiles.h"
 
 namespace {
@@ -44,11 +47,45 @@ bool RegFileRegistry::WriteString(std::string_view key, std::string_view name,
     return WriteValue(key, name, RegValue::String(text));
 }
 
+bool RegFileRegistry::WriteValues(std::string_view key, const RegNamedValues& values) {
+    std::optional<RegFileDocument> document = Load();
+    if (!document || !document->HasKey(FullKey(key))) return false;
+    for (const auto& [name, value] : values) {
+        if (!document->SetValue(FullKey(key), name, value)) return false;
+    }
+    return Store(*document);
+}
+
 bool RegFileRegistry::DeleteValue(std::string_view key, std::string_view name) {
     std::optional<RegFileDocument> document = Load();
     if (!document || !document->HasKey(FullKey(key))) return false;
     if (!document->Value(FullKey(key), name)) return true;
     return document->DeleteValue(FullKey(key), name) && Store(*document);
+}
+
+SettingsFileProblem RegFileRegistry::FileProblem() const {
+    const ConfigFiles::ReadResult file = ConfigFiles::ReadFile(path_);
+    switch (file.status) {
+        case ConfigFiles::ReadStatus::Read:
+            return RegFileDocument::Parse(file.bytes) ? SettingsFileProblem::None
+                                                      : SettingsFileProblem::NotARegistryText;
+        case ConfigFiles::ReadStatus::Missing:
+            return SettingsFileProblem::None;
+        case ConfigFiles::ReadStatus::NotARegularFile:
+            return SettingsFileProblem::NotARegularFile;
+        case ConfigFiles::ReadStatus::TooLarge:
+            return SettingsFileProblem::TooLarge;
+        case ConfigFiles::ReadStatus::Failed:
+            break;
+    }
+    systemError_ = file.error;
+    return SettingsFileProblem::ReadFailed;
+}
+
+bool RegFileRegistry::SetAside() {
+    if (std::rename(path_.c_str(), SetAsidePath().c_str()) == 0) return true;
+    systemError_ = errno;
+    return false;
 }
 
 std::optional<RegFileDocument> RegFileRegistry::Load() const {
@@ -58,15 +95,23 @@ std::optional<RegFileDocument> RegFileRegistry::Load() const {
             return RegFileDocument::Parse(file.bytes);
         case ConfigFiles::ReadStatus::Missing:
             return RegFileDocument();
+        case ConfigFiles::ReadStatus::NotARegularFile:
+        case ConfigFiles::ReadStatus::TooLarge:
         case ConfigFiles::ReadStatus::Failed:
             break;
     }
+    systemError_ = file.error;
     return std::nullopt;
 }
 
 bool RegFileRegistry::Store(const RegFileDocument& document) const {
-    return ConfigFiles::MakeDirectories(ConfigFiles::ParentFolder(path_)) &&
-           ConfigFiles::WriteAtomically(path_, document.Serialize());
+    // Both calls leave the system's error number of what failed.
+    if (ConfigFiles::MakeDirectories(ConfigFiles::ParentFolder(path_)) &&
+        ConfigFiles::WriteAtomically(path_, document.Serialize())) {
+        return true;
+    }
+    systemError_ = errno;
+    return false;
 }
 
 bool RegFileRegistry::WriteValue(std::string_view key, std::string_view name,

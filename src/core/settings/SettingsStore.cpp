@@ -53,15 +53,16 @@ bool SettingsStore::Load() {
     return true;
 }
 
-void SettingsStore::Save() {
-    if (!registry_.OpenKey(kSettingsKey, RegAccess::Write)) return;
-    registry_.WriteDword(kSettingsKey, kPort, static_cast<uint32_t>(port));
-    registry_.WriteDword(kSettingsKey, kMessages, static_cast<uint32_t>(maxMessages));
-    registry_.WriteDword(kSettingsKey, kRelay, static_cast<uint32_t>(relay));
-    registry_.WriteDword(kSettingsKey, kRelayPort, static_cast<uint32_t>(relayPort));
-    registry_.WriteString(kSettingsKey, kRelayIP, relayIP);
-    registry_.WriteString(kSettingsKey, kTrustedRelays, trustedRelays);
-    registry_.WriteDword(kSettingsKey, kMemoryBudgetMB, memoryBudgetMB);
+bool SettingsStore::Save() {
+    if (!registry_.OpenKey(kSettingsKey, RegAccess::Write)) return false;
+    return registry_.WriteValues(kSettingsKey,
+                                 {{kPort, RegValue::Dword(static_cast<uint32_t>(port))},
+                                  {kMessages, RegValue::Dword(static_cast<uint32_t>(maxMessages))},
+                                  {kRelay, RegValue::Dword(static_cast<uint32_t>(relay))},
+                                  {kRelayPort, RegValue::Dword(static_cast<uint32_t>(relayPort))},
+                                  {kRelayIP, RegValue::String(relayIP)},
+                                  {kTrustedRelays, RegValue::String(trustedRelays)},
+                                  {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)}});
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

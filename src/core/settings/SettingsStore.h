@@ -9,8 +9,8 @@
 
 // The monitor's operating settings, kept in the registry's settings key, and the launch at
 // log-on switch. The fields start at their defaults; Load overwrites them from the registry
-// and Save writes them back. No operation reports an error: a setting that cannot be read
-// keeps its default, and one that cannot be written lives on in memory for this run.
+// and Save writes them back. A setting that cannot be read keeps its default; settings that
+// cannot be written live on in memory for this run, and Save says so.
 class SettingsStore {
   public:
     static constexpr std::string_view kSettingsKey = "SOFTWARE\\Halvane\\SysLog";
@@ -43,8 +43,9 @@ class SettingsStore {
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.
     bool Load();
-    // Writes every field into an existing settings key; does nothing when it is absent.
-    void Save();
+    // Writes every field into an existing settings key in one change. False, with nothing
+    // written, when the key is absent or the write fails.
+    bool Save();
     // Whether launch at log-on is on. Creates the settings key, with the switch off, when it
     // is absent.
     bool ReadLaunchOnStartup();

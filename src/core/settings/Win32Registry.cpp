@@ -92,6 +92,16 @@ bool Win32Registry::WriteString(std::string_view key, std::string_view name,
                     static_cast<DWORD>(terminated.size() + 1));
 }
 
+bool Win32Registry::WriteValues(std::string_view key, const RegNamedValues& values) {
+    bool written = true;
+    for (const auto& [name, value] : values) {
+        written = SetValue(key, name, value.type, value.data.data(),
+                           static_cast<DWORD>(value.data.size())) &&
+                  written;
+    }
+    return written;
+}
+
 bool Win32Registry::DeleteValue(std::string_view key, std::string_view name) {
     const KeyHandle handle = Open(key, KEY_SET_VALUE);
     if (!handle) return false;

@@ -13,6 +13,8 @@ class Win32Registry : public IRegistry {
     std::optional<RegValue> ReadValue(std::string_view key, std::string_view name) const override;
     bool WriteDword(std::string_view key, std::string_view name, uint32_t value) override;
     bool WriteString(std::string_view key, std::string_view name, std::string_view text) override;
+    // One value after the other: the registry has no way to change several at once.
+    bool WriteValues(std::string_view key, const RegNamedValues& values) override;
     bool DeleteValue(std::string_view key, std::string_view name) override;
 };
 

@@ -10,21 +10,25 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "dialogs/FieldLabel.h"
 #include "dialogs/SetupEntries.h"
+#include "files/PathKind.h"
 #include "settings/TrustedRelayList.h"
+#include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 
 namespace {
 
-// Shown in place of a language text: the language files have no words for this field.
-constexpr const char* kTrustedRelaysLabel = "Trusted relays:";
-constexpr const char* kTrustedRelaysTip =
-    "Dotted addresses separated by commas, such as 192.168.1.2,192.168.1.3. A relay prefix "
-    "naming the router that sent a message is believed only from these senders.";
+// The launch switch names what the platform itself calls starting a program by itself.
+#ifdef _WIN32
+constexpr std::string_view kLaunchKey = "SP_OpenWhenStartup";
+#else
+constexpr std::string_view kLaunchKey = "SP_LaunchAtLogin";
+#endif
 
 // Dotted text as it is typed: up to four parts of 0 to 255, the last one possibly unfinished.
 const QRegularExpression& DottedAddressShape() {
@@ -53,26 +57,31 @@ QLabel* Label(QWidget* buddy, const QString& text) {
     return label;
 }
 
-QString RefusalText(const std::string& malformed) {
-    const QString rule = QStringLiteral(
-        "Enter each trusted relay as four numbers from 0 to 255 joined by dots, without "
-        "leading zeros, and separate the addresses with commas.");
-    if (malformed.empty()) {
-        return QStringLiteral("The trusted relays hold an empty entry. ") + rule;
-    }
-    return QStringLiteral("The trusted relay \"%1\" is not an IPv4 address. ")
-               .arg(QString::fromStdString(malformed)) +
-           rule;
+QString TrustedRelayRefusal(const LanguageTable& table, const std::string& malformed) {
+    const QString problem =
+        malformed.empty()
+            ? LanguageText(table, "SP_TrustedRelayEmpty")
+            : LanguageText(table, "SP_TrustedRelayBad").arg(QString::fromStdString(malformed));
+    return problem + ' ' + LanguageText(table, "SP_TrustedRelayRule");
+}
+
+// A stored number may be longer than a user may type; it is shown whole, so that an OK
+// without changes saves it as it was.
+void ShowNumber(QLineEdit& box, const std::string& number) {
+    box.setMaxLength(std::max(SetupEntries::kNumberBoxLength, static_cast<int>(number.size())));
+    box.setText(QString::fromStdString(number));
 }
 
 }  // namespace
 
 CSetupDlg::CSetupDlg(const LanguageTable& table, QWidget* parent)
     : QDialog(parent),
+      language(table),
       backends(LanguageText(table, "Main_Window_Title").toStdString()),
       settings(backends.Registry(), backends.LaunchEntry()) {
     // A failed load leaves the defaults the store starts with.
     settings.Load();
+    fileProblem = DescribeFileProblem();
     BuildFields(table);
 }
 
@@ -91,9 +100,8 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     trustedRelays = Named(new QLineEdit, "trustedRelays");
     // The stored text and its NUL must leave a byte of the reading buffer to spare.
     trustedRelays->setMaxLength(static_cast<int>(SettingsStore::kTrustedRelaysBufferSize) - 2);
-    trustedRelays->setToolTip(QString::fromLatin1(kTrustedRelaysTip));
-    launchOnStartup =
-        Named(new QCheckBox(LanguageText(table, "SP_OpenWhenStartup")), "launchOnStartup");
+    trustedRelays->setToolTip(LanguageText(table, "SP_TrustedRelaysTip"));
+    launchOnStartup = Named(new QCheckBox(LanguageText(table, kLaunchKey)), "launchOnStartup");
 
     auto* group = new QGroupBox(title);
     auto* grid = new QGridLayout(group);
@@ -106,7 +114,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     grid->addWidget(relayPortLabel, 1, 2);
     grid->addWidget(relayIP, 2, 1);
     grid->addWidget(relayPort, 2, 2);
-    grid->addWidget(Label(trustedRelays, QString::fromLatin1(kTrustedRelaysLabel)), 3, 1, 1, 2);
+    grid->addWidget(Label(trustedRelays, LanguageText(table, "SP_TrustedRelays")), 3, 1, 1, 2);
     grid->addWidget(trustedRelays, 4, 1, 1, 2);
     grid->addWidget(launchOnStartup, 5, 1, 1, 2);
 
@@ -146,11 +154,11 @@ void CSetupDlg::StartOpening() {
 }
 
 void CSetupDlg::ShowEntries(const SetupEntries& entries) {
-    port->setText(QString::fromStdString(entries.port));
-    maxMessages->setText(QString::fromStdString(entries.maxMessages));
+    ShowNumber(*port, entries.port);
+    ShowNumber(*maxMessages, entries.maxMessages);
     relay->setChecked(entries.relay);
     relayIP->setText(QString::fromStdString(entries.relayIP));
-    relayPort->setText(QString::fromStdString(entries.relayPort));
+    ShowNumber(*relayPort, entries.relayPort);
     trustedRelays->setText(QString::fromStdString(entries.trustedRelays));
     launchOnStartup->setChecked(entries.launchOnStartup);
     UpdateRelayEnabling();
@@ -173,17 +181,106 @@ void CSetupDlg::UpdateRelayEnabling() {
 }
 
 void CSetupDlg::accept() {
-    if (const std::optional<std::string> malformed = Entries().Confirm(settings)) {
-        RefuseTrustedRelay(*malformed);
-        return;
+    switch (backends.FileProblem()) {
+        case SettingsFileProblem::None:
+        case SettingsFileProblem::NotARegularFile:  // refused when saving, never replaced
+            TakeEntries();
+            return;
+        case SettingsFileProblem::ReadFailed:
+        case SettingsFileProblem::TooLarge:
+        case SettingsFileProblem::NotARegistryText:
+            AskToReplaceFile();
+            return;
+    }
+}
+
+QString CSetupDlg::DescribeFileProblem() const {
+    const SettingsFileProblem problem = backends.FileProblem();
+    if (problem == SettingsFileProblem::None) return QString();
+    return LanguageText(language, "SP_DefaultsInUse")
+        .arg(QString::fromStdString(backends.FilePath()), ProblemReason(problem));
+}
+
+QString CSetupDlg::ProblemReason(SettingsFileProblem problem) const {
+    switch (problem) {
+        case SettingsFileProblem::NotARegularFile:
+            return LanguageText(language, "SP_NotARegularFile");
+        case SettingsFileProblem::TooLarge:
+            return LanguageText(language, "SP_FileTooLarge");
+        case SettingsFileProblem::NotARegistryText:
+            return LanguageText(language, "SP_NotARegistryFile");
+        case SettingsFileProblem::ReadFailed:
+        case SettingsFileProblem::None:
+            break;
+    }
+    return QString::fromStdString(SystemErrorText(backends.SystemError()));
+}
+
+void CSetupDlg::TakeEntries() {
+    const SetupEntries::Result result = Entries().Confirm(settings);
+    switch (result.kind) {
+        case SetupEntries::Result::Kind::MalformedRelayAddress:
+            Refuse(relayIP, LanguageText(language, "SP_RelayAddressBad"));
+            return;
+        case SetupEntries::Result::Kind::MalformedTrustedRelay:
+            Refuse(trustedRelays, TrustedRelayRefusal(language, result.malformed));
+            return;
+        case SetupEntries::Result::Kind::NotSaved:
+            ReportNotSaved();
+            break;
+        case SetupEntries::Result::Kind::Saved:
+            fileProblem.clear();
+            break;
     }
     QDialog::accept();
 }
 
-void CSetupDlg::RefuseTrustedRelay(const std::string& malformed) {
-    trustedRelays->setFocus();
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), RefusalText(malformed),
-                                QMessageBox::Ok, this);
+void CSetupDlg::ReportNotSaved() {
+    const SettingsFileProblem problem = backends.FileProblem();
+    const QString reason = problem == SettingsFileProblem::None
+                               ? QString::fromStdString(SystemErrorText(backends.SystemError()))
+                               : ProblemReason(problem);
+    // Over the owner, as this dialog closes; the new values still hold for this run.
+    ShowBox(parentWidget() ? parentWidget() : this,
+            LanguageText(language, "SP_SaveFailed")
+                .arg(QString::fromStdString(backends.FilePath()), reason));
+}
+
+void CSetupDlg::AskToReplaceFile() {
+    auto* box = new QMessageBox(
+        QMessageBox::Question, windowTitle(),
+        LanguageText(language, "SP_ReplaceUnreadable")
+            .arg(QString::fromStdString(backends.FilePath()), ProblemReason(backends.FileProblem()),
+                 QString::fromStdString(backends.SetAsidePath())),
+        QMessageBox::NoButton, this);
+    box->setObjectName("replaceSettingsFile");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* replace = Named(
+        box->addButton(LanguageText(language, "SP_Replace"), QMessageBox::AcceptRole), "replace");
+    box->addButton(LanguageText(language, "Btn_Cancel"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this, [this, replace](QAbstractButton* clicked) {
+        if (clicked == replace) ReplaceFile();
+    });
+    // Window-modal and not waited for, so no nested event loop runs inside accept.
+    box->open();
+}
+
+void CSetupDlg::ReplaceFile() {
+    if (!backends.SetAsideFile() || !backends.Registry().CreateKey(SettingsStore::kSettingsKey)) {
+        ReportNotSaved();
+        return;
+    }
+    TakeEntries();
+}
+
+void CSetupDlg::Refuse(QWidget* field, const QString& text) {
+    field->setFocus();
+    ShowBox(this, text);
+}
+
+void CSetupDlg::ShowBox(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Window-modal and not waited for, so no nested event loop runs inside accept.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ class CSetupDlg : public QDialog {
 
     int exec() override;
     void open() override;
-    // Takes, saves and closes; a malformed trusted relay is refused in a message box over
-    // the dialog, which then stays open with nothing changed.
+    // Takes, saves and closes. A malformed relay address or trusted relay is refused in a
+    // message box over the dialog, which then stays open with nothing changed. Settings that
+    // cannot be saved are reported in a box; they hold for this run. A settings file that
+    // cannot be read is replaced only when the user agrees, and kept beside the new one.
     void accept() override;
+
+    // Why the stored settings could not be had when the monitor started, so the defaults are
+    // in use; empty when they could, and again once the settings have been saved.
+    const QString& FileProblemText() const { return fileProblem; }
 
   private:
     void BuildFields(const LanguageTable& table);
@@ -39,8 +46,16 @@ class CSetupDlg : public QDialog {
     void ShowEntries(const SetupEntries& entries);
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
-    void RefuseTrustedRelay(const std::string& malformed);
+    void TakeEntries();
+    QString DescribeFileProblem() const;
+    QString ProblemReason(SettingsFileProblem problem) const;
+    void ReportNotSaved();
+    void AskToReplaceFile();
+    void ReplaceFile();
+    void Refuse(QWidget* field, const QString& text);
+    void ShowBox(QWidget* parent, const QString& text);
 
+    const LanguageTable& language;
     PlatformSettingsBackends backends;
     SettingsStore settings;
 
@@ -53,4 +68,5 @@ class CSetupDlg : public QDialog {
     QLineEdit* relayPort;
     QLineEdit* trustedRelays;
     QCheckBox* launchOnStartup;
+    QString fileProblem;
 };

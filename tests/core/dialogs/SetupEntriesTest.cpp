@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::string_view kKey = SettingsStore::kSettingsKey;
+using Result = SetupEntries::Result;
+const Result kSaved{Result::Kind::Saved};
 
 class SetupEntriesTest : public testing::Test {
   protected:
@@ -42,7 +44,7 @@ class NumberBoxRule : public SetupEntriesTest, public testing::WithParamInterfac
 TEST_P(NumberBoxRule, BlanksAreSkippedDigitsReadAndAnythingElseKeepsTheOldValue) {
     SetupEntries entries = Opened();
     entries.port = GetParam().text;
-    ASSERT_EQ(entries.Confirm(settings), std::nullopt);
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
     EXPECT_EQ(settings.port, GetParam().port);
 }
 
@@ -57,7 +59,7 @@ TEST_F(SetupEntriesTest, EachNumberBoxGoesToItsOwnSetting) {
     entries.port = "2000";
     entries.maxMessages = "x";
     entries.relayPort = "1514";
-    ASSERT_EQ(entries.Confirm(settings), std::nullopt);
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
     EXPECT_EQ(settings.port, 2000);
     EXPECT_EQ(settings.maxMessages, 300);
     EXPECT_EQ(settings.relayPort, 1514);
@@ -69,7 +71,7 @@ TEST_F(SetupEntriesTest, OkSavesEveryFieldAndTheLaunchSwitch) {
     entries.relayIP = "192.168.1.20";
     entries.trustedRelays = " 10.0.0.1 , 10.0.0.2";
     entries.launchOnStartup = true;
-    ASSERT_EQ(entries.Confirm(settings), std::nullopt);
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
 
     SettingsStore reloaded(registry, launchEntry);
     ASSERT_TRUE(reloaded.Load());
@@ -85,7 +87,7 @@ TEST_F(SetupEntriesTest, OkSavesEveryFieldAndTheLaunchSwitch) {
 
 TEST_F(SetupEntriesTest, OkWithNothingChangedSavesTheSameSettingsAgain) {
     settings.relay = 5;  // any non-zero number means on, and is saved as 1
-    ASSERT_EQ(Opened().Confirm(settings), std::nullopt);
+    ASSERT_EQ(Opened().Confirm(settings), kSaved);
     SettingsStore reloaded(registry, launchEntry);
     ASSERT_TRUE(reloaded.Load());
     EXPECT_EQ(reloaded.port, 700);
@@ -97,8 +99,9 @@ TEST_F(SetupEntriesTest, OkWithNothingChangedSavesTheSameSettingsAgain) {
 }
 
 struct MalformedCase {
+    std::string relayIP;
     std::string trustedRelays;
-    std::string malformed;
+    Result result;
 };
 
 class MalformedRelay : public SetupEntriesTest,
@@ -108,22 +111,54 @@ TEST_P(MalformedRelay, IsNamedAndNothingIsTakenOrWritten) {
     SetupEntries entries = Opened();
     entries.port = "2000";
     entries.relay = true;
+    entries.relayIP = GetParam().relayIP;
     entries.trustedRelays = GetParam().trustedRelays;
     entries.launchOnStartup = true;
-    EXPECT_EQ(entries.Confirm(settings), GetParam().malformed);
+    EXPECT_EQ(entries.Confirm(settings), GetParam().result);
     EXPECT_EQ(settings.port, 700);
     EXPECT_EQ(settings.relay, 0);
+    EXPECT_EQ(settings.relayIP, "10.0.0.9");
     EXPECT_EQ(settings.trustedRelays, "10.0.0.7");
     EXPECT_FALSE(registry.ReadValue(kKey, "Port"));
     EXPECT_FALSE(registry.ReadValue(kKey, "Launch on Startup"));
     EXPECT_FALSE(registry.ReadValue(RunKeyLaunchEntry::kRunKey, "Syslog"));
 }
 
+MalformedCase Trusted(std::string relays, std::string malformed) {
+    return {"10.0.0.1", std::move(relays), {Result::Kind::MalformedTrustedRelay, malformed}};
+}
+
+MalformedCase RelayAddress(std::string address) {
+    return {std::move(address), "", {Result::Kind::MalformedRelayAddress}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, MalformedRelay,
-    testing::Values(MalformedCase{"10.0.0.1, 10.0.0.300 ,10.0.0.2", "10.0.0.300"},
-                    MalformedCase{"10.0.0.1,,10.0.0.2", ""}, MalformedCase{"10.0.0.1,", ""},
-                    MalformedCase{"relay.lan", "relay.lan"},
-                    MalformedCase{"10.0.0.01", "10.0.0.01"}));
+    testing::Values(Trusted("10.0.0.1, 10.0.0.300 ,10.0.0.2", "10.0.0.300"),
+                    Trusted("10.0.0.1,,10.0.0.2", ""), Trusted("10.0.0.1,", ""),
+                    Trusted("relay.lan", "relay.lan"), Trusted("10.0.0.01", "10.0.0.01"),
+                    // The system's resolver would read these as 192.168.0.1 and 10.0.0.1.
+                    RelayAddress("192.168.1"), RelayAddress("10.1"), RelayAddress("192.168.1."),
+                    RelayAddress("192.168.1.256"), RelayAddress("1.2.3.4.5"),
+                    RelayAddress("")));  // nowhere to relay to
+
+TEST_F(SetupEntriesTest, EmptyRelayAddressIsAcceptedWhileTheRelayIsOff) {
+    SetupEntries entries = Opened();
+    entries.relayIP = "";
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
+    EXPECT_EQ(settings.relayIP, "");
+}
+
+TEST_F(SetupEntriesTest, SettingsThatCannotBeWrittenAreHeldAndSaidSo) {
+    SetupEntries entries = Opened();
+    entries.port = "2000";
+    entries.launchOnStartup = true;
+    registry.SetWritable(false);
+    EXPECT_EQ(entries.Confirm(settings), Result{Result::Kind::NotSaved});
+    EXPECT_EQ(settings.port, 2000);  // in effect for this run
+    registry.SetWritable(true);
+    EXPECT_FALSE(registry.ReadValue(kKey, "Port"));
+    EXPECT_FALSE(registry.ReadValue(RunKeyLaunchEntry::kRunKey, "Syslog"));
+}
 
 }  // namespace

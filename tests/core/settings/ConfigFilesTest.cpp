@@ -1,6 +1,10 @@
 #include "settings/ConfigFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -24,13 +28,33 @@ TEST_F(SettingsConfigFiles, ConfigHomeFollowsXdgRules) {
 TEST_F(SettingsConfigFiles, ReadTellsMissingFromUnreadable) {
     EXPECT_EQ(ConfigFiles::ReadFile(ConfigHome() + "/absent").status,
               ConfigFiles::ReadStatus::Missing);
-    EXPECT_EQ(ConfigFiles::ReadFile(ConfigHome()).status, ConfigFiles::ReadStatus::Failed);
     WriteFile(ConfigHome() + "/big", std::string(ConfigFiles::kMaxFileSize + 1, 'x'));
-    EXPECT_EQ(ConfigFiles::ReadFile(ConfigHome() + "/big").status, ConfigFiles::ReadStatus::Failed);
+    EXPECT_EQ(ConfigFiles::ReadFile(ConfigHome() + "/big").status,
+              ConfigFiles::ReadStatus::TooLarge);
     WriteFile(ConfigHome() + "/small", std::string("a\0b", 3));
     const ConfigFiles::ReadResult small = ConfigFiles::ReadFile(ConfigHome() + "/small");
     EXPECT_EQ(small.status, ConfigFiles::ReadStatus::Read);
     EXPECT_EQ(small.bytes, std::string("a\0b", 3));
+}
+
+TEST_F(SettingsConfigFiles, ReadNeverOpensWhatIsNotARegularFile) {
+    // A FIFO without a writer would block the read for good.
+    const std::string fifo = ConfigHome() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, ConfigHome(), std::string("/dev/zero")}) {
+        EXPECT_EQ(ConfigFiles::ReadFile(path).status, ConfigFiles::ReadStatus::NotARegularFile)
+            << path;
+    }
+}
+
+TEST_F(SettingsConfigFiles, FailedReadKeepsTheSystemsError) {
+    const std::string path = ConfigHome() + "/locked";
+    WriteFile(path, "x");
+    chmod(path.c_str(), 0);
+    if (access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "the user may read any file";
+    const ConfigFiles::ReadResult result = ConfigFiles::ReadFile(path);
+    EXPECT_EQ(result.status, ConfigFiles::ReadStatus::Failed);
+    EXPECT_EQ(result.error, EACCES);
 }
 
 TEST_F(SettingsConfigFiles, MakeDirectoriesCreatesParentsPrivately) {

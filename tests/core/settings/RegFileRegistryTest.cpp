@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "../../support/FileSizeLimit.h"
 #include "TempConfigHome.h"
+#include "files/PathKind.h"
 #include "settings/RunKeyLaunchEntry.h"
 #include "settings/SettingsStore.h"
 
@@ -112,6 +115,7 @@ TEST_F(RegFileRegistryTest, ChangesKeepOtherKeysAndValues) {
 struct UnreadableCase {
     const char* name;
     std::string bytes;
+    SettingsFileProblem problem;
 };
 
 class RegFileRegistryUnreadable : public RegFileRegistryTest,
@@ -124,20 +128,41 @@ TEST_P(RegFileRegistryUnreadable, HoldsNoKeyAndIsNeverOverwritten) {
     SettingsStore store(registry, unused);
     EXPECT_FALSE(store.Load());
     EXPECT_FALSE(store.ReadLaunchOnStartup());
-    store.Save();
+    EXPECT_FALSE(store.Save());
     EXPECT_FALSE(registry.CreateKey(kKey));
     EXPECT_EQ(File(), GetParam().bytes);
     EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(registry.FileProblem(), GetParam().problem);
+}
+
+TEST_P(RegFileRegistryUnreadable, SetAsideKeepsTheFileBesideANewOne) {
+    WriteFile(Path(), GetParam().bytes);
+    RegFileRegistry registry(Path());
+    RunKeyLaunchEntry unused(registry);
+    SettingsStore store(registry, unused);
+    ASSERT_TRUE(registry.SetAside());
+    EXPECT_EQ(ReadFile(registry.SetAsidePath()), GetParam().bytes);
+    EXPECT_EQ(registry.FileProblem(), SettingsFileProblem::None);
+    ASSERT_TRUE(registry.CreateKey(kKey));
+    store.port = 2000;
+    EXPECT_TRUE(store.Save());
+    SettingsStore reloaded(registry, unused);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.port, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RegFileBadFiles, RegFileRegistryUnreadable,
     testing::Values(
         UnreadableCase{"NoHeader",
-                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\n\"Port\"=dword:1\n"},
-        UnreadableCase{"Binary", std::string("\0\xff\x01\r\n[\"=\\", 9)},
-        UnreadableCase{"Utf16", std::string("\xff\xfeR\0E\0G\0", 8)},
-        UnreadableCase{"TooLarge", "REGEDIT4\n;" + std::string(2 << 20, 'x')}),
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\n\"Port\"=dword:1\n",
+                       SettingsFileProblem::NotARegistryText},
+        UnreadableCase{"Binary", std::string("\0\xff\x01\r\n[\"=\\", 9),
+                       SettingsFileProblem::NotARegistryText},
+        UnreadableCase{"Utf16", std::string("\xff\xfeR\0E\0G\0", 8),
+                       SettingsFileProblem::NotARegistryText},
+        UnreadableCase{"TooLarge", "REGEDIT4\n;" + std::string(2 << 20, 'x'),
+                       SettingsFileProblem::TooLarge}),
     [](const testing::TestParamInfo<UnreadableCase>& info) {
         return std::string(info.param.name);
     });
@@ -166,11 +191,42 @@ TEST_F(RegFileRegistryTest, FolderThatIsAFileMakesWritesFail) {
     EXPECT_EQ(ReadFile(ConfigHome() + "/Halvane"), "not a folder");
 }
 
-TEST_F(RegFileRegistryTest, PathThatIsAFolderReadsAsNoFile) {
-    std::filesystem::create_directories(Path());
+TEST_F(RegFileRegistryTest, PathThatIsNotARegularFileIsNeverOpened) {
+    // Opening a FIFO without a writer for reading would block for good.
+    const std::string folder = ConfigHome() + "/Halvane";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
+    const std::string folderPath = folder + "/folder.reg";
+    std::filesystem::create_directories(folderPath);
+    for (const std::string& path : {Path(), folderPath}) {
+        RegFileRegistry registry(path);
+        RunKeyLaunchEntry unused(registry);
+        SettingsStore store(registry, unused);
+        EXPECT_FALSE(store.Load()) << path;
+        EXPECT_FALSE(registry.CreateKey(kKey)) << path;
+        EXPECT_EQ(registry.FileProblem(), SettingsFileProblem::NotARegularFile) << path;
+    }
+    EXPECT_EQ(KindOfPath(Path()), PathKind::NotARegularFile);
+}
+
+TEST_F(RegFileRegistryTest, FullDiskLeavesEveryValueAsItWas) {
+    const std::string original =
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"
+        "\"Port\"=dword:00000001\r\n\"RelayIP\"=\"1\"\r\n";
+    WriteFile(Path(), original);
     RegFileRegistry registry(Path());
-    EXPECT_FALSE(registry.OpenKey(kKey, RegAccess::Read));
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    RunKeyLaunchEntry unused(registry);
+    SettingsStore store(registry, unused);
+    ASSERT_TRUE(store.Load());
+    store.port = 2;
+    store.relayIP = "10.20.30.40";
+    // Files may grow to little more than the old one: the new port would fit on its own,
+    // the new address and the other values do not.
+    FileSizeLimit limit(original.size() + 24);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(registry.SystemError(), EFBIG);
+    EXPECT_EQ(File(), original);
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(RegFileRegistryTest, UnwritableFolderLeavesFileAsItWas) {

@@ -130,6 +130,33 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"Log_Time", "Time"},
     {"Log_Host", "Host"},
     {"Log_Message", "Message"},
+    {"SP_LaunchAtLogin", "Launch at log-in"},
+    {"SP_TrustedRelays", "Trusted relays:"},
+    {"SP_TrustedRelaysTip",
+     "Dotted addresses separated by commas, such as 192.168.1.2,192.168.1.3. A relay prefix naming "
+     "the router that sent a message is believed only from these senders."},
+    {"SP_TrustedRelayEmpty", "The trusted relays hold an empty entry."},
+    {"SP_TrustedRelayBad", "The trusted relay \"%1\" is not an IPv4 address."},
+    {"SP_TrustedRelayRule",
+     "Enter each trusted relay as four numbers from 0 to 255 joined by dots, without leading "
+     "zeros, and separate the addresses with commas."},
+    {"SP_RelayAddressBad",
+     "Enter the relay address as four numbers from 0 to 255 joined by dots, such as 192.168.1.2."},
+    {"SP_SaveFailed",
+     "The settings could not be saved in %1: %2. The new values hold until the monitor ends."},
+    {"SP_ReplaceUnreadable",
+     "The settings file %1 cannot be read: %2. Replace it with the new settings? The old file is "
+     "kept as %3."},
+    {"SP_Replace", "Replace"},
+    {"SP_DefaultsInUse", "Default settings in use: %1 cannot be read (%2)"},
+    {"SP_NotARegularFile", "it is not a regular file but a folder, pipe or device"},
+    {"SP_FileTooLarge", "it is too large for a settings file"},
+    {"SP_NotARegistryFile", "it is not a registry file"},
+    {"ML_LowPortAdvice",
+     "choose a port of 1024 or more in Setup, or give the monitor the right to bind low ports (see "
+     "README)"},
+    {"ML_BusyPortAdvice", "choose another port in Setup, or end the program that holds it"},
+    {"ML_InvalidPortAdvice", "choose a port from 1 to 65535 in Setup"},
 };
 
 // Every key a window asks for, spelled as the window spells it.
@@ -232,6 +259,23 @@ const std::vector<std::string> kKeysAskedFor = {
     "Log_Time",
     "Log_Host",
     "Log_Message",
+    "SP_LaunchAtLogin",
+    "SP_TrustedRelays",
+    "SP_TrustedRelaysTip",
+    "SP_TrustedRelayEmpty",
+    "SP_TrustedRelayBad",
+    "SP_TrustedRelayRule",
+    "SP_RelayAddressBad",
+    "SP_SaveFailed",
+    "SP_ReplaceUnreadable",
+    "SP_Replace",
+    "SP_DefaultsInUse",
+    "SP_NotARegularFile",
+    "SP_FileTooLarge",
+    "SP_NotARegistryFile",
+    "ML_LowPortAdvice",
+    "ML_BusyPortAdvice",
+    "ML_InvalidPortAdvice",
 };
 
 bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {
