@@ -1,12 +1,17 @@
 #include "store/CRouterStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <queue>
+#include <string_view>
 #include <vector>
 
+#include "files/AtomicFileWriter.h"
+#include "files/PathKind.h"
 #include "memory/MemoryBudget.h"
 #include "platform/IErrorReporter.h"
 #include "platform/ILogView.h"
@@ -53,6 +58,23 @@ constexpr std::array<LogCategory, kLogCategoryCount> kTrimOrder = {
 // more than 16 MiB, some thousands of entries, freed in one go on the GUI thread.
 constexpr size_t kBudgetSlackDivisor = 32;
 constexpr size_t kMaxBudgetSlack = size_t{16} << 20;
+
+// A snapshot's lines are gathered into pieces of about this size, so that many thousand
+// lines take few system calls.
+constexpr size_t kWritePiece = size_t{64} << 10;
+
+// Writes all of `bytes`, in one call unless the disk fills up on the way; then the call for
+// the rest tells why. Returns 0 or the error number.
+int WriteWhole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return errno;
+        if (wrote == 0) return ENOSPC;
+        bytes.remove_prefix(static_cast<size_t>(wrote));
+    }
+    return 0;
+}
 
 // One log list in the search for the largest.
 struct ListSize {
@@ -152,8 +174,12 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
 }
 
 void CRouterStore::RecordEntry(RouterRecord& router, const SyslogEntry& entry) {
-    if (AppendEntry(router.recordFile, entry) == kWritten) return;
+    const FileResult result = AppendEntry(router.recordFile, entry);
+    if (result.Written()) return;
     router.recording = 0;
+    // Kept for the window: it is inside a drain here and must not stop for a message box.
+    recordFailures.push_back(
+        {FileFailure::Action::Recording, router.ipAddress, router.recordFile, result});
     mainWindow->Post(WM_RECORD_STATE);
 }
 
@@ -358,43 +384,52 @@ void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& e
 
 // ---- Saving and recording -----------------------------------------------------------------
 
-bool CRouterStore::WriteLogList(const LogList& list, std::FILE* file) {
-    std::string line;
+bool CRouterStore::WriteLogList(const LogList& list, AtomicFileWriter& file) {
+    std::string piece;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        line.clear();
-        AppendLogLine(line, *it);
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
+        AppendLogLine(piece, *it);
+        if (piece.size() >= kWritePiece) {
+            if (!file.Write(piece)) return false;
+            piece.clear();
+        }
     }
-    return true;
+    return file.Write(piece);
 }
 
-int CRouterStore::SaveLogs(const std::string& ip, const std::string& path) {
+FileResult CRouterStore::SaveLogs(const std::string& ip, const std::string& path) {
     const RouterRecord* router = FindRecord(ip);
     if (!router) {
         Report("Internal Error: Failed to index IP for save data");
-        return kNoSuchRouter;
+        return FileResult{kNoSuchRouter, 0};
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return kCannotOpen;
+    // Writing goes to a temporary file renamed over the path, which never opens what the
+    // path names; the check only gives a folder, FIFO or device a plain answer.
+    if (KindOfPath(path) == PathKind::NotARegularFile) return FileResult{kNotARegularFile, 0};
+    AtomicFileWriter file(path);
+    if (!file.Open()) return FileResult{kCannotOpen, file.Error()};
     bool written = true;
     for (LogCategory c : kFileOrder) written = written && WriteLogList(router->List(c), file);
-    written = std::fclose(file) == 0 && written;
-    return written ? kWritten : kWriteFailed;
+    written = written && file.Commit();
+    return written ? FileResult{} : FileResult{kWriteFailed, file.Error()};
 }
 
-void CRouterStore::StartRecording(const std::string& ip, const std::string& path, int minutes) {
+FileResult CRouterStore::StartRecording(const std::string& ip, const std::string& path, int minutes,
+                                        RecordClock::time_point now) {
     RouterRecord* router = FindRecord(ip);
     if (!router) {
         Report("Internal Error: Failed to index IP for save data");
-        return;
+        return FileResult{kNoSuchRouter, 0};
     }
+    // A recording whose snapshot cannot be written would fail at its first line anyway; the
+    // user learns it now, while still at the dialog, and the router does not record.
+    const FileResult snapshot = SaveLogs(router->ipAddress, path);
+    if (!snapshot.Written()) return snapshot;
     router->recording = 1;
-    mainWindow->Post(WM_RECORD_STATE);
     router->recordFile = path;
     router->timeLimited = minutes >= 1 ? 1 : 0;
-    if (router->timeLimited) router->minutesLeft = minutes;
-    // A file that cannot be made ends the recording at its first append.
-    SaveLogs(router->ipAddress, path);
+    if (router->timeLimited) router->recordEnd = now + std::chrono::minutes(minutes);
+    mainWindow->Post(WM_RECORD_STATE);
+    return snapshot;
 }
 
 void CRouterStore::StopRecording(const std::string& ip) {
@@ -416,30 +451,45 @@ int CRouterStore::IsRecording(const std::string& ip) {
     return router->recording;
 }
 
-void CRouterStore::TickRecordTimers() {
+void CRouterStore::TickRecordTimers(RecordClock::time_point now) {
     for (int slot = 0; slot < routerCount; ++slot) {
         RouterRecord& router = routers[slot];
-        if (router.recording != 1 || router.timeLimited != 1) continue;
-        if (--router.minutesLeft <= 0) {
-            router.recording = 0;
-            mainWindow->Post(WM_RECORD_STATE);
-        }
+        if (router.recording != 1 || router.timeLimited != 1 || now < router.recordEnd) continue;
+        router.recording = 0;
+        mainWindow->Post(WM_RECORD_STATE);
     }
 }
 
-int CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
+FileResult CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
     // Never creates the file: a recording whose file was deleted stops. Plain descriptor
     // calls, not a stdio stream: a line is one write, and a stream's buffer and its size
-    // query would cost more than the line on every one of them.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return kCannotOpen;
+    // query would cost more than the line on every one of them. A FIFO put in the file's
+    // place must not block the window: the open does not wait, and only a regular file is
+    // written to.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return FileResult{kCannotOpen, errno};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileResult{kNotARegularFile, 0};
+    }
     recordLine.clear();
     AppendLogLine(recordLine, entry);
     const off_t endBefore = ::lseek(fd, 0, SEEK_END);
-    bool written = endBefore >= 0 && ::write(fd, recordLine.data(), recordLine.size()) ==
-                                         static_cast<ssize_t>(recordLine.size());
+    int error = endBefore >= 0 ? WriteWhole(fd, recordLine) : errno;
+    bool written = error == 0;
     // A full disk must not leave half a record behind for the viewer to misread.
-    if (!written && endBefore >= 0 && ::ftruncate(fd, endBefore) != 0) written = false;
-    written = ::close(fd) == 0 && written;
-    return written ? kWritten : kWriteFailed;
+    if (!written && endBefore >= 0) static_cast<void>(::ftruncate(fd, endBefore));
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    return written ? FileResult{} : FileResult{kWriteFailed, error};
+}
+
+bool CRouterStore::TakeRecordFailure(FileFailure& failure) {
+    if (recordFailures.empty()) return false;
+    failure = std::move(recordFailures.front());
+    recordFailures.pop_front();
+    return true;
 }

@@ -3,17 +3,19 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <unordered_map>
 
+#include "store/FileFailure.h"
+#include "store/FileResult.h"
 #include "store/LogCategory.h"
 #include "store/RouterRecord.h"
 #include "store/RouterStatus.h"
 #include "syslog/IncomingQueue.h"
 #include "syslog/SyslogEntry.h"
 
+class AtomicFileWriter;
 class IErrorReporter;
 class ILogView;
 class IMessagePump;
@@ -41,6 +43,8 @@ class CRouterStore {
     static constexpr int kNoSuchRouter = 1;
     static constexpr int kCannotOpen = 2;
     static constexpr int kWriteFailed = 3;
+    // A folder, FIFO or device: opening it could block the window or write where no file is.
+    static constexpr int kNotARegularFile = 4;
 
     CRouterStore();
     CRouterStore(const CRouterStore&) = delete;
@@ -88,13 +92,22 @@ class CRouterStore {
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
 
     // Saving and recording.
-    int SaveLogs(const std::string& ip, const std::string& path);
-    void StartRecording(const std::string& ip, const std::string& path, int minutes);
+    // A failed save leaves the file as it was.
+    FileResult SaveLogs(const std::string& ip, const std::string& path);
+    // Records only once the snapshot is written; otherwise the router does not record and
+    // the result says why. `minutes` < 1 means no time limit; the limit counts from `now`.
+    FileResult StartRecording(const std::string& ip, const std::string& path, int minutes,
+                              RecordClock::time_point now);
     void StopRecording(const std::string& ip);
     int IsRecording(const std::string& ip);
-    void TickRecordTimers();
-    int AppendEntry(const std::string& path, const SyslogEntry& entry);
-    bool WriteLogList(const LogList& list, std::FILE* file);
+    // Ends the time-limited recordings whose end `now` has reached.
+    void TickRecordTimers(RecordClock::time_point now);
+    FileResult AppendEntry(const std::string& path, const SyslogEntry& entry);
+    bool WriteLogList(const LogList& list, AtomicFileWriter& file);
+
+    // Recordings that stopped because their file could not be written, oldest first, for the
+    // main window to tell the user when it handles WM_RECORD_STATE.
+    bool TakeRecordFailure(FileFailure& failure);
 
     // Addresses of routers added since the main window last looked, oldest first; several
     // routers can be added before it handles the first WM_ROUTER_ADDED.
@@ -128,6 +141,7 @@ class CRouterStore {
     RouterStatus displayedStatus;
     int32_t displayedRelayed = 0;
     std::deque<std::string> newRouterIps;
+    std::deque<FileFailure> recordFailures;
     std::array<ILogView*, kLogCategoryCount> logViews;
     int32_t routerCount = 0;
     std::string selectedIp;

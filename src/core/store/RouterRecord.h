@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,9 @@
 #include "store/LogCategory.h"
 #include "store/RouterStatus.h"
 #include "syslog/SyslogEntry.h"
+
+// Recording time limits are measured on a clock that no change of the wall clock moves.
+using RecordClock = std::chrono::steady_clock;
 
 // Entries of one category, newest at the front.
 using LogList = std::deque<SyslogEntry>;
@@ -26,7 +30,8 @@ struct RouterRecord {
     int32_t timeLimited = 0;
     int32_t relayed = 0;
     std::string recordFile;
-    int32_t minutesLeft = 0;
+    // When a time-limited recording ends.
+    RecordClock::time_point recordEnd{};
     // The memory each list holds, by EntryFootprint, in category order; kept by the store.
     std::array<size_t, kLogCategoryCount> listBytes{};
 

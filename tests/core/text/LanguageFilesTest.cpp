@@ -157,6 +157,15 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
      "README)"},
     {"ML_BusyPortAdvice", "choose another port in Setup, or end the program that holds it"},
     {"ML_InvalidPortAdvice", "choose a port from 1 to 65535 in Setup"},
+    {"RF_Title", "Log file"},
+    {"RF_SaveFailed", "The log file %1 could not be saved: %2. The file is left as it was."},
+    {"RF_StartFailed", "The recording of %3 could not start: %1 cannot be written: %2."},
+    {"RF_WriteStopped", "The recording of %3 into %1 has stopped: %2."},
+    {"RF_NotRegular", "it is not a regular file but a folder, pipe or device"},
+    {"RF_NoLimitLine", "Recording %1 into %2"},
+    {"RF_LimitLine", "Recording %1 into %2, %3 left"},
+    {"RF_MoreLine", "and %1 more"},
+    {"RF_StateName", "Recording state"},
 };
 
 // Every key a window asks for, spelled as the window spells it.
@@ -276,6 +285,15 @@ const std::vector<std::string> kKeysAskedFor = {
     "ML_LowPortAdvice",
     "ML_BusyPortAdvice",
     "ML_InvalidPortAdvice",
+    "RF_Title",
+    "RF_SaveFailed",
+    "RF_StartFailed",
+    "RF_WriteStopped",
+    "RF_NotRegular",
+    "RF_NoLimitLine",
+    "RF_LimitLine",
+    "RF_MoreLine",
+    "RF_StateName",
 };
 
 bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {
