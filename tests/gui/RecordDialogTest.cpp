@@ -1,10 +1,15 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "ControlByName.h"
@@ -145,6 +150,28 @@ class RecordDialogTest : public QObject {
         dialog->SetFileChooser([](QWidget*) { return QString(); });
         Find<QPushButton>("browse")->click();
         QCOMPARE(Box("fileName")->text(), QStringLiteral("/tmp/chosen.log"));
+    }
+
+    void theAllFilesFilterListsNamesWithoutADot() {
+        QTemporaryDir folder;
+        for (const char* name : {"plain", "r.log"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        bool bothListed = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser) return;
+            chooser->setDirectory(folder.path());
+            chooser->selectNameFilter(chooser->nameFilters().last());
+            auto* view = chooser->findChild<QListView*>("listView");
+            // The folder is read in the background.
+            bothListed = QTest::qWaitFor(
+                [view] { return view->model()->rowCount(view->rootIndex()) == 2; }, 3000);
+            chooser->reject();
+        });
+        CRecDlg::ChooseLogFile(nullptr);
+        QVERIFY(bothListed);
     }
 
     void everyOpeningStartsFromTheDefaults() {

@@ -125,7 +125,7 @@ void CRecDlg::SetLanguageTable(const LanguageTable& table) {
 QString CRecDlg::ChooseLogFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Syslog file (*.log)"), QStringLiteral("(*.*)")});
+    dialog.setNameFilters({QStringLiteral("Syslog file (*.log)"), QStringLiteral("(*.*) (*)")});
     dialog.setDefaultSuffix(QStringLiteral("log"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
