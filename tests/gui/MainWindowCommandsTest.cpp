@@ -1,15 +1,20 @@
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUdpSocket>
+#include <cerrno>
+#include <cstring>
 
 #include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
@@ -17,6 +22,7 @@
 #include "dialogs/CSetupDlg.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
+#include "recording/RecordingLine.h"
 #include "text/LanguageTable.h"
 #include "widgets/CTipButton.h"
 
@@ -90,19 +96,82 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
     }
 
-    void timeLimitedRecordingEndsAtItsTick() {
+    void aRecordingShowsItsFileAndTimeLeftUntilStopped() {
         Send("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
+        RecordingLine& line = window->RecordingState();
+        QVERIFY(line.isHidden());
         const QString path = config.path() + "/recorded.log";
-        ChooseInRecordDialog(path, /*saveOnly=*/false, 1);
+        ChooseInRecordDialog(path, /*saveOnly=*/false, 5);
         window->Record();
         QVERIFY(window->Store().IsRecording("127.0.0.1"));
         QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        // Counted from the start, to the second, on a timer that ticks every second.
+        QVERIFY(window->RecordTimer().interval() <= 1000);
+        QTRY_COMPARE(line.text(), "Recording 127.0.0.1 into " + path + ", 4:59 left");
+        QVERIFY(!line.isHidden());
         Send("<163>t h recorded, in no list");
-        QTRY_VERIFY(QFile(path).size() > 0 && ReadAll(path).contains("recorded, in no list"));
-        window->RecordTimer().start(20);  // the minute passes quickly here
+        QTRY_VERIFY(ReadAll(path).contains("recorded, in no list"));
+        window->Stop();
         QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
-        QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
+        QVERIFY(line.isHidden());
+    }
+
+    // Files that cannot be written are named to the user with the system's reason, in a box
+    // that does not wait; a recording that cannot start does not record.
+    void unwritableFilesAreToldWithTheReason() {
+        Send("<130>t h first");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        QVERIFY(QDir(config.path()).mkdir("folder"));
+        const QString fifo = config.path() + "/fifo";
+        QVERIFY(mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        const QString notRegular = "it is not a regular file but a folder, pipe or device";
+        const struct {
+            QString path;
+            QString reason;
+        } cases[] = {
+            {config.path() + "/no/such/dir.log", QString::fromLocal8Bit(std::strerror(ENOENT))},
+            {config.path() + "/folder", notRegular},
+            {fifo, notRegular},
+        };
+        for (const auto& c : cases) {
+            for (bool saveOnly : {true, false}) {
+                ChooseInRecordDialog(c.path, saveOnly, 0);
+                window->Record();
+                QMessageBox* box = window->FileErrors().OpenBox();
+                QVERIFY2(box, qPrintable(c.path));
+                QVERIFY(box->text().contains(c.path));
+                QVERIFY2(box->text().contains(c.reason), qPrintable(box->text()));
+                QCOMPARE(box->windowTitle(), QStringLiteral("Log file"));
+                QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
+                QVERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+                QVERIFY(window->RecordingState().isHidden());
+                box->close();
+                QTRY_VERIFY(!window->FileErrors().OpenBox());
+            }
+        }
+        QVERIFY(reporter.reports.empty());
+    }
+
+    // Found inside a drain: told after it, once, in one box that waits for nobody.
+    void aRecordingStoppedByAFailedWriteIsTold() {
+        Send("<130>t h first");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        const QString path = config.path() + "/deleted.log";
+        ChooseInRecordDialog(path, /*saveOnly=*/false, 0);
+        window->Record();
+        QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        QVERIFY(QFile::remove(path));
+        Send("<130>t h lost");
+        Send("<130>t h after the stop");
+        QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        QTRY_VERIFY(window->FileErrors().OpenBox());
+        const QString text = window->FileErrors().OpenBox()->text();
+        QCOMPARE(text, "The recording of 127.0.0.1 into " + path +
+                           " has stopped: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + ".");
+        QCOMPARE(VisibleMessageBoxes(), 1);
+        QVERIFY(window->RecordingState().isHidden());
+        QVERIFY(!QFile::exists(path));
     }
 
     void cancelledOrNamelessRecordChangesNothing() {

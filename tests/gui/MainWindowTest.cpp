@@ -165,16 +165,28 @@ class MainWindowTest : public QObject {
         QVERIFY(reporter.reports.empty());
     }
 
-    void enterAndEscapeEndTheWindow() {
-        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-            Start(100);
-            window->show();
-            QSignalSpy finished(window.get(), &QDialog::finished);
+    // A stray Enter or Escape would end every recording: only an explicit quit ends the run.
+    void onlyAQuitEndsTheWindow() {
+        Start(100);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(window.get(), key);
-            QCOMPARE(finished.size(), 1);
-            QVERIFY(!window->isVisible());
-            cleanup();
+            QVERIFY(window->isVisible());
         }
+        QCOMPARE(finished.size(), 0);
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!window->isVisible());
+        cleanup();
+
+        Start(100);
+        window->show();
+        QSignalSpy closed(window.get(), &QDialog::finished);
+        QVERIFY(window->close());
+        QCOMPARE(closed.size(), 1);
     }
 
   private:

@@ -13,6 +13,7 @@
 #include "net/CheckSchedule.h"
 #include "net/RouterProtocol.h"
 #include "platform/INotifier.h"
+#include "recording/FileErrorBox.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
 
@@ -27,6 +28,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
+class RecordingLine;
 class StatusPanel;
 
 // The monitor's main window. It owns everything that lives for the run, wires the store to
@@ -59,6 +61,8 @@ class CMainDlg : public QDialog, public INotifier {
     QComboBox& RouterBox() { return *routerBox; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
     QLabel& ListeningLine() { return *listeningLine; }
+    RecordingLine& RecordingState() { return *recordingLine; }
+    FileErrorBox& FileErrors() { return fileErrors; }
     CTipButton& ButtonAt(Button button) { return *buttons[button]; }
     CRecDlg& RecordDialog() { return recordDialog; }
     CSetupDlg& SetupDialog() { return *setupDialog; }
@@ -110,12 +114,15 @@ class CMainDlg : public QDialog, public INotifier {
     void OnStatusChanged();
     void OnRouterAdded();
     void OnRecordState();
+    void TickRecordings();
+    void ShowFileFailure(const FileFailure& failure);
     void OnCheckResponse();
     void OnRouterSelected();
     std::string SelectedRouter() const;
 
     const LanguageTable& language;
     MessageBoxReporter messageBoxes;
+    FileErrorBox fileErrors;
     IErrorReporter* errorReporter;
     QtMessagePump pump;
     CRouterStore store;
@@ -136,8 +143,9 @@ class CMainDlg : public QDialog, public INotifier {
     QComboBox* routerBox = nullptr;
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;
+    RecordingLine* recordingLine = nullptr;
     QTimer requestTimer;    // check requests to the routers reached directly
     QTimer broadcastTimer;  // check broadcast, fast until a router is known
-    QTimer recordTimer;     // recording time limits
+    QTimer recordTimer;     // recording time limits and the time left on the recording line
     QTimer lossTimer;       // refreshes the losses on the listening line
 };

@@ -39,7 +39,7 @@ void IngestStats::RecordNewRouters() {
         const std::string& address = store.Router(recordedRouters).ipAddress;
         store.StartRecording(
             address, (recordFolder + "/" + QString::fromStdString(address) + ".log").toStdString(),
-            0);
+            0, RecordClock::now());
     }
 }
 
