@@ -153,25 +153,35 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(reporter.reports.empty());
     }
 
-    // Found inside a drain: told after it, once, in one box that waits for nobody.
-    void aRecordingStoppedByAFailedWriteIsTold() {
+    // Found inside a drain: told after it, in one box that waits for nobody; a second
+    // recording that stops while the box is open is added to it.
+    void recordingsStoppedByAFailedWriteAreTold() {
+        QUdpSocket secondRouter;
+        QVERIFY(secondRouter.bind(QHostAddress("127.0.0.2"), 0));
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        const QString paths[] = {config.path() + "/first.log", config.path() + "/second.log"};
         Send("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
-        const QString path = config.path() + "/deleted.log";
-        ChooseInRecordDialog(path, /*saveOnly=*/false, 0);
-        window->Record();
-        QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
-        QVERIFY(QFile::remove(path));
+        secondRouter.writeDatagram("<130>t h second", QHostAddress::LocalHost, port);
+        QTRY_COMPARE(window->RouterBox().count(), 2);
+        for (int r = 0; r < 2; ++r) {
+            window->RouterBox().setCurrentIndex(r);
+            ChooseInRecordDialog(paths[r], /*saveOnly=*/false, 0);
+            window->Record();
+            QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
+            QVERIFY(QFile::remove(paths[r]));
+        }
         Send("<130>t h lost");
-        Send("<130>t h after the stop");
-        QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
         QTRY_VERIFY(window->FileErrors().OpenBox());
-        const QString text = window->FileErrors().OpenBox()->text();
-        QCOMPARE(text, "The recording of 127.0.0.1 into " + path +
-                           " has stopped: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + ".");
+        QCOMPARE(window->FileErrors().OpenBox()->text(),
+                 "The recording of 127.0.0.1 into " + paths[0] + " has stopped: " + reason + ".");
+        secondRouter.writeDatagram("<130>t h lost too", QHostAddress::LocalHost, port);
+        QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+        QTRY_VERIFY(window->FileErrors().OpenBox()->text().contains(paths[1]));
         QCOMPARE(VisibleMessageBoxes(), 1);
+        QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
         QVERIFY(window->RecordingState().isHidden());
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(paths[0]) && !QFile::exists(paths[1]));
     }
 
     void cancelledOrNamelessRecordChangesNothing() {
