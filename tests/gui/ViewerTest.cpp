@@ -1,5 +1,9 @@
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -8,7 +12,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,25 +149,124 @@ class ViewerTest : public QObject {
     void theCaptionNamesTheLastFileLoaded() {
         CViewDlg viewer(English());
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer"));
-        QVERIFY(Load(viewer, Write("empty.log", {})));
-        QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [empty.log]"));
-        QCOMPARE(Column(viewer, 0, kMessage), QStringList());
+        QVERIFY(Load(viewer, Write("first.log", Line(134, "a"))));
+        QVERIFY(Load(viewer, Write("second.log", Line(141, "b"))));
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [second.log]"));
     }
 
-    void aFileThatCannotBeOpenedShowsTheLoadFailedBox() {
-        CViewDlg viewer(English());
-        QVERIFY(Load(viewer, Write("a.log", Line(134, "shown"))));
-        QVERIFY(!Load(viewer, dir.filePath("missing.log")));
+    // A file with no line that a tab shows says so by name and leaves the viewer as it was.
+    void aFileWithoutLogLinesSaysSoAndChangesNothing() {
+        const QList<QPair<QString, QByteArray>> files = {
+            {"empty.log", {}},
+            {"status.log", Line(174, "status only") + Line(157, "call notice")},
+            {"unframed.log", "just some text\r\n"}};
+        for (const auto& [name, bytes] : files) {
+            CViewDlg viewer(English());
+            QVERIFY(Load(viewer, Write("shown.log", Line(134, "shown"))));
+            const QString path = Write(name, bytes);
+            QVERIFY2(!Load(viewer, path), qPrintable(name));
+            auto* box = viewer.findChild<QMessageBox*>(QStringLiteral("noLogLinesBox"));
+            QVERIFY2(box != nullptr && box->isVisible(), qPrintable(name));
+            QCOMPARE(box->text(), QDir::toNativeSeparators(path) + " holds no log lines.");
+            QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [shown.log]"));
+            QCOMPARE(Column(viewer, 0, kMessage), QStringList{"shown"});
+        }
+    }
 
-        auto* box = viewer.findChild<QMessageBox*>(QStringLiteral("loadFailedBox"));
-        QVERIFY(box != nullptr);
-        QCOMPARE(box->text(), QStringLiteral("Load log file failed."));
-        QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
-        QVERIFY(box->isVisible());
-        // Nothing else changed, and the next load may begin.
-        QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [a.log]"));
-        QCOMPARE(Column(viewer, 0, kMessage), QStringList{"shown"});
-        QVERIFY(viewer.findChild<QPushButton*>(QStringLiteral("loadButton"))->isEnabled());
+    // What cannot be loaded is named with the reason; a folder, a pipe or a device is refused
+    // without waiting on it.
+    void aFileThatCannotBeOpenedShowsTheLoadFailedBox() {
+        QVERIFY(mkfifo(QFile::encodeName(dir.filePath("pipe.log")).constData(), 0600) == 0);
+        const QList<QPair<QString, QString>> cases = {
+            {dir.filePath("missing.log"), "No such file or directory"},
+            {dir.path(), "it is not a regular file but a folder, pipe or device"},
+            {dir.filePath("pipe.log"), "it is not a regular file but a folder, pipe or device"},
+            {"/dev/zero", "it is not a regular file but a folder, pipe or device"}};
+        for (const auto& [path, reason] : cases) {
+            CViewDlg viewer(English());
+            QVERIFY(Load(viewer, Write("a.log", Line(134, "shown"))));
+            QVERIFY(!Load(viewer, path));
+
+            auto* box = viewer.findChild<QMessageBox*>(QStringLiteral("loadFailedBox"));
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->text(), QStringLiteral("Load log file failed."));
+            QCOMPARE(box->informativeText(),
+                     QDir::toNativeSeparators(path) + " cannot be read: " + reason + ".");
+            QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+            QVERIFY(box->isVisible());
+            // Nothing else changed, and the next load may begin.
+            QCOMPARE(viewer.windowTitle(), QStringLiteral("Log Viewer [a.log]"));
+            QCOMPARE(Column(viewer, 0, kMessage), QStringList{"shown"});
+            QVERIFY(viewer.findChild<QPushButton*>(QStringLiteral("loadButton"))->isEnabled());
+        }
+    }
+
+    // A loaded file changed behind the viewer is named in a notice, and its rows never show
+    // what the file holds now in place of what was loaded. A recording that appends is no
+    // change.
+    void aFileChangedSinceItWasLoadedIsNamedInANotice() {
+        CViewDlg viewer(English());
+        viewer.show();
+        auto* notice = viewer.findChild<QLabel*>(QStringLiteral("changedNotice"));
+        QVERIFY(notice != nullptr);
+        const QString path = Write("live.log", Line(134, "m1") + Line(134, "m2"));
+        QVERIFY(Load(viewer, path));
+        std::ofstream(path.toStdString(), std::ios::binary | std::ios::app)
+            << Line(134, "m3").toStdString();
+        viewer.CheckLoadedFiles();
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"m2", "m1"}));
+
+        // Rewritten in place with other entries of the same length at the same places.
+        std::fstream(path.toStdString(), std::ios::binary | std::ios::in | std::ios::out)
+            << (Line(134, "x1") + Line(134, "x2")).toStdString();
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"", ""}));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(notice->text().startsWith("live.log has changed since it was loaded"));
+        QVERIFY(!notice->accessibleName().isEmpty());
+    }
+
+    void aFileSavedOverKeepsItsRowsAndIsNamedInANotice() {
+        CViewDlg viewer(English());
+        viewer.show();
+        const QString path = Write("saved.log", Line(134, "old"));
+        QVERIFY(Load(viewer, path));
+        const QString newer = Write("saved.log.new", Line(134, "new"));
+        QVERIFY(std::rename(QFile::encodeName(newer).constData(),
+                            QFile::encodeName(path).constData()) == 0);
+        viewer.CheckLoadedFiles();
+        auto* notice = viewer.findChild<QLabel*>(QStringLiteral("changedNotice"));
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().startsWith("saved.log has changed"));
+        QCOMPARE(Column(viewer, 0, kMessage), QStringList{"old"});
+    }
+
+    // The open dialog takes a name typed without an extension as typed when that file exists,
+    // and as the log file of that name when only that one does.
+    void theOpenDialogTakesANameAsTyped() {
+        Write("mylog", Line(134, "a"));
+        Write("mylog.log", Line(134, "b"));
+        Write("other.log", Line(134, "c"));
+        const QList<QPair<QString, QString>> cases = {
+            {"mylog", "mylog"}, {"other", "other.log"}, {"mylog.log", "mylog.log"}};
+        for (const auto& [typed, chosen] : cases) {
+            QTimer typist;
+            QObject::connect(&typist, &QTimer::timeout, [&, typed = typed] {
+                QFileDialog* dialog = nullptr;
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible()) dialog = qobject_cast<QFileDialog*>(window);
+                    if (dialog != nullptr) break;
+                }
+                if (dialog == nullptr) return;
+                typist.stop();
+                dialog->setDirectory(dir.path());
+                // Typed into the name box, as a user would.
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            typist.start(10);
+            QCOMPARE(CViewDlg::ChooseLogFile(nullptr), dir.filePath(chosen));
+        }
     }
 
     void anUnreadableFileNamesTheCauseBeforeTheLoadFailedBox() {

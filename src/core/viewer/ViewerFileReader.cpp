@@ -133,6 +133,18 @@ ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::st
             std::make_shared<ViewerFileIndex>(std::move(file), std::move(arena), std::move(tabs))};
 }
 
+ViewerReadStatus StatusOf(ViewerLogFile::OpenError error) {
+    switch (error) {
+        case ViewerLogFile::OpenError::CannotOpen:
+            return ViewerReadStatus::CannotOpen;
+        case ViewerLogFile::OpenError::NotARegularFile:
+            return ViewerReadStatus::NotARegularFile;
+        case ViewerLogFile::OpenError::TooLarge:
+            return ViewerReadStatus::ReadFailed;
+    }
+    return ViewerReadStatus::CannotOpen;
+}
+
 }  // namespace
 
 unsigned ViewerReadPlan::DefaultThreads() {
@@ -142,10 +154,8 @@ unsigned ViewerReadPlan::DefaultThreads() {
 ViewerFileLoad ReadViewerFile(const std::filesystem::path& path, std::stop_token stop,
                               const ViewerReadPlan& plan) {
     auto opened = ViewerLogFile::Open(path);
-    if (const auto* error = std::get_if<ViewerLogFile::OpenError>(&opened)) {
-        return {*error == ViewerLogFile::OpenError::TooLarge ? ViewerReadStatus::ReadFailed
-                                                             : ViewerReadStatus::CannotOpen,
-                nullptr};
+    if (const auto* failure = std::get_if<ViewerLogFile::OpenFailure>(&opened)) {
+        return {StatusOf(failure->reason), nullptr, failure->systemError};
     }
     try {
         return ReadParts(std::get<ViewerLogFile>(std::move(opened)), plan, stop);

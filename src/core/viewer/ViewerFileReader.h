@@ -10,7 +10,10 @@
 
 enum class ViewerReadStatus {
     Loaded,
+    // The system refused to open the file; its error number says why.
     CannotOpen,
+    // A folder, a device, a pipe: refused before it is opened.
+    NotARegularFile,
     NotEnoughMemory,
     // A short read (the file shrank or the disk failed), or a file of 4 GiB or more.
     ReadFailed,
@@ -22,6 +25,8 @@ struct ViewerFileLoad {
     ViewerReadStatus status = ViewerReadStatus::Loaded;
     // The file and its rows; set when loaded.
     std::shared_ptr<const ViewerFileIndex> index;
+    // The system's error number when the file could not be opened.
+    int systemError = 0;
 };
 
 // How a file is read: on how many threads side by side, in parts no smaller than

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "store/LogFileFormat.h"
+#include "viewer/LineCheck.h"
 #include "viewer/LogFields.h"
 #include "viewer/SeparatorMasks.h"
 #include "viewer/ViewerTab.h"
@@ -83,8 +84,10 @@ class LineCutter {
 
   private:
     [[gnu::always_inline]] void AddEntry(size_t lineStart, size_t lineEnd) const {
-        const int tab = TabOfEntryLine(bytes.substr(lineStart, lineEnd - lineStart));
-        if (tab >= 0) rows[tab].Add(static_cast<uint32_t>(offset + lineStart), arena);
+        const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
+        const int tab = TabOfEntryLine(line);
+        if (tab >= 0)
+            rows[tab].Add(static_cast<uint32_t>(offset + lineStart), LineCheck(line), arena);
     }
 
     std::string_view bytes;

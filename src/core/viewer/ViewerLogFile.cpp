@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "files/PathKind.h"
 #include "viewer/LogLineCutting.h"
 
 namespace {
@@ -16,33 +17,55 @@ constexpr uint64_t kLengthLimit = uint64_t{1} << 32;
 // Enough for most lines in one read.
 constexpr size_t kFirstLineRead = 512;
 
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
 
-std::variant<ViewerLogFile, ViewerLogFile::OpenError> ViewerLogFile::Open(
+std::variant<ViewerLogFile, ViewerLogFile::OpenFailure> ViewerLogFile::Open(
     const std::filesystem::path& path) {
-    // Not blocking: a named pipe would otherwise wait here for a writer.
+    if (KindOfPath(path.string()) == PathKind::NotARegularFile) {
+        return OpenFailure{OpenError::NotARegularFile};
+    }
+    // Still not blocking: the path may have become a named pipe since it was looked at.
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) return OpenError::CannotOpen;
+    if (descriptor < 0) return OpenFailure{OpenError::CannotOpen, errno};
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return OpenError::CannotOpen;
+        return OpenFailure{OpenError::NotARegularFile};
     }
     const auto length = static_cast<uint64_t>(status.st_size);
     if (length >= kLengthLimit) {
         close(descriptor);
-        return OpenError::TooLarge;
+        return OpenFailure{OpenError::TooLarge};
     }
-    return ViewerLogFile(descriptor, length);
+    return ViewerLogFile(descriptor, length, path, {status.st_dev, status.st_ino, status.st_mtim});
 }
 
 ViewerLogFile::ViewerLogFile(ViewerLogFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), length(other.length) {}
+    : descriptor(std::exchange(other.descriptor, -1)),
+      length(other.length),
+      path(std::move(other.path)),
+      identity(other.identity) {}
 
 ViewerLogFile& ViewerLogFile::operator=(ViewerLogFile&& other) noexcept {
     std::swap(descriptor, other.descriptor);
     std::swap(length, other.length);
+    std::swap(path, other.path);
+    std::swap(identity, other.identity);
     return *this;
+}
+
+bool ViewerLogFile::ChangedSinceOpened() const {
+    struct stat atPath {};
+    struct stat opened {};
+    if (stat(path.c_str(), &atPath) != 0 || fstat(descriptor, &opened) != 0) return true;
+    if (atPath.st_dev != identity.device || atPath.st_ino != identity.inode) return true;
+    const auto size = static_cast<uint64_t>(opened.st_size);
+    if (size < length) return true;
+    return size == length && !SameTime(opened.st_mtim, identity.modified);
 }
 
 ViewerLogFile::~ViewerLogFile() {

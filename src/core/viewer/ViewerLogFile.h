@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+
+#include <sys/types.h>
 
 // A log file opened for the viewer: for reading only and shared, so that a recording can go
 // on appending to it, and kept open while its rows are shown, since their texts are read
@@ -13,15 +17,21 @@
 // opened; what arrives later waits for the next load.
 //
 // Reads go through the descriptor, never a mapping: a file that another program cuts short
-// or deletes then gives short reads, where a mapping would end the viewer. A deleted file
-// stays readable while it is open.
+// or deletes then gives short reads, where a mapping would end the viewer. A deleted file, or
+// one that a save replaced by renaming a new file over it, stays readable while it is open.
 class ViewerLogFile {
   public:
-    enum class OpenError { CannotOpen, TooLarge };
+    enum class OpenError { CannotOpen, NotARegularFile, TooLarge };
+    struct OpenFailure {
+        OpenError reason;
+        // The system's error number when the file could not be opened, else 0.
+        int systemError = 0;
+    };
 
-    // Opens a regular file; a file of 4 GiB or more is TooLarge, since its rows could not be
-    // told apart by 32-bit offsets and would not fit in memory anyway.
-    static std::variant<ViewerLogFile, OpenError> Open(const std::filesystem::path& path);
+    // Opens a regular file; anything else is refused before it is opened, since a pipe or a
+    // device could keep the reader waiting. A file of 4 GiB or more is TooLarge, since its
+    // rows could not be told apart by 32-bit offsets and would not fit in memory anyway.
+    static std::variant<ViewerLogFile, OpenFailure> Open(const std::filesystem::path& path);
 
     ViewerLogFile(ViewerLogFile&& other) noexcept;
     ViewerLogFile& operator=(ViewerLogFile&& other) noexcept;
@@ -37,9 +47,23 @@ class ViewerLogFile {
     // cuts it; none when the file no longer holds a complete line there.
     std::optional<std::string> ReadLine(uint64_t offset) const;
 
+    // Whether the file at the path is no longer the one opened with the bytes it had: another
+    // file (or none) is there now, it is shorter than when opened, or it was written to
+    // without growing. A recording that appends changes none of that.
+    bool ChangedSinceOpened() const;
+
   private:
-    ViewerLogFile(int descriptor, uint64_t length) : descriptor(descriptor), length(length) {}
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+    };
+
+    ViewerLogFile(int descriptor, uint64_t length, std::filesystem::path path, Identity identity)
+        : descriptor(descriptor), length(length), path(std::move(path)), identity(identity) {}
 
     int descriptor = -1;
     uint64_t length = 0;
+    std::filesystem::path path;
+    Identity identity;
 };

@@ -15,7 +15,7 @@ std::unique_ptr<ViewerRowArena> ViewerRowArena::ForFile(uint64_t fileLength, siz
     // Each part leaves a block of each tab partly filled.
     const size_t blocks =
         fileLength / kShortestEntryBytes / kRowsPerBlock + parts * kLogCategoryCount;
-    HugePageMapping memory(blocks * kRowsPerBlock * sizeof(uint32_t));
+    HugePageMapping memory(blocks * kBlockBytes);
     if (memory.Data() == nullptr) return nullptr;
     return std::unique_ptr<ViewerRowArena>(new ViewerRowArena(std::move(memory), blocks));
 }
@@ -25,5 +25,5 @@ uint32_t* ViewerRowArena::TakeBlock() {
     // The arena is sized for the most rows a file can hold: running out means the scan
     // found more entries than the bytes allow, which no file can make happen.
     if (block >= blocks) std::abort();
-    return reinterpret_cast<uint32_t*>(memory.Data()) + block * kRowsPerBlock;
+    return reinterpret_cast<uint32_t*>(memory.Data() + block * kBlockBytes);
 }

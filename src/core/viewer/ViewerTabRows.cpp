@@ -22,11 +22,20 @@ size_t ViewerTabRows::Count() const {
     return blocks.back().first + static_cast<size_t>(next - blocks.back().rows);
 }
 
-uint32_t ViewerTabRows::LineStart(size_t index) const {
+const ViewerTabRows::Block& ViewerTabRows::BlockOf(size_t index) const {
     // The last block whose first row is at or before `index`.
     const auto after =
         std::upper_bound(blocks.begin(), blocks.end(), index,
                          [](size_t i, const Block& block) { return i < block.first; });
-    const Block& block = *(after - 1);
+    return *(after - 1);
+}
+
+uint32_t ViewerTabRows::LineStart(size_t index) const {
+    const Block& block = BlockOf(index);
     return block.rows[index - block.first];
+}
+
+uint16_t ViewerTabRows::Check(size_t index) const {
+    const Block& block = BlockOf(index);
+    return ViewerRowArena::Checks(block.rows)[index - block.first];
 }

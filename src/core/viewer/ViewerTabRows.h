@@ -7,12 +7,15 @@
 #include "viewer/ViewerRowArena.h"
 
 // The entries of one viewer tab from one file, in file order, each kept as no more than the
-// offset where its line starts: the texts stay in the file until a row is drawn. The offsets
+// offset where its line starts and a check value of its line: the texts stay in the file
+// until a row is drawn. The offsets
 // fill blocks of an arena, so a million rows cost a few megabytes and are never copied.
 class ViewerTabRows {
   public:
-    void Add(uint32_t lineStart, ViewerRowArena& arena) {
+    void Add(uint32_t lineStart, uint16_t check, ViewerRowArena& arena) {
         if (next == limit) StartBlock(arena);
+        uint32_t* const block = limit - ViewerRowArena::kRowsPerBlock;
+        ViewerRowArena::Checks(block)[next - block] = check;
         *next++ = lineStart;
     }
 
@@ -23,6 +26,8 @@ class ViewerTabRows {
     size_t Count() const;
     // The line start of the entry at `index`, counted in file order.
     uint32_t LineStart(size_t index) const;
+    // The LineCheck of that entry's line.
+    uint16_t Check(size_t index) const;
 
   private:
     struct Block {
@@ -32,6 +37,7 @@ class ViewerTabRows {
     };
 
     void StartBlock(ViewerRowArena& arena);
+    const Block& BlockOf(size_t index) const;
 
     std::vector<Block> blocks;
     // The free part of the block being filled; both null when none is.

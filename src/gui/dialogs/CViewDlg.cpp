@@ -1,9 +1,12 @@
 #include "dialogs/CViewDlg.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,8 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "files/PathKind.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
+#include "viewer/LogFileChoice.h"
 #include "widgets/LanguageText.h"
 #include "widgets/ViewerTableModel.h"
 
@@ -28,6 +33,9 @@ constexpr std::array<const char*, kLogCategoryCount> kPageTitleKeys = {
 
 // The close button keeps at least this gap to the load button, however narrow the window.
 constexpr int kButtonGap = 3;
+
+// How often loaded files are looked at for changes: a stat of each and a read of a few rows.
+constexpr int kChangeCheckMs = 1000;
 
 // The first size of the window: 320 x 255 dialog units of its font.
 QSize InitialSize(const QFontMetrics& metrics) {
@@ -51,11 +59,21 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
       loadButton(new QPushButton(this)),
       closeButton(new QPushButton(this)),
       progress(new QProgressBar(this)),
+      changedNotice(new QLabel(this)),
       tabs(new QTabWidget(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(BuildButtonRow());
+    layout->addWidget(changedNotice);
     layout->addWidget(tabs, 1);
+    changedNotice->setObjectName(QStringLiteral("changedNotice"));
+    changedNotice->setAccessibleName(QStringLiteral("File changed"));
+    changedNotice->setTextFormat(Qt::PlainText);
+    changedNotice->setWordWrap(true);
+    changedNotice->setContentsMargins(10, 0, 5, 0);
+    changedNotice->hide();
+    changeCheck.setInterval(kChangeCheckMs);
+    connect(&changeCheck, &QTimer::timeout, this, &CViewDlg::CheckLoadedFiles);
     BuildPages();
     SetTexts();
     connect(loadButton, &QPushButton::clicked, this, &CViewDlg::LoadFile);
@@ -114,11 +132,15 @@ void CViewDlg::SetTexts() {
 QString CViewDlg::ChooseLogFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Any name is taken and the extension added only where the typed name names nothing: the
+    // dialog's own default suffix would turn an existing "mylog" into "mylog.log". A name that
+    // names nothing at all is then reported by the load.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Syslog file (*.log)"), QStringLiteral("(*.*) (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("log"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    return QFile::decodeName(
+        QByteArray::fromStdString(LogFileToOpen(QFile::encodeName(chosen).toStdString())));
 }
 
 void CViewDlg::LoadFile() {
@@ -135,23 +157,47 @@ void CViewDlg::LoadPath(const QString& path) {
 
 void CViewDlg::OnFileRead() {
     ViewerFileLoad load = loader.TakeLoad();
+    const bool loaded = load.status == ViewerReadStatus::Loaded && !load.index->HasNoRows();
     if (load.status != ViewerReadStatus::Loaded) {
-        ReportFailure(load.status);
-        SetLoading(false);
-        emit LoadEnded(false);
-        return;
+        ReportFailure(load);
+    } else if (load.index->HasNoRows()) {
+        // Nothing to add: the caption keeps naming the file whose rows are shown.
+        ShowBox(QStringLiteral("noLogLinesBox"), LanguageText(language, "VR_Title"),
+                LanguageText(language, "VR_NoLogLines").arg(QDir::toNativeSeparators(loadingPath)));
+    } else {
+        AddLoadedFile(std::move(load.index));
     }
-    for (ViewerTableModel* model : models) model->AddRowsAbove(load.index);
-    setWindowTitle(QStringLiteral("%1 [%2]").arg(LanguageText(language, "VR_Title"),
-                                                 QFileInfo(loadingPath).fileName()));
     SetLoading(false);
-    emit LoadEnded(true);
+    emit LoadEnded(loaded);
 }
 
-void CViewDlg::ReportFailure(ViewerReadStatus status) {
-    switch (status) {
+void CViewDlg::AddLoadedFile(std::shared_ptr<const ViewerFileIndex> index) {
+    for (ViewerTableModel* model : models) model->AddRowsAbove(index);
+    const QString name = QFileInfo(loadingPath).fileName();
+    setWindowTitle(QStringLiteral("%1 [%2]").arg(LanguageText(language, "VR_Title"), name));
+    loadedFiles.push_back({std::move(index), name});
+    changeCheck.start();
+}
+
+void CViewDlg::CheckLoadedFiles() {
+    QStringList changed;
+    for (LoadedFile& file : loadedFiles) {
+        // Once changed, a file stays so for this viewer: its rows are those loaded.
+        if (!file.changed) file.changed = file.index->ChangedSinceLoaded();
+        if (file.changed && !changed.contains(file.name)) changed << file.name;
+    }
+    if (changed.isEmpty()) return;
+    changedNotice->setText(
+        LanguageText(language, "VR_FileChanged").arg(changed.join(QStringLiteral(", "))));
+    changedNotice->show();
+}
+
+void CViewDlg::ReportFailure(const ViewerFileLoad& load) {
+    switch (load.status) {
         case ViewerReadStatus::CannotOpen:
-            return ShowLoadFailed();
+            return ShowLoadFailed(QString::fromStdString(SystemErrorText(load.systemError)));
+        case ViewerReadStatus::NotARegularFile:
+            return ShowLoadFailed(LanguageText(language, "VR_NotRegularFile"));
         case ViewerReadStatus::NotEnoughMemory:
             return ShowCauseThenLoadFailed(QStringLiteral("Not enough memory!"));
         case ViewerReadStatus::ReadFailed:
@@ -167,12 +213,16 @@ void CViewDlg::ShowCauseThenLoadFailed(const QString& cause) {
     // The load-failed box follows once the user has read the cause.
     QMessageBox* box =
         ShowBox(QStringLiteral("readFailureBox"), QGuiApplication::applicationDisplayName(), cause);
-    connect(box, &QMessageBox::finished, this, &CViewDlg::ShowLoadFailed);
+    connect(box, &QMessageBox::finished, this, [this] { ShowLoadFailed(); });
 }
 
-void CViewDlg::ShowLoadFailed() {
-    ShowBox(QStringLiteral("loadFailedBox"), LanguageText(language, "Error_Titel"),
-            LanguageText(language, "SD_LoadFailed"));
+void CViewDlg::ShowLoadFailed(const QString& reason) {
+    QMessageBox* box =
+        ShowBox(QStringLiteral("loadFailedBox"), LanguageText(language, "Error_Titel"),
+                LanguageText(language, "SD_LoadFailed"));
+    if (reason.isEmpty()) return;
+    box->setInformativeText(
+        LanguageText(language, "VR_CannotRead").arg(QDir::toNativeSeparators(loadingPath), reason));
 }
 
 QMessageBox* CViewDlg::ShowBox(const QString& name, const QString& caption, const QString& text) {

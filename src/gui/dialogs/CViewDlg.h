@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "dialogs/ViewerFileLoader.h"
 #include "store/LogCategory.h"
 
 class CLogPage;
 class LanguageTable;
+class QLabel;
 class QMessageBox;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +27,10 @@ class ViewerTableModel;
 // insert, reading their texts from the file only as they are drawn: a file of a million
 // lines freezes no window. The load button stays disabled and a busy bar runs until the
 // load has ended.
+//
+// A loaded file that changes afterwards (replaced, cut short, rewritten) is noticed within a
+// second, and a notice above the tabs names it; its rows never show what the file holds now
+// in place of what was loaded.
 class CViewDlg : public QDialog {
     Q_OBJECT
   public:
@@ -46,11 +54,15 @@ class CViewDlg : public QDialog {
     void LoadPath(const QString& path);
     bool IsLoading() const { return loading; }
 
+    // Looks whether a loaded file has changed since it was loaded and names those that have
+    // in the notice. Runs every second while files are loaded.
+    void CheckLoadedFiles();
+
     CLogPage& Page(LogCategory category) { return *pages[static_cast<size_t>(category)]; }
 
   signals:
     // A load has ended: `loaded` when the file was read and all its rows are in the tabs;
-    // otherwise the failure boxes are open.
+    // otherwise a box says why not (the file holds no log lines, or cannot be read).
     void LoadEnded(bool loaded);
 
   private:
@@ -59,9 +71,10 @@ class CViewDlg : public QDialog {
     void SetTexts();
     void LoadFile();
     void OnFileRead();
-    void ReportFailure(ViewerReadStatus status);
+    void AddLoadedFile(std::shared_ptr<const ViewerFileIndex> index);
+    void ReportFailure(const ViewerFileLoad& load);
     void ShowCauseThenLoadFailed(const QString& cause);
-    void ShowLoadFailed();
+    void ShowLoadFailed(const QString& reason = {});
     QMessageBox* ShowBox(const QString& name, const QString& caption, const QString& text);
     void SetLoading(bool loading);
 
@@ -74,9 +87,18 @@ class CViewDlg : public QDialog {
     QPushButton* loadButton;
     QPushButton* closeButton;
     QProgressBar* progress;
+    QLabel* changedNotice;
     QTabWidget* tabs;
     std::array<CLogPage*, kLogCategoryCount> pages{};
     std::array<ViewerTableModel*, kLogCategoryCount> models{};
 
     ViewerFileLoader loader;
+
+    struct LoadedFile {
+        std::shared_ptr<const ViewerFileIndex> index;
+        QString name;
+        bool changed = false;
+    };
+    std::vector<LoadedFile> loadedFiles;
+    QTimer changeCheck;
 };

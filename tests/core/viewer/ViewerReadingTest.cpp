@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "store/Classification.h"
 #include "store/LogFileFormat.h"
 #include "viewer/LogFields.h"
 #include "viewer/LogLineCutting.h"
@@ -137,7 +141,7 @@ struct PriorityCase {
 
 class PriorityRule : public testing::TestWithParam<PriorityCase> {};
 
-TEST_P(PriorityRule, OnlyNoticesAndInformationOfTheRouterFacilitiesShow) {
+TEST_P(PriorityRule, ALineShowsInTheTabTheLivePagesFileItOn) {
     EXPECT_EQ(ViewerTabOfPriority(ReadPriority(GetParam().field)), GetParam().tab)
         << "field \"" << GetParam().field << "\"";
     // The scanner reads the recorder's three digits its own way; a line must land alike.
@@ -149,13 +153,15 @@ TEST_P(PriorityRule, OnlyNoticesAndInformationOfTheRouterFacilitiesShow) {
 INSTANTIATE_TEST_SUITE_P(
     Priorities, PriorityRule,
     testing::Values(
-        // Facility 16 to 20, severity 5 and 6, each to its own tab.
-        PriorityCase{"133", 0}, PriorityCase{"134", 0}, PriorityCase{"141", 1},
-        PriorityCase{"150", 2}, PriorityCase{"157", 3}, PriorityCase{"165", 4},
+        // Firewall lines of every severity, warnings (132) among them.
+        PriorityCase{"128", 0}, PriorityCase{"132", 0}, PriorityCase{"133", 0},
+        PriorityCase{"134", 0}, PriorityCase{"135", 0},
+        // VPN notices; user access, call and WAN information.
+        PriorityCase{"141", 1}, PriorityCase{"150", 2}, PriorityCase{"158", 3},
         PriorityCase{"166", 4},
-        // Other severities of the same facilities, kept by the live pages, are not shown.
-        PriorityCase{"128", -1}, PriorityCase{"132", -1}, PriorityCase{"135", -1},
-        PriorityCase{"163", -1},
+        // Other severities of those facilities, which the live pages drop too.
+        PriorityCase{"142", -1}, PriorityCase{"149", -1}, PriorityCase{"157", -1},
+        PriorityCase{"163", -1}, PriorityCase{"165", -1},
         // Neighbouring facilities: 15 and the status reports of 21.
         PriorityCase{"126", -1}, PriorityCase{"173", -1}, PriorityCase{"174", -1},
         // The C library's reading: blanks, a sign, digits up to the first other byte.
@@ -355,7 +361,7 @@ class ViewerFile : public testing::Test {
 TEST_F(ViewerFile, EachTabListsItsEntriesLastFirst) {
     const auto index =
         Load(Write("a.log", Line("158", "1", "h", "a") + Line("134", "2", "h", "fw") +
-                                Line("157", "3", "h", "b") + Line("132", "4", "h", "hidden") +
+                                Line("158", "3", "h", "b") + Line("157", "4", "h", "hidden") +
                                 Line("158", "5", "h", "c")));
     EXPECT_EQ(Messages(*index, LogCategory::Call), (Strings{"c", "b", "a"}));
     EXPECT_EQ(Messages(*index, LogCategory::Firewall), (Strings{"fw"}));
@@ -375,7 +381,7 @@ TEST_F(ViewerFile, WhatTheRecorderWritesReadsBack) {
             entry.host = "R" + std::to_string(facility);
             entry.text = "text ~!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}" + std::to_string(severity);
             AppendLogLine(file, entry);
-            if (facility <= kLastLogFacility && (severity == 5 || severity == 6)) {
+            if (DestinationOf(facility, severity) == Destination::Log) {
                 auto& rows = expected[facility - kFirstLogFacility];
                 rows.insert(rows.begin(), Texts{entry.time, entry.host, entry.text});
             }
@@ -422,13 +428,25 @@ TEST_F(ViewerFile, SmallFilesInManyPartsGiveTheRowsOfTheWholeBytes) {
 }
 
 TEST_F(ViewerFile, FilesThatCannotBeReadSayWhy) {
-    EXPECT_EQ(ReadViewerFile(dir / "missing.log").status, ViewerReadStatus::CannotOpen);
-    EXPECT_EQ(ReadViewerFile(dir).status, ViewerReadStatus::CannotOpen);
+    const ViewerFileLoad missing = ReadViewerFile(dir / "missing.log");
+    EXPECT_EQ(missing.status, ViewerReadStatus::CannotOpen);
+    EXPECT_EQ(missing.systemError, ENOENT);
+    EXPECT_EQ(ReadViewerFile(dir).status, ViewerReadStatus::NotARegularFile);
     // A named pipe is no log file; opening it must not wait for a writer.
     ASSERT_EQ(mkfifo((dir / "pipe.log").c_str(), 0600), 0);
-    EXPECT_EQ(ReadViewerFile(dir / "pipe.log").status, ViewerReadStatus::CannotOpen);
+    EXPECT_EQ(ReadViewerFile(dir / "pipe.log").status, ViewerReadStatus::NotARegularFile);
+    EXPECT_EQ(ReadViewerFile("/dev/zero").status, ViewerReadStatus::NotARegularFile);
+    if (geteuid() != 0) {
+        const fs::path locked = Write("locked.log", Line("134", "t", "h", "m"));
+        fs::permissions(locked, fs::perms::none);
+        const ViewerFileLoad refused = ReadViewerFile(locked);
+        EXPECT_EQ(refused.status, ViewerReadStatus::CannotOpen);
+        EXPECT_EQ(refused.systemError, EACCES);
+    }
     const auto empty = Load(Write("empty.log", ""));
-    EXPECT_EQ(empty->RowCount(LogCategory::Firewall), 0u);
+    EXPECT_TRUE(empty->HasNoRows());
+    EXPECT_TRUE(Load(Write("status.log", Line("174", "t", "h", "status only")))->HasNoRows());
+    EXPECT_FALSE(Load(Write("one.log", Line("166", "t", "h", "wan")))->HasNoRows());
     // 4 GiB and more is refused before a byte is read; a sparse file costs no disk.
     const fs::path huge = Write("huge.log", "");
     fs::resize_file(huge, uint64_t{1} << 32);
@@ -464,6 +482,61 @@ TEST_F(ViewerFile, RowsAreShownFromTheFileAsItWasWhenOpened) {
               (std::vector<Texts>{{}, {"t1", "h1", "m1"}}));
     fs::resize_file(cut, 0);
     EXPECT_EQ(TabTexts(*cutIndex, LogCategory::Firewall), (std::vector<Texts>{{}, {}}));
+}
+
+// A file changed behind the viewer: each way of changing it either keeps the rows as they were
+// loaded or shows them empty, never another entry in a row's place, and the change is told.
+// Only appending, as a recording does, is no change.
+struct FileChange {
+    const char* name;
+    std::function<void(const fs::path& path)> change;
+    bool changed;
+    std::vector<Texts> rows;
+};
+
+TEST_F(ViewerFile, AChangedFileIsToldAndNeverShowsOtherEntries) {
+    const std::string loaded = Line("134", "t1", "h1", "m1") + Line("134", "t2", "h2", "m2");
+    // The same length and the same line starts, other entries.
+    const std::string sameShape = Line("134", "t1", "h1", "x1") + Line("134", "t2", "h2", "x2");
+    const std::vector<Texts> asLoaded = {{"t2", "h2", "m2"}, {"t1", "h1", "m1"}};
+    const auto writeOver = [](const fs::path& path, const std::string& bytes) {
+        std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+    };
+    const std::vector<FileChange> changes = {
+        {"appended",
+         [](const fs::path& path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << Line("134", "t3", "h", "m3");
+         },
+         false, asLoaded},
+        {"saved over by a rename",
+         [&](const fs::path& path) {
+             const fs::path saved = path.string() + ".new";
+             std::ofstream(saved, std::ios::binary) << sameShape;
+             fs::rename(saved, path);
+         },
+         true, asLoaded},
+        {"deleted", [](const fs::path& path) { fs::remove(path); }, true, asLoaded},
+        {"cut short",
+         [&](const fs::path& path) { fs::resize_file(path, Line("134", "t1", "h1", "m1").size()); },
+         true,
+         {{}, {"t1", "h1", "m1"}}},
+        {"rewritten in place",
+         [&](const fs::path& path) { writeOver(path, sameShape); },
+         true,
+         {{}, {}}},
+        {"rewritten in place and longer",
+         [&](const fs::path& path) { writeOver(path, sameShape + Line("134", "t3", "h", "m3")); },
+         true,
+         {{}, {}}},
+    };
+    for (const FileChange& change : changes) {
+        const fs::path path = Write("changing.log", loaded);
+        const auto index = Load(path);
+        EXPECT_FALSE(index->ChangedSinceLoaded()) << change.name;
+        change.change(path);
+        EXPECT_EQ(index->ChangedSinceLoaded(), change.changed) << change.name;
+        EXPECT_EQ(TabTexts(*index, LogCategory::Firewall), change.rows) << change.name;
+    }
 }
 
 }  // namespace
