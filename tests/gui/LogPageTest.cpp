@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <string_view>
 
@@ -62,33 +63,69 @@ class LogPageTest : public QObject {
         QCOMPARE(Titles(page.List()), titles);
     }
 
-    void columnWidthsFollowTheListWidth_data() {
-        QTest::addColumn<int>("listWidth");
-        QTest::newRow("wide") << 503;
-        QTest::newRow("narrow enough to lose the host column") << 10;
+    // Time and host are as wide as their texts, the message takes the rest, and the columns
+    // follow the list as the window grows or shrinks.
+    void columnsFitTheListAndFollowIt_data() {
+        QTest::addColumn<int>("firstWidth");
+        QTest::addColumn<int>("laterWidth");
+        QTest::newRow("enlarged") << 503 << 900;
+        QTest::newRow("made smaller") << 900 << 400;
+        QTest::newRow("narrow enough to squeeze time and host") << 10 << 30;
     }
 
-    void columnWidthsFollowTheListWidth() {
-        QFETCH(int, listWidth);
+    void columnsFitTheListAndFollowIt() {
+        QFETCH(int, firstWidth);
+        QFETCH(int, laterWidth);
         const LanguageTable table;
         CLogPage page;
         page.SetLanguageTable(&table);
-        page.List().setFixedWidth(listWidth);
+        page.View().InsertTop("Jan 22 23:59:58", "gateway.example.net", "short");
+        page.Model().Flush();
+        QTreeView& list = page.List();
+        list.setFixedWidth(firstWidth);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 
-        QTreeView& list = page.List();
-        const int w = list.viewport()->width();
-        QCOMPARE(list.columnWidth(0), w * 2 / 10);
-        QCOMPARE(list.columnWidth(1), w / 10);
-        QCOMPARE(list.columnWidth(2), w);
-        if (listWidth <= 10) {
-            QVERIFY2(w <= 9, "the case must really be narrow");
-            QCOMPARE(list.columnWidth(1), 0);
-        } else {
-            // 130 % of the width: the list scrolls sideways.
-            QVERIFY(list.horizontalScrollBar()->maximum() > 0);
+        for (const int width : {firstWidth, laterWidth}) {
+            list.setFixedWidth(width);
+            QTRY_COMPARE(list.width(), width);
+            const int w = list.viewport()->width();
+            QCOMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), w);
+            QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+            if (w < 300) {
+                QVERIFY(list.columnWidth(0) <= w / 3 && list.columnWidth(1) <= w / 3);
+                continue;
+            }
+            const QFontMetrics metrics = list.fontMetrics();
+            QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance("Jan 22 23:59:58"));
+            QVERIFY(list.columnWidth(1) > metrics.horizontalAdvance("gateway.example.net"));
+            QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance("####"));
         }
+    }
+
+    // A text that its column cuts shows whole in its tooltip; one that fits has none.
+    void aCutTextShowsWholeInItsTooltip() {
+        const LanguageTable table;
+        CLogPage page;
+        page.SetLanguageTable(&table);
+        const std::string longText(400, 'x');
+        page.View().InsertTop("t", "h", longText);
+        page.Model().Flush();
+        page.List().setFixedWidth(300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTreeView& list = page.List();
+
+        const auto tipAt = [&](int column) {
+            const QRect cell = list.visualRect(list.model()->index(0, column));
+            QHelpEvent help(QEvent::ToolTip, cell.center(),
+                            list.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(list.viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // The fitting cell first: a tooltip once shown lingers a moment after it is hidden.
+        QCOMPARE(tipAt(0), QString());
+        QCOMPARE(tipAt(2), QString::fromStdString(longText));
     }
 
     void rowsAddedToAHiddenTabAreThereWhenItIsShown() {
@@ -117,8 +154,9 @@ class LogPageTest : public QObject {
         QCOMPARE(list.model()->rowCount(), 3);
         QCOMPARE(RowTexts(list, 0), (QStringList{"t5", "h5", "m5"}));
         QCOMPARE(RowTexts(list, 2), (QStringList{"t3", "h3", "m3"}));
-        // Its columns were sized at its first show, to its own width.
-        QCOMPARE(list.columnWidth(2), list.viewport()->width());
+        // Its columns fill its own width, though it was hidden while the window was laid out.
+        QCOMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2),
+                 list.viewport()->width());
     }
 
     void viewOperationsReachTheList() {

@@ -260,6 +260,18 @@ class LogTableModelTest : public QObject {
             Qt::Alignment(model.data(model.index(0, 2), Qt::TextAlignmentRole).toInt());
         QVERIFY(alignment & Qt::AlignLeft);
     }
+
+    // Each cell's tooltip is its whole text, for a column that cuts it.
+    void eachCellsTooltipIsItsWholeText() {
+        LogTableModel model;
+        model.InsertTop("Jan  2 03:04:05", "caf\xe9", std::string(2000, 'm'));
+        model.Flush();
+        QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
+                 QString("Jan  2 03:04:05"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(),
+                 QString::fromUtf8("café"));
+        QCOMPARE(model.data(model.index(0, 2), Qt::ToolTipRole).toString(), QString(2000, 'm'));
+    }
 };
 
 QTEST_MAIN(LogTableModelTest)

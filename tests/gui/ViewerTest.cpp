@@ -336,6 +336,37 @@ class ViewerTest : public QObject {
         QVERIFY(close->geometry().left() - load->geometry().right() - 1 >= 3);
     }
 
+    // Every tab's columns fill the window when the tab is first shown and follow it: time and
+    // host as wide as their texts, the message the rest, whose whole text is its tooltip.
+    void everyTabsColumnsFitTheWindowAndFollowIt() {
+        CViewDlg viewer(English());
+        viewer.resize(700, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QByteArray time = "Jan 22 23:59:58";
+        const QByteArray host = "gateway.example.net";
+        QVERIFY(Load(
+            viewer, Write("fit.log", Line(134, "fw", time, host) + Line(158, "call", time, host))));
+        auto* tabs = viewer.findChild<QTabWidget*>(QStringLiteral("logTabs"));
+        for (const int width : {700, 1000, 600}) {
+            viewer.resize(width, 500);
+            QTRY_COMPARE(viewer.width(), width);
+            for (const LogCategory tab : {LogCategory::Firewall, LogCategory::Call}) {
+                tabs->setCurrentIndex(static_cast<int>(tab));
+                QTreeView& list = viewer.Page(tab).List();
+                QTRY_VERIFY(list.isVisible());
+                QTRY_COMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2),
+                             list.viewport()->width());
+                const QFontMetrics metrics = list.fontMetrics();
+                QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(time));
+                QVERIFY(list.columnWidth(1) > metrics.horizontalAdvance(host));
+            }
+        }
+        const QAbstractItemModel& model = *viewer.Page(LogCategory::Call).List().model();
+        QCOMPARE(model.index(0, kMessage).data(Qt::ToolTipRole).toString(), QStringLiteral("call"));
+        QCOMPARE(model.index(0, 1).data(Qt::ToolTipRole).toString(), QString(host));
+    }
+
     void eachViewerIsAWindowOfItsOwn() {
         QPointer<CViewDlg> first = CViewDlg::Open(English());
         QPointer<CViewDlg> second = CViewDlg::Open(English());

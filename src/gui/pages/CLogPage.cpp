@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 
@@ -15,20 +17,14 @@ enum Column { kTime, kHost, kMessage };
 CLogPage::CLogPage(QWidget* parent) : QWidget(parent), list(this) {
     list.setAccessibleName(QStringLiteral("Log list"));
     list.setModel(&model);
-    list.setItemDelegate(&gridLines);
-    list.setUniformRowHeights(true);
-    list.setRootIsDecorated(false);
-    list.setItemsExpandable(false);
     list.setAlternatingRowColors(false);
-    list.setSelectionBehavior(QAbstractItemView::SelectRows);
     list.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list.setAllColumnsShowFocus(true);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The message column is as wide as the list on purpose; stretching would undo that, and
-    // a narrow list must be able to give the host column no width at all.
-    list.header()->setStretchLastSection(false);
+    // A narrow list must be able to give the host column no width at all.
     list.header()->setMinimumSectionSize(0);
     list.header()->setSectionsMovable(false);
+    list.SetWidthRule([this](int width) { return ColumnWidths(width); },
+                      ReportListView::WidthOf::Rows);
     model.SetView(&list);
 
     auto* layout = new QVBoxLayout(this);
@@ -39,12 +35,11 @@ CLogPage::CLogPage(QWidget* parent) : QWidget(parent), list(this) {
 void CLogPage::InitPage() {
     initialised = true;
     SetColumnTitles();
-    SetColumnWidths();
+    list.ApplyWidthRule();
 }
 
 void CLogPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The list has its real size by now: children get theirs before the parent's show event.
     if (!initialised) InitPage();
 }
 
@@ -54,9 +49,10 @@ void CLogPage::SetColumnTitles() {
                      LanguageText(*language, "Log_Message"));
 }
 
-void CLogPage::SetColumnWidths() {
-    const int width = list.viewport()->width();
-    list.setColumnWidth(kTime, width * 2 / 10);
-    list.setColumnWidth(kHost, width / 10);
-    list.setColumnWidth(kMessage, width);
+QList<int> CLogPage::ColumnWidths(int width) const {
+    // The message keeps a third of the width at least: it is what the reader came for.
+    const int most = width / 3;
+    const int time = std::min(list.WidthOfTexts(kTime), most);
+    const int host = std::min(list.WidthOfTexts(kHost), most);
+    return {time, host, std::max(width - time - host, 0)};
 }

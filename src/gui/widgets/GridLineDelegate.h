@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws each cell as usual, then its right and bottom edges as grid lines, so that a tree
-// view over a flat model reads like a report list with a grid.
+// view over a flat model reads like a report list with a grid. A cell whose text is cut
+// shows it whole in its tooltip; a cell that shows all of it has none.
 class GridLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -11,4 +12,6 @@ class GridLineDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 };

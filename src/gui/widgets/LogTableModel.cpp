@@ -132,7 +132,8 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
-    if (role != Qt::DisplayRole) return {};
+    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     // The view's rows sit below the rows it has not been told about yet.
     const Row& row = rows[static_cast<size_t>(pendingInserts + index.row())];
     return LogColumnText(index.column(), row.time, row.host, row.text);

@@ -53,7 +53,8 @@ const ViewerRow& ViewerTableModel::RowAt(int row) const {
 QVariant ViewerTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows || index.column() >= kColumnCount) return {};
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
-    if (role != Qt::DisplayRole) return {};
+    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const ViewerRow& row = RowAt(index.row());
     return LogColumnText(index.column(), row.time, row.host, row.text);
 }
