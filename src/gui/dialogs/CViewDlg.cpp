@@ -181,15 +181,18 @@ void CViewDlg::AddLoadedFile(std::shared_ptr<const ViewerFileIndex> index) {
 
 void CViewDlg::CheckLoadedFiles() {
     QStringList changed;
+    bool newlyChanged = false;
     for (LoadedFile& file : loadedFiles) {
         // Once changed, a file stays so for this viewer: its rows are those loaded.
-        if (!file.changed) file.changed = file.index->ChangedSinceLoaded();
+        if (!file.changed && file.index->ChangedSinceLoaded()) file.changed = newlyChanged = true;
         if (file.changed && !changed.contains(file.name)) changed << file.name;
     }
-    if (changed.isEmpty()) return;
+    if (!newlyChanged) return;
     changedNotice->setText(
         LanguageText(language, "VR_FileChanged").arg(changed.join(QStringLiteral(", "))));
     changedNotice->show();
+    // Rows drawn before the change may no longer match the file: they are read again.
+    for (CLogPage* page : pages) page->List().viewport()->update();
 }
 
 void CViewDlg::ReportFailure(const ViewerFileLoad& load) {
