@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -12,14 +13,12 @@
 // separators at least, so a word fits at both ends.
 inline uint16_t LineCheck(std::string_view line) {
     const auto word = [&](size_t at) {
-        uint64_t w = 0;
+        uint64_t w;
         std::memcpy(&w, line.data() + std::min(at, line.size() - 8), sizeof w);
         return w;
     };
-    uint64_t h = line.size();
-    for (const uint64_t w : {word(0), word(8), word(16), word(line.size() - 8)}) {
-        h = (h ^ w) * 0x9E3779B97F4A7C15;
-        h ^= h >> 29;
-    }
-    return static_cast<uint16_t>(h >> 48);
+    // One multiply spreads every bit of the mix into the top bits that are kept.
+    const uint64_t mix = line.size() ^ word(0) ^ std::rotl(word(8), 16) ^ std::rotl(word(16), 32) ^
+                         std::rotl(word(line.size() - 8), 48);
+    return static_cast<uint16_t>((mix * 0x9E3779B97F4A7C15) >> 48);
 }
