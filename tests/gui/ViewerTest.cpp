@@ -358,8 +358,8 @@ class ViewerTest : public QObject {
                 QTRY_COMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2),
                              list.viewport()->width());
                 const QFontMetrics metrics = list.fontMetrics();
-                QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(time));
-                QVERIFY(list.columnWidth(1) > metrics.horizontalAdvance(host));
+                QTRY_VERIFY(list.columnWidth(0) > metrics.horizontalAdvance(time));
+                QTRY_VERIFY(list.columnWidth(1) > metrics.horizontalAdvance(host));
             }
         }
         const QAbstractItemModel& model = *viewer.Page(LogCategory::Call).List().model();

@@ -34,13 +34,21 @@ void ReportListView::resizeEvent(QResizeEvent* event) {
     ApplyWidthRule();
 }
 
+void ReportListView::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    if (widthsPending) ApplyWidthRule();
+}
+
 void ReportListView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QTreeView::rowsInserted(parent, start, end);
+    // Before the rows are first drawn, so that they are drawn once, in their columns.
     if (model()->rowCount(parent) == end - start + 1) ApplyWidthRule();
 }
 
 void ReportListView::ApplyWidthRule() {
     if (!widthRule) return;
+    widthsPending = !isVisible();
+    if (widthsPending) return;
     const QList<int> widths = widthRule(basis == WidthOf::Rows ? viewport()->width() : width());
     for (int column = 0; column < widths.size(); ++column) {
         setColumnWidth(column, widths[column]);

@@ -19,7 +19,9 @@ class ReportListView : public QTreeView {
     explicit ReportListView(QWidget* parent = nullptr);
 
     void SetWidthRule(WidthRule rule, WidthOf basis = WidthOf::List);
-    // Sets the widths by the rule again, for a rule that also weighs the texts shown.
+    // Sets the widths by the rule again, for a rule that also weighs the texts shown. A list
+    // out of sight (a tab behind another) is measured when it is shown: measuring lays out
+    // its rows, which a list that is not drawn would otherwise never pay for.
     void ApplyWidthRule();
 
     // The width a column needs for its title and the texts of the rows in sight, which are
@@ -28,10 +30,13 @@ class ReportListView : public QTreeView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
-    // The first rows of an empty list are measured at once, for a rule that weighs texts.
+    void showEvent(QShowEvent* event) override;
+    // The first rows of an empty list are measured, for a rule that weighs texts.
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
   private:
     WidthRule widthRule;
     WidthOf basis = WidthOf::List;
+    // The widths wait for the list to be shown.
+    bool widthsPending = false;
 };
