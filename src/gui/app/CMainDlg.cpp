@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -25,6 +26,8 @@
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
 #include "pages/CPortPage.h"
+#include "recording/FileFailureText.h"
+#include "recording/RecordingLine.h"
 #include "syslog/SyslogDatagram.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
@@ -34,8 +37,8 @@
 
 namespace {
 
-// Counts down the recording time limits.
-constexpr int kRecordTickMs = 60000;
+// Ends time-limited recordings to the second and counts their time left down on screen.
+constexpr int kRecordTickMs = 1000;
 // How often the listening line looks for lost datagrams.
 constexpr int kLossRefreshMs = 1000;
 
@@ -48,14 +51,15 @@ constexpr std::array<const char*, kLogCategoryCount + 2> kTabKeys = {
     "FireWall_Page", "VPN_Page",         "User_Access_Page", "Call_Log_Page",
     "WAN_Log_Page",  "Client_Info_Page", "Client_Port_Page"};
 
-QString OpenFailureReason(CSyslogSocket::OpenResult result) {
+// The reason a port cannot be listened on, and what the user can do about it.
+QString OpenFailureReason(CSyslogSocket::OpenResult result, const LanguageTable& language) {
     switch (result) {
         case CSyslogSocket::OpenResult::PermissionDenied:
-            return ": permission denied";
+            return ": permission denied: " + LanguageText(language, "ML_LowPortAdvice");
         case CSyslogSocket::OpenResult::PortInUse:
-            return ": the port is in use";
+            return ": the port is in use: " + LanguageText(language, "ML_BusyPortAdvice");
         case CSyslogSocket::OpenResult::InvalidPort:
-            return ": not a valid port number";
+            return ": not a valid port number: " + LanguageText(language, "ML_InvalidPortAdvice");
         default:
             return QString();
     }
@@ -70,6 +74,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     : QDialog(parent),
       language(table),
       messageBoxes(this),
+      fileErrors(this, LanguageText(table, "RF_Title")),
       errorReporter(&messageBoxes),
       store(),
       syslogSocket(store.Incoming()),
@@ -93,7 +98,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
 
     // The countdown of recording time limits runs whatever becomes of the check exchange,
     // or a limited recording would never end.
-    connect(&recordTimer, &QTimer::timeout, this, [this] { store.TickRecordTimers(); });
+    connect(&recordTimer, &QTimer::timeout, this, &CMainDlg::TickRecordings);
     recordTimer.start(kRecordTickMs);
     connect(&lossTimer, &QTimer::timeout, this, &CMainDlg::ShowListeningState);
     lossTimer.start(kLossRefreshMs);
@@ -144,9 +149,15 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     grid->addWidget(BuildSheet(routers), 2, 0, 1, 3);
     grid->addWidget(panel->AdslGroup(), 3, 0, 1, 3);
     grid->addWidget(listeningLine, 4, 0, 1, 3);
+    recordingLine = new RecordingLine(language);
+    grid->addWidget(recordingLine, 5, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
     resize(960, 680);
+    // Enter and Escape no longer end the run (a stray key would stop all recordings); the
+    // close box, the tray's Exit and this shortcut do.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [this] { RunCommand(&CMainDlg::Exit); });
 }
 
 QGroupBox* CMainDlg::BuildButtonGroup() {
@@ -282,9 +293,23 @@ void CMainDlg::OpenSyslogSocket() {
 void CMainDlg::ShowListeningState() {
     const QString port = QString::number(syslogSocket.Port());
     const CSyslogSocket::OpenResult result = syslogSocket.LastOpenResult();
-    QString text = result == CSyslogSocket::OpenResult::Opened
+    const bool listening = result == CSyslogSocket::OpenResult::Opened;
+    QString text = listening
                        ? "Listening on UDP port " + port
-                       : "Cannot listen on UDP port " + port + OpenFailureReason(result);
+                       : "Cannot listen on UDP port " + port + OpenFailureReason(result, language);
+    // A port that cannot be listened on stands out: nothing arrives until the user acts.
+    const QColor textColour =
+        listening ? listeningLine->parentWidget()->palette().color(QPalette::WindowText)
+                  : QColor(192, 0, 0);
+    if (listeningLine->palette().color(QPalette::WindowText) != textColour) {
+        QPalette palette = listeningLine->palette();
+        palette.setColor(QPalette::WindowText, textColour);
+        listeningLine->setPalette(palette);
+    }
+    // Settings that could not be read leave the defaults in use; the user should know why.
+    if (const QString problem = setupDialog->FileProblemText(); !problem.isEmpty()) {
+        text += " \u00b7 " + problem;
+    }
     // Losses are shown where the user looks for the listening state, never in a box.
     if (const uint64_t lost = syslogSocket.DroppedDatagrams()) {
         text += QString(" \u00b7 %1 datagrams lost while the monitor was busy").arg(lost);
@@ -335,12 +360,16 @@ bool CMainDlg::event(QEvent* event) {
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter ends the run like Escape and the close box do.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
+    // A dialog would end on these keys; this window ends only when asked to.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 void CMainDlg::OnSyslogQueued() {
@@ -418,8 +447,23 @@ void CMainDlg::OnRouterSelected() {
 }
 
 void CMainDlg::OnRecordState() {
+    // Recordings that stopped on a write were found inside a drain; the user hears of them
+    // here, in a box that does not wait.
+    FileFailure failure;
+    while (store.TakeRecordFailure(failure)) ShowFileFailure(failure);
+    recordingLine->Show(store, RecordClock::now());
     if (!HasRouter()) return;
     buttons[RecButton]->setEnabled(store.IsRecording(SelectedRouter()) == 0);
+}
+
+void CMainDlg::TickRecordings() {
+    const RecordClock::time_point now = RecordClock::now();
+    store.TickRecordTimers(now);
+    recordingLine->Show(store, now);
+}
+
+void CMainDlg::ShowFileFailure(const FileFailure& failure) {
+    fileErrors.Show(QString::fromStdString(FileFailureText(language, failure)));
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -428,12 +472,17 @@ void CMainDlg::Record() {
     if (recordDialog.exec() != QDialog::Accepted) return;
     const RecordResult& result = recordDialog.Result();
     if (result.fileName.empty() || !HasRouter()) return;
-    if (result.saveDataOnly) {
-        store.SaveLogs(SelectedRouter(), result.fileName);
-    } else {
-        store.StartRecording(SelectedRouter(), result.fileName,
-                             result.timeLimited ? result.limitMinutes : 0);
-    }
+    const std::string ip = SelectedRouter();
+    const FileFailure::Action action =
+        result.saveDataOnly ? FileFailure::Action::Save : FileFailure::Action::StartRecording;
+    const FileResult written =
+        result.saveDataOnly ? store.SaveLogs(ip, result.fileName)
+                            : store.StartRecording(ip, result.fileName,
+                                                   result.timeLimited ? result.limitMinutes : 0,
+                                                   RecordClock::now());
+    // An unknown router was already reported as an internal error.
+    if (written.Written() || written.code == CRouterStore::kNoSuchRouter) return;
+    ShowFileFailure({action, ip, result.fileName, written});
 }
 
 void CMainDlg::Stop() {

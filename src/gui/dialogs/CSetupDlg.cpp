@@ -256,8 +256,9 @@ void CSetupDlg::AskToReplaceFile() {
     box->setObjectName("replaceSettingsFile");
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* replace = Named(
-        box->addButton(LanguageText(language, "SP_Replace"), QMessageBox::AcceptRole), "replace");
+    QPushButton* replace =
+        Named(box->addButton(LanguageText(language, "SP_ReplaceButton"), QMessageBox::AcceptRole),
+              "replace");
     box->addButton(LanguageText(language, "Btn_Cancel"), QMessageBox::RejectRole);
     connect(box, &QMessageBox::buttonClicked, this, [this, replace](QAbstractButton* clicked) {
         if (clicked == replace) ReplaceFile();
