@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "WholeFile.h"
 #include "files/AtomicFileWriter.h"
 #include "files/PathKind.h"
 
@@ -26,12 +27,7 @@ class Files : public testing::Test {
     }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    static std::string Read(const std::string& path) { return ReadWholeFile(path); }
     size_t Entries() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
     }

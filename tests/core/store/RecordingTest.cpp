@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "StoreFakes.h"
+#include "WholeFile.h"
 #include "files/PathKind.h"
 #include "store/LogFileFormat.h"
 
@@ -47,12 +48,7 @@ class Recording : public StoreTest {
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    static std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
     fs::path dir;
 };
