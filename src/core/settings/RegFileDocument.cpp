@@ -52,6 +52,14 @@ bool ContinuesOnNextLine(std::string_view line) {
            !IsSectionLine(line);
 }
 
+// Whether a line can carry on the line before it. A key never does, so that a stray
+// backslash cannot hide a key and its values. Nor does a blank line: the file as written has
+// one after its last line and before each key, and a line continued onto it would read
+// otherwise than it did.
+bool CanContinue(std::string_view next) {
+    return !Trim(next).empty() && !IsSectionLine(next);
+}
+
 // Characters that would break a line of the file.
 bool FitsOnOneLine(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
@@ -170,6 +178,17 @@ std::string JoinRaw(const std::vector<std::string_view>& pieces) {
     return raw;
 }
 
+// A line read as continued that found no line to continue onto (the file ended, or a blank
+// line came) gets a blank line after it when written, so that the line written next, which
+// may be a new value, is not read as part of it.
+void AppendLine(std::string& text, std::string_view line) {
+    text.append(line).append(kLineEnd);
+    const size_t lastStart = line.rfind(kLineEnd);
+    const std::string_view last =
+        lastStart == std::string_view::npos ? line : line.substr(lastStart + kLineEnd.size());
+    if (ContinuesOnNextLine(last)) text.append(kLineEnd);
+}
+
 std::string Quote(std::string_view text) {
     std::string quoted = "\"";
     for (char c : text) {
@@ -233,7 +252,8 @@ std::optional<RegFileDocument> RegFileDocument::Parse(std::string_view text) {
             continue;
         }
         std::vector<std::string_view> pieces{lines[i]};
-        while (ContinuesOnNextLine(pieces.back()) && i + 1 < lines.size()) {
+        while (ContinuesOnNextLine(pieces.back()) && i + 1 < lines.size() &&
+               CanContinue(lines[i + 1])) {
             pieces.push_back(lines[++i]);
         }
         Line line{JoinRaw(pieces), std::nullopt, {}};
@@ -251,10 +271,10 @@ std::optional<RegFileDocument> RegFileDocument::Parse(std::string_view text) {
 std::string RegFileDocument::Serialize() const {
     std::string text(kHeader);
     text.append(kLineEnd);
-    for (const Line& line : preamble_) text.append(line.text).append(kLineEnd);
+    for (const Line& line : preamble_) AppendLine(text, line.text);
     for (const Section& section : sections_) {
         text.append(kLineEnd).append("[").append(section.key).append("]").append(kLineEnd);
-        for (const Line& line : section.lines) text.append(line.text).append(kLineEnd);
+        for (const Line& line : section.lines) AppendLine(text, line.text);
     }
     text.append(kLineEnd);
     return text;

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,6 +161,30 @@ TEST(RegFileDocumentWrite, EveryValueReadsBackAsWritten) {
     ASSERT_TRUE(reread);
     for (const auto& [name, value] : values) EXPECT_EQ(reread->Value(kKey, name), value) << name;
     EXPECT_EQ(reread->Serialize(), text);
+}
+
+// A value line that ends in a backslash continues onto nothing when no line follows, or a
+// blank line or a key does. Written back with a value added after it, the file reads the same.
+TEST(RegFileDocumentWrite, LineEndingInBackslashContinuesOntoNoBlankLineOrKey) {
+    const std::string key = "[" + std::string(kKey) + "]";
+    const std::vector<std::pair<std::string, std::optional<RegValue>>> cases = {
+        {"\"A\"=\"b\"\\", std::nullopt},
+        {"\"A\"=\"b\"\\\r\n\r\n\"C\"=\"d\"", RegValue::String("d")},
+        {"\"A\"=hex:01,\\\r\n" + key + "\r\n\"C\"=\"d\"", RegValue::String("d")},
+    };
+    for (const auto& [lines, c] : cases) {
+        std::optional<RegFileDocument> document = RegFileDocument::Parse(FileWith(lines));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->Value(kKey, "A"), std::nullopt) << lines;
+        EXPECT_EQ(document->Value(kKey, "C"), c) << lines;
+        ASSERT_TRUE(document->SetValue(kKey, "N", RegValue::Dword(1)));
+
+        const std::optional<RegFileDocument> reread = RegFileDocument::Parse(document->Serialize());
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->Value(kKey, "A"), std::nullopt) << lines;
+        EXPECT_EQ(reread->Value(kKey, "C"), c) << lines;
+        EXPECT_EQ(reread->Value(kKey, "N"), RegValue::Dword(1)) << lines;
+    }
 }
 
 TEST(RegFileDocumentWrite, ChangesOnlyTheLinesOfChangedValues) {
