@@ -11,8 +11,9 @@ namespace entry_footprint {
 
 // What the allocator adds to each allocation: its header and the rounding to 16 bytes.
 constexpr size_t kAllocationOverhead = 16;
-// A string this short lives inside the entry and holds no heap memory.
-constexpr size_t kInlineCapacity = std::string().capacity();
+// A string this short lives inside the entry and holds no heap memory. Not constexpr: clang
+// 14, which builds the fuzz targets, cannot evaluate a std::string at compile time.
+inline const size_t kInlineCapacity = std::string().capacity();
 // A deque keeps its entries in blocks of as many as fit in 512 bytes (at least one), each
 // block an allocation with a pointer in the deque's map; the block's entries share these.
 constexpr size_t kEntriesPerBlock = sizeof(SyslogEntry) < 512 ? 512 / sizeof(SyslogEntry) : 1;
