@@ -1,13 +1,7 @@
 #include "store/CRouterStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <queue>
-#include <string_view>
 #include <vector>
 
 #include "files/AtomicFileWriter.h"
@@ -62,19 +56,6 @@ constexpr size_t kMaxBudgetSlack = size_t{16} << 20;
 // A snapshot's lines are gathered into pieces of about this size, so that many thousand
 // lines take few system calls.
 constexpr size_t kWritePiece = size_t{64} << 10;
-
-// Writes all of `bytes`, in one call unless the disk fills up on the way; then the call for
-// the rest tells why. Returns 0 or the error number.
-int WriteWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return errno;
-        if (wrote == 0) return ENOSPC;
-        bytes.remove_prefix(static_cast<size_t>(wrote));
-    }
-    return 0;
-}
 
 // One log list in the search for the largest.
 struct ListSize {
@@ -141,6 +122,13 @@ const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
 }
 
 void CRouterStore::ProcessQueue() {
+    DrainQueue();
+    // The window gets the thread back with every recorded line in its file, whichever way
+    // the drain ended.
+    WriteRecordings();
+}
+
+void CRouterStore::DrainQueue() {
     // Reading the clock costs more than filing an entry; a look every few hundred entries
     // keeps the slice to within a fraction of a millisecond.
     constexpr unsigned kEntriesPerClockLook = 256;
@@ -162,8 +150,8 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
         return;
     }
     RouterRecord& router = routers[slot];
-    // Written before filing, so that the entry can then move into its list; filing a log
-    // line posts nothing, so the order is not visible.
+    // Its line is taken before filing, so that the entry can then move into its list;
+    // filing a log line posts nothing, so the order is not visible.
     if (router.recording == 1 && IsLogFacility(entry.facility)) RecordEntry(router, entry);
     const int32_t relayed = entry.relayed;
     Classify(router, std::move(entry));
@@ -174,13 +162,40 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
 }
 
 void CRouterStore::RecordEntry(RouterRecord& router, const SyslogEntry& entry) {
-    const FileResult result = AppendEntry(router.recordFile, entry);
-    if (result.Written()) return;
+    std::string& waiting = recordingFiles.Waiting(router.recordTarget);
+    AppendLogLine(waiting, entry);
+    if (waiting.size() >= RecordingFiles::kWriteAtBytes) WriteRecording(router.recordTarget);
+}
+
+void CRouterStore::WriteRecordings() {
+    for (int file = 0; file < recordingFiles.Count(); ++file) WriteRecording(file);
+}
+
+void CRouterStore::WriteRecording(int file) {
+    const FileResult result = recordingFiles.Write(file);
+    if (!result.Written()) StopRecordingsInto(file, result);
+}
+
+void CRouterStore::WriteRecordingOf(const RouterRecord& router) {
+    if (router.recording == 1) WriteRecording(router.recordTarget);
+}
+
+void CRouterStore::StopRecordingsInto(int file, const FileResult& result) {
+    for (int slot = 0; slot < routerCount; ++slot) {
+        RouterRecord& router = routers[slot];
+        if (router.recording != 1 || router.recordTarget != file) continue;
+        EndRecording(router);
+        // Kept for the window: it is inside a drain here and must not stop for a message box.
+        recordFailures.push_back(
+            {FileFailure::Action::Recording, router.ipAddress, router.recordFile, result});
+        mainWindow->Post(WM_RECORD_STATE);
+    }
+}
+
+void CRouterStore::EndRecording(RouterRecord& router) {
     router.recording = 0;
-    // Kept for the window: it is inside a drain here and must not stop for a message box.
-    recordFailures.push_back(
-        {FileFailure::Action::Recording, router.ipAddress, router.recordFile, result});
-    mainWindow->Post(WM_RECORD_STATE);
+    recordingFiles.Detach(router.recordTarget);
+    router.recordTarget = -1;
 }
 
 void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
@@ -356,6 +371,7 @@ void CRouterStore::ClearLogs(const std::string& ip) {
         Report("Internal Error: Failed to clear items");
         return;
     }
+    WriteRecordingOf(*router);
     for (LogCategory c : kFileOrder) {
         CountBytes(router->ListBytes(c), 0, router->ListBytes(c));
         router->List(c).clear();
@@ -402,6 +418,9 @@ FileResult CRouterStore::SaveLogs(const std::string& ip, const std::string& path
         Report("Internal Error: Failed to index IP for save data");
         return FileResult{kNoSuchRouter, 0};
     }
+    // The save may replace a file that recordings append to, or start one: lines recorded
+    // before it belong before it, not after its snapshot.
+    WriteRecordings();
     // Writing goes to a temporary file renamed over the path, which never opens what the
     // path names; the check only gives a folder, FIFO or device a plain answer.
     if (KindOfPath(path) == PathKind::NotARegularFile) return FileResult{kNotARegularFile, 0};
@@ -424,8 +443,10 @@ FileResult CRouterStore::StartRecording(const std::string& ip, const std::string
     // user learns it now, while still at the dialog, and the router does not record.
     const FileResult snapshot = SaveLogs(router->ipAddress, path);
     if (!snapshot.Written()) return snapshot;
+    if (router->recording == 1) EndRecording(*router);
     router->recording = 1;
     router->recordFile = path;
+    router->recordTarget = recordingFiles.Attach(path);
     router->timeLimited = minutes >= 1 ? 1 : 0;
     if (router->timeLimited) router->recordEnd = now + std::chrono::minutes(minutes);
     mainWindow->Post(WM_RECORD_STATE);
@@ -435,7 +456,8 @@ FileResult CRouterStore::StartRecording(const std::string& ip, const std::string
 void CRouterStore::StopRecording(const std::string& ip) {
     RouterRecord* router = FindRecord(ip);
     if (router) {
-        router->recording = 0;
+        WriteRecordingOf(*router);
+        if (router->recording == 1) EndRecording(*router);
     } else {
         Report("Internal Error: Can't find IP for stop1.");
     }
@@ -455,36 +477,12 @@ void CRouterStore::TickRecordTimers(RecordClock::time_point now) {
     for (int slot = 0; slot < routerCount; ++slot) {
         RouterRecord& router = routers[slot];
         if (router.recording != 1 || router.timeLimited != 1 || now < router.recordEnd) continue;
-        router.recording = 0;
+        WriteRecordingOf(router);
+        // A failed write has ended it already, and said so.
+        if (router.recording != 1) continue;
+        EndRecording(router);
         mainWindow->Post(WM_RECORD_STATE);
     }
-}
-
-FileResult CRouterStore::AppendEntry(const std::string& path, const SyslogEntry& entry) {
-    // Never creates the file: a recording whose file was deleted stops. Plain descriptor
-    // calls, not a stdio stream: a line is one write, and a stream's buffer and its size
-    // query would cost more than the line on every one of them. A FIFO put in the file's
-    // place must not block the window: the open does not wait, and only a regular file is
-    // written to.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return FileResult{kCannotOpen, errno};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileResult{kNotARegularFile, 0};
-    }
-    recordLine.clear();
-    AppendLogLine(recordLine, entry);
-    const off_t endBefore = ::lseek(fd, 0, SEEK_END);
-    int error = endBefore >= 0 ? WriteWhole(fd, recordLine) : errno;
-    bool written = error == 0;
-    // A full disk must not leave half a record behind for the viewer to misread.
-    if (!written && endBefore >= 0) static_cast<void>(::ftruncate(fd, endBefore));
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    return written ? FileResult{} : FileResult{kWriteFailed, error};
 }
 
 bool CRouterStore::TakeRecordFailure(FileFailure& failure) {

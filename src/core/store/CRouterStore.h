@@ -10,6 +10,7 @@
 #include "store/FileFailure.h"
 #include "store/FileResult.h"
 #include "store/LogCategory.h"
+#include "store/RecordingFiles.h"
 #include "store/RouterRecord.h"
 #include "store/RouterStatus.h"
 #include "syslog/IncomingQueue.h"
@@ -38,7 +39,7 @@ class CRouterStore {
     // drain would never end, and user input waits for its end.
     static constexpr std::chrono::milliseconds kDrainSlice{100};
 
-    // Results of SaveLogs and AppendEntry.
+    // Results of SaveLogs, StartRecording and of writing a recording's lines.
     static constexpr int kWritten = 0;
     static constexpr int kNoSuchRouter = 1;
     static constexpr int kCannotOpen = 2;
@@ -66,7 +67,8 @@ class CRouterStore {
     // Router table.
     bool FindRouter(const std::string& ip, int& slot) const;
     // Files queued entries until the queue is empty or kDrainSlice has passed; the caller
-    // drains again while QueueNotEmpty() holds, so nothing is left behind.
+    // drains again while QueueNotEmpty() holds, so nothing is left behind. The lines it
+    // recorded are in their files when it returns.
     void ProcessQueue();
     void SelectRouter(const std::string& ip);
     int IsRelayed(const std::string& ip) const;
@@ -91,7 +93,9 @@ class CRouterStore {
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
 
-    // Saving and recording.
+    // Saving and recording. These and ClearLogs can run inside a drain, between two
+    // entries: each first writes the lines the drain recorded so far, so that they land in
+    // their files before what the call changes.
     // A failed save leaves the file as it was.
     FileResult SaveLogs(const std::string& ip, const std::string& path);
     // Records only once the snapshot is written; otherwise the router does not record and
@@ -102,7 +106,6 @@ class CRouterStore {
     int IsRecording(const std::string& ip);
     // Ends the time-limited recordings whose end `now` has reached.
     void TickRecordTimers(RecordClock::time_point now);
-    FileResult AppendEntry(const std::string& path, const SyslogEntry& entry);
     bool WriteLogList(const LogList& list, AtomicFileWriter& file);
 
     // Recordings that stopped because their file could not be written, oldest first, for the
@@ -125,7 +128,13 @@ class CRouterStore {
   private:
     void ProcessEntry(SyslogEntry&& entry);
     void AddRouter(int slot, SyslogEntry&& entry);
+    void DrainQueue();
     void RecordEntry(RouterRecord& router, const SyslogEntry& entry);
+    void WriteRecordings();
+    void WriteRecording(int file);
+    void WriteRecordingOf(const RouterRecord& router);
+    void StopRecordingsInto(int file, const FileResult& result);
+    void EndRecording(RouterRecord& router);
     RouterRecord* FindRecord(const std::string& ip);
     const RouterRecord* FindRecord(const std::string& ip) const;
     ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }
@@ -156,5 +165,5 @@ class CRouterStore {
     size_t memoryBudget;
     size_t logBytes = 0;
     uint64_t earlyRemovedEntries = 0;
-    std::string recordLine;  // reused by AppendEntry
+    RecordingFiles recordingFiles;
 };

@@ -30,6 +30,8 @@ struct RouterRecord {
     int32_t timeLimited = 0;
     int32_t relayed = 0;
     std::string recordFile;
+    // While recording, which of the store's RecordingFiles the lines go to; -1 otherwise.
+    int recordTarget = -1;
     // When a time-limited recording ends.
     RecordClock::time_point recordEnd{};
     // The memory each list holds, by EntryFootprint, in category order; kept by the store.

@@ -5,16 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "StoreFakes.h"
 #include "WholeFile.h"
 #include "files/PathKind.h"
+#include "platform/IMessagePump.h"
 #include "store/LogFileFormat.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +77,17 @@ class FileSizeLimit {
   private:
     rlimit saved_{};
     sighandler_t previous_;
+};
+
+// Stands for the window's event loop inside a drain: runs `each` whenever the store takes an
+// entry, after the entries before it were filed.
+class DrainPump : public IMessagePump {
+  public:
+    void DispatchPending() override { each(++taken); }
+    void WaitForEvents(int) override {}
+
+    std::function<void(int taken)> each = [](int) {};
+    int taken = 0;
 };
 
 TEST(LogFileFormat, WritesFourFramedFieldsAndCrLf) {
@@ -160,27 +177,43 @@ TEST_F(Recording, TimeLimitCountsFromTheStartToTheSecond) {
 }
 
 TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
+    const std::string victim = Path("victim.txt");
+    std::ofstream(victim, std::ios::binary) << "not a log\n";
+    fs::create_directory(Path("removed"));
     struct Case {
         const char* address;
-        const char* name;
-        bool fifo;  // replaced by a FIFO without a reader, else deleted
+        std::string path;
+        std::function<void(const std::string&)> replace;
         int code;
         int error;
+        fs::file_type left;  // what the path names afterwards: never a new log file
     };
     const Case cases[] = {
-        {"10.0.0.1", "deleted.log", false, CRouterStore::kCannotOpen, ENOENT},
+        {"10.0.0.1", Path("deleted.log"), [](const std::string& path) { fs::remove(path); },
+         CRouterStore::kCannotOpen, ENOENT, fs::file_type::not_found},
+        {"10.0.0.2", Path("removed/rec.log"),
+         [&](const std::string&) { fs::remove_all(Path("removed")); }, CRouterStore::kCannotOpen,
+         ENOENT, fs::file_type::not_found},
         // Must neither block the window nor take the line.
-        {"10.0.0.2", "fifo.log", true, CRouterStore::kNotARegularFile, 0},
+        {"10.0.0.3", Path("fifo.log"),
+         [](const std::string& path) {
+             fs::remove(path);
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         },
+         CRouterStore::kNotARegularFile, 0, fs::file_type::fifo},
+        // Must not write wherever the link points.
+        {"10.0.0.4", Path("link.log"),
+         [&](const std::string& path) {
+             fs::remove(path);
+             fs::create_symlink(victim, path);
+         },
+         CRouterStore::kCannotOpen, ELOOP, fs::file_type::symlink},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Path(c.name);
+        SCOPED_TRACE(c.path);
         Receive(c.address, 130, "A");
-        ASSERT_TRUE(store.StartRecording(c.address, path, 0, RecordClock::now()).Written());
-        fs::remove(path);
-        if (c.fifo) {
-            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        }
+        ASSERT_TRUE(store.StartRecording(c.address, c.path, 0, RecordClock::now()).Written());
+        c.replace(c.path);
         notifier.posted.clear();
         Receive(c.address, 142, "vpn severity 6 is recorded too");
         EXPECT_EQ(store.IsRecording(c.address), 0);
@@ -189,11 +222,17 @@ TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
         ASSERT_TRUE(store.TakeRecordFailure(failure));
         EXPECT_EQ(failure.action, FileFailure::Action::Recording);
         EXPECT_EQ(failure.ip, c.address);
-        EXPECT_EQ(failure.path, path);
+        EXPECT_EQ(failure.path, c.path);
         EXPECT_EQ(failure.result.code, c.code);
         EXPECT_EQ(failure.result.error, c.error);
-        EXPECT_FALSE(store.TakeRecordFailure(failure));      // taken once
-        EXPECT_NE(KindOfPath(path), PathKind::RegularFile);  // never recreated
+        EXPECT_FALSE(store.TakeRecordFailure(failure));  // taken once
+        EXPECT_EQ(fs::symlink_status(c.path).type(), c.left);
+        EXPECT_EQ(Read(victim), "not a log\n");
+        // The store goes on filing the router's lines.
+        Receive(c.address, 130, "filed after");
+        int slot = -1;
+        store.FindRouter(c.address, slot);
+        EXPECT_EQ(store.Router(slot).firewallLog.front().text, "filed after");
     }
 }
 
@@ -275,6 +314,181 @@ TEST_F(Recording, AFailedWriteStopsTheRecordingAndLeavesNoPartialLine) {
     ASSERT_TRUE(store.TakeRecordFailure(failure));
     EXPECT_EQ(failure.result.code, CRouterStore::kWriteFailed);
     EXPECT_EQ(failure.result.error, EFBIG);
+}
+
+// The lines one drain records reach each file at its end, in one go, in the order they
+// arrived, also where two routers record into one file.
+TEST_F(Recording, ADrainWritesItsLinesWhenItEndsInOrderOfArrival) {
+    Receive("10.0.0.1", 130, "A");
+    Receive("10.0.0.2", 130, "B");
+    Receive("10.0.0.3", 130, "C");
+    const std::string shared = Path("shared.log");
+    const std::string own = Path("own.log");
+    store.StartRecording("10.0.0.1", shared, 0, RecordClock::now());
+    store.StartRecording("10.0.0.2", shared, 0, RecordClock::now());
+    store.StartRecording("10.0.0.3", own, 0, RecordClock::now());
+    const std::string t = "Jan  1 10:00:00";
+    const std::string sharedBefore = Line(130, t, "R", "B");
+    const std::string ownBefore = Line(130, t, "R", "C");
+    ASSERT_EQ(Read(shared), sharedBefore);
+
+    DrainPump pump;
+    std::vector<std::string> seen;
+    pump.each = [&](int) { seen.push_back(Read(shared) + Read(own)); };
+    store.SetMessagePump(&pump);
+    const std::tuple<const char*, int, const char*> arriving[] = {{"10.0.0.1", 130, "a1"},
+                                                                  {"10.0.0.3", 130, "c1"},
+                                                                  {"10.0.0.2", 158, "b1"},
+                                                                  {"10.0.0.1", 163, "a2"},
+                                                                  {"10.0.0.2", 130, "b2"}};
+    for (const auto& [address, priority, text] : arriving) {
+        store.Incoming().Append(Entry(address, priority, text));
+    }
+    store.ProcessQueue();
+
+    EXPECT_EQ(seen, std::vector<std::string>(5, sharedBefore + ownBefore));
+    EXPECT_EQ(Read(shared), sharedBefore + Line(130, t, "R", "a1") + Line(158, t, "R", "b1") +
+                                Line(163, t, "R", "a2") + Line(130, t, "R", "b2"));
+    EXPECT_EQ(Read(own), ownBefore + Line(130, t, "R", "c1"));
+}
+
+// The window's commands and timers run between two entries of a drain: what they change
+// comes after the lines recorded before them.
+TEST_F(Recording, ACommandInsideADrainFollowsTheLinesRecordedBeforeIt) {
+    const RecordClock::time_point start{std::chrono::hours(100)};
+    const std::string t = "Jan  1 10:00:00";
+    const std::string a = Line(130, t, "R", "A"), l1 = Line(130, t, "R", "l1"),
+                      l2 = Line(130, t, "R", "l2"), l3 = Line(130, t, "R", "l3");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& ip, const std::string& recorded,
+                           const std::string& other)>
+            command;
+        std::string recordedThen, otherThen;  // right after the command
+        std::string recordedAtEnd, otherAtEnd;
+    };
+    const Case cases[] = {
+        {"stop",
+         [&](const std::string& ip, const std::string&, const std::string&) {
+             store.StopRecording(ip);
+         },
+         a + l1 + l2, "", a + l1 + l2, ""},
+        {"time limit reached",
+         [&](const std::string&, const std::string&, const std::string&) {
+             store.TickRecordTimers(start + std::chrono::minutes(1));
+         },
+         a + l1 + l2, "", a + l1 + l2, ""},
+        {"clear",
+         [&](const std::string& ip, const std::string&, const std::string&) {
+             store.ClearLogs(ip);
+         },
+         a + l1 + l2, "", a + l1 + l2 + l3, ""},
+        {"start into another file",
+         [&](const std::string& ip, const std::string&, const std::string& other) {
+             store.StartRecording(ip, other, 0, start);
+         },
+         a + l1 + l2, a + l1 + l2, a + l1 + l2, a + l1 + l2 + l3},
+        // The new snapshot holds the lines filed so far; they must not follow it again.
+        {"start into the same file",
+         [&](const std::string& ip, const std::string& recorded, const std::string&) {
+             store.StartRecording(ip, recorded, 0, start);
+         },
+         a + l1 + l2, "", a + l1 + l2 + l3, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ip = "10.0.1." + std::to_string(++n);
+        const std::string recorded = Path(std::to_string(n) + ".log");
+        const std::string other = Path(std::to_string(n) + "-other.log");
+        Receive(ip, 130, "A");
+        ASSERT_TRUE(store.StartRecording(ip, recorded, 1, start).Written());
+        DrainPump pump;
+        std::string recordedThen, otherThen;
+        pump.each = [&](int taken) {
+            if (taken != 3) return;
+            c.command(ip, recorded, other);
+            recordedThen = Read(recorded);
+            otherThen = Read(other);
+        };
+        store.SetMessagePump(&pump);
+        for (const char* text : {"l1", "l2", "l3"}) store.Incoming().Append(Entry(ip, 130, text));
+        store.ProcessQueue();
+        store.SetMessagePump(nullptr);
+        EXPECT_EQ(recordedThen, c.recordedThen);
+        EXPECT_EQ(otherThen, c.otherThen);
+        EXPECT_EQ(Read(recorded), c.recordedAtEnd);
+        EXPECT_EQ(Read(other), c.otherAtEnd);
+    }
+}
+
+TEST_F(Recording, ADrainCutShortByItsTimeSliceHasWrittenWhatItFiled) {
+    Receive("10.0.0.1", 130, "A");
+    const std::string path = Path("slice.log");
+    store.StartRecording("10.0.0.1", path, 0, RecordClock::now());
+    DrainPump pump;
+    // Slow enough that the slice ends before the queue does.
+    pump.each = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    store.SetMessagePump(&pump);
+    constexpr size_t kQueued = 400;
+    for (size_t i = 0; i < kQueued; ++i) store.Incoming().Append(Entry("10.0.0.1", 130, "x"));
+    store.ProcessQueue();
+    const size_t left = store.Incoming().Size();
+    ASSERT_GT(left, 0u);
+    const std::string content = Read(path);
+    EXPECT_EQ(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')),
+              1 + kQueued - left);
+}
+
+// Another program appending to the recorded file keeps its lines whole, also when the disk
+// then fills up in the middle of a drain's lines, which are taken back as a whole; the store
+// goes on filing and the other recordings go on.
+TEST_F(Recording, AnotherWritersLinesStayWholeThroughAFullDisk) {
+    const std::string t = "Jan  1 10:00:00";
+    std::string snapshot;
+    for (int i = 0; i < 10; ++i) {
+        const std::string text = "snapshot line " + std::to_string(i);
+        Receive("10.0.0.1", 130, text);
+        snapshot += Line(130, t, "R", text);
+    }
+    Receive("10.0.0.2", 130, "B");
+    const std::string shared = Path("shared.log");
+    const std::string small = Path("small.log");
+    store.StartRecording("10.0.0.1", shared, 0, RecordClock::now());
+    store.StartRecording("10.0.0.2", small, 0, RecordClock::now());
+    const auto drain = [&](const std::vector<std::pair<std::string, std::string>>& lines) {
+        for (const auto& [address, text] : lines) {
+            store.Incoming().Append(Entry(address, 130, text));
+        }
+        store.ProcessQueue();
+    };
+
+    drain({{"10.0.0.1", "l1"}, {"10.0.0.1", "l2"}});
+    std::ofstream(shared, std::ios::binary | std::ios::app) << "another writer\r\n";
+    drain({{"10.0.0.1", "l3"}});
+    const std::string before = snapshot + Line(130, t, "R", "l1") + Line(130, t, "R", "l2") +
+                               "another writer\r\n" + Line(130, t, "R", "l3");
+    ASSERT_EQ(Read(shared), before);
+    // The size limit, just above this file, leaves room for the other router's small one.
+    ASSERT_LT(Read(small).size() + 100, before.size());
+    notifier.posted.clear();
+    {
+        FileSizeLimit limit(before.size() + 10);
+        drain({{"10.0.0.1", "l4 longer than the ten bytes that still fit"},
+               {"10.0.0.2", "b1"},
+               {"10.0.0.1", "l5"}});
+    }
+    EXPECT_EQ(Read(shared), before);
+    EXPECT_EQ(Read(small), Line(130, t, "R", "B") + Line(130, t, "R", "b1"));
+    EXPECT_EQ(store.IsRecording("10.0.0.1"), 0);
+    EXPECT_EQ(store.IsRecording("10.0.0.2"), 1);
+    EXPECT_EQ(notifier.CountOf(WM_RECORD_STATE), 1);
+    FileFailure failure;
+    ASSERT_TRUE(store.TakeRecordFailure(failure));
+    EXPECT_EQ(failure.ip, "10.0.0.1");
+    EXPECT_EQ(failure.result.code, CRouterStore::kWriteFailed);
+    EXPECT_EQ(failure.result.error, EFBIG);
+    EXPECT_EQ(store.Router(0).firewallLog.front().text, "l5");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "store/RecordingFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "store/CRouterStore.h"
+
+namespace {
+
+// Writes all of `bytes`, in one call unless the disk fills up on the way; then the call for
+// the rest tells why. Counts in `wrote` what reached the file. Returns 0 or the error number.
+int WriteWhole(int fd, std::string_view bytes, size_t& wrote) {
+    wrote = 0;
+    while (wrote < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + wrote, bytes.size() - wrote);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        wrote += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// A write the disk could not take must not leave half a line behind for the viewer to
+// misread, so what it wrote goes again; but only while the file ends exactly where this write
+// did, from where it began: another program that appended meanwhile keeps its lines whole.
+void CutBack(int fd, off_t begin, size_t wrote) {
+    if (wrote == 0) return;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat info {};
+    if (end != begin + static_cast<off_t>(wrote) || ::fstat(fd, &info) != 0 ||
+        info.st_size != end) {
+        return;
+    }
+    static_cast<void>(::ftruncate(fd, begin));
+}
+
+FileResult AppendToOpenFile(int fd, std::string_view bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return FileResult{CRouterStore::kNotARegularFile, 0};
+    }
+    size_t wrote = 0;
+    const int error = WriteWhole(fd, bytes, wrote);
+    if (error == 0) return FileResult{};
+    CutBack(fd, info.st_size, wrote);
+    return FileResult{CRouterStore::kWriteFailed, error};
+}
+
+// Never creates the file: a recording whose file was deleted stops. Each write lands at the
+// file's end as it is then, so another program appending to it is never written over. A
+// symbolic link put in the file's place is not followed to wherever it points, and a FIFO
+// must not block the window: the open does not wait (opened for reading too, so that a FIFO
+// without a reader opens and is then told apart), and only a regular file is written to.
+FileResult AppendToFile(const std::string& path, std::string_view bytes) {
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return FileResult{CRouterStore::kCannotOpen, errno};
+    FileResult result = AppendToOpenFile(fd, bytes);
+    if (::close(fd) != 0 && result.Written())
+        result = FileResult{CRouterStore::kWriteFailed, errno};
+    return result;
+}
+
+}  // namespace
+
+int RecordingFiles::Attach(const std::string& path) {
+    int free = -1;
+    for (int index = 0; index < Count(); ++index) {
+        File& file = files[index];
+        if (file.recordings > 0 && file.path == path) {
+            ++file.recordings;
+            return index;
+        }
+        if (file.recordings == 0 && free < 0) free = index;
+    }
+    if (free < 0) {
+        free = Count();
+        files.emplace_back();
+    }
+    files[free].path = path;
+    files[free].recordings = 1;
+    return free;
+}
+
+void RecordingFiles::Detach(int file) {
+    File& detached = files[file];
+    if (--detached.recordings > 0) return;
+    detached.path.clear();
+    // Its buffer grew to a drain's lines; a file no one records into gives it back.
+    std::string().swap(detached.waiting);
+}
+
+FileResult RecordingFiles::Write(int file) {
+    std::string& waiting = files[file].waiting;
+    if (waiting.empty()) return FileResult{};
+    const FileResult result = AppendToFile(files[file].path, waiting);
+    waiting.clear();
+    return result;
+}
