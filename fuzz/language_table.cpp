@@ -25,12 +25,15 @@ size_t KeyLength(const std::string& entry) {
     return length;
 }
 
+// Key and text may overlap on their line ("a[b]c [d]" has the key "a[b]c"), so each of
+// them, not the entry, fits the line's length.
 void CheckEntryShape(std::string_view file, const std::string& entry) {
-    FUZZ_REQUIRE(entry.size() <= LanguageTable::kMaxLineLength);
     FUZZ_REQUIRE(!entry.empty() && entry.back() == ']');
     const size_t open = entry.rfind('[');
-    FUZZ_REQUIRE(open != std::string::npos && open >= 2);
-    FUZZ_REQUIRE(KeyLength(entry) >= 2);
+    FUZZ_REQUIRE(open != std::string::npos && open >= 2 && KeyLength(entry) >= open);
+    FUZZ_REQUIRE(open <= LanguageTable::kMaxLineLength);
+    FUZZ_REQUIRE(entry.size() - open <= LanguageTable::kMaxLineLength);
+    FUZZ_REQUIRE(file.find(entry.substr(0, open)) != std::string_view::npos);
     FUZZ_REQUIRE(file.find(entry.substr(open)) != std::string_view::npos);
 }
 

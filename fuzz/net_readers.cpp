@@ -1,7 +1,7 @@
 // The readers of the system's files and of discovery answers, over any text: every row they
-// give shows dotted addresses and decimal ports, the network tables come sorted, the leases
-// lie within the years their dates can show, and no answer gives a row for bytes that never
-// arrived.
+// give shows dotted addresses (as the kernel's tables give them, or as a file writes them)
+// and decimal ports, the network tables come sorted, the leases lie within the years their
+// dates can show, and no answer gives a row for bytes that never arrived.
 //
 // Input: a byte that picks the reader, then the file's text or the datagram.
 
@@ -100,7 +100,8 @@ void CheckResolvConf(std::string_view text) {
     const std::string_view upstream = text.substr(std::min(nul + 1, text.size()));
     const std::vector<std::string> named = ParseNameservers(resolvConf);
     FUZZ_REQUIRE(named.size() <= LineCount(resolvConf));
-    for (const std::string& server : named) DottedAddress(server);
+    // Shown as written in the file, which may put leading zeros in a part.
+    for (const std::string& server : named) FUZZ_REQUIRE(ParseIpv4(server));
     const std::vector<std::string> upstreamNamed = ParseNameservers(upstream);
     const std::vector<std::string> shown = DnsServers(resolvConf, upstream);
     FUZZ_REQUIRE(named.empty() || !shown.empty());
