@@ -26,10 +26,11 @@ struct Names {
     std::vector<std::string> values;
 };
 
+// A line without the CR of its CR LF and without the blanks around it.
 std::string_view Trimmed(std::string_view text) {
+    if (text.ends_with('\r')) text.remove_suffix(1);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
