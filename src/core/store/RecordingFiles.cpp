@@ -26,8 +26,9 @@ int WriteWhole(int fd, std::string_view bytes, size_t& wrote) {
 }
 
 // A write the disk could not take must not leave half a line behind for the viewer to
-// misread, so what it wrote goes again; but only while the file ends exactly where this write
-// did, from where it began: another program that appended meanwhile keeps its lines whole.
+// misread, so the part it wrote is cut off again; but only while that part begins where the
+// file ended before and the file still ends with it: another program that appended meanwhile
+// keeps its lines whole.
 void CutBack(int fd, off_t begin, size_t wrote) {
     if (wrote == 0) return;
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
