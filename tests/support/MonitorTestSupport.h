@@ -58,7 +58,7 @@ inline bool UseConfigHome(const QTemporaryDir& home) {
     return home.isValid() && QDir().mkpath(home.path() + "/Halvane");
 }
 
-// Message boxes on screen now; the monitor never shows more than one.
+// Message boxes on screen now: at most one for internal errors and one for file errors.
 inline int VisibleMessageBoxes() {
     int open = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
