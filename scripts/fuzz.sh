@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datagram_path reg_file relay_prefix status_text language_table net_readers)
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -36,7 +38,7 @@ run() {
 failed=()
 mkdir -p build-fuzz/logs
 for target in "${targets[@]}"; do
-    mkdir -p "build-fuzz/found/$target" "build-fuzz/crashes/$target"
+    mkdir -p "build-fuzz/found/$target" "build-fuzz/crashes/$target" "fuzz/corpus/$target"
     echo "== $target: its corpus"
     run "$target" corpus -runs=0 "fuzz/corpus/$target"
     echo "== $target: ${seconds} s"
