@@ -1,12 +1,15 @@
 // The per-entry path of the monitor: parsing a datagram and filing it in the router store.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ILogView.h"
 #include "store/CRouterStore.h"
+#include "store/LogFileFormat.h"
 #include "syslog/SyslogDatagram.h"
 #include "syslog/SyslogLineParser.h"
 
@@ -84,6 +87,66 @@ void BM_ParseAndStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_ParseAndStore)->ArgName("full_lists")->Arg(0)->Arg(1);
+
+// As the ingest comparison records: four routers, each recording into its own file, lines of
+// the given size, a drain of 1000 datagrams at a time. The files are emptied now and then
+// outside the timing so that the disk does not fill.
+void BM_ParseStoreAndRecord(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    const std::string head = "<134>Jan  2 03:04:05 gw01 FW: drop #";
+    const std::string line = head + std::string(bytes - head.size(), 'r');
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("quolmar-record-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::array<CountingView, kLogCategoryCount> views;
+    CRouterStore store;
+    store.SetMaxMessages(1000);
+    store.SetLogViews({&views[0], &views[1], &views[2], &views[3], &views[4]});
+    constexpr int kRouters = 4;
+    std::vector<std::string> senders;
+    for (int r = 0; r < kRouters; ++r) {
+        senders.push_back("10.0.0." + std::to_string(r + 1));
+        store.Incoming().Append(ReadSyslogDatagram(line, senders.back(), 514, false)->entry);
+        store.ProcessQueue();
+        store.StartRecording(senders.back(), (dir / (senders.back() + ".log")).string(), 0,
+                             RecordClock::now());
+    }
+    constexpr int kDrain = 1000;
+    int drains = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kDrain; ++i) {
+            auto accepted = ReadSyslogDatagram(line, senders[i % kRouters], 514, false);
+            store.Incoming().Append(std::move(accepted->entry));
+        }
+        store.ProcessQueue();
+        if (++drains % 256 == 0) {
+            state.PauseTiming();
+            for (const auto& file : std::filesystem::directory_iterator(dir)) {
+                std::filesystem::resize_file(file.path(), 0);
+            }
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kDrain);
+    state.SetBytesProcessed(state.iterations() * kDrain * static_cast<int64_t>(bytes));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ParseStoreAndRecord)->ArgName("bytes")->Arg(80)->Arg(200)->Arg(500);
+
+void BM_AppendLogLine(benchmark::State& state) {
+    const std::string head = "<134>Jan  2 03:04:05 gw01 FW: drop #";
+    const std::string line =
+        head + std::string(static_cast<size_t>(state.range(0)) - head.size(), 'r');
+    const SyslogEntry entry = ReadSyslogDatagram(line, "10.0.0.1", 514, false)->entry;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        AppendLogLine(out, entry);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendLogLine)->ArgName("bytes")->Arg(80)->Arg(200)->Arg(500);
 
 }  // namespace
 

@@ -3,18 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/ControlBytes.h"
+
 namespace {
 
-// Control bytes would break the framing (0x1E, 0x1F, CR, LF) or, as escape sequences, drive
-// the terminal of whoever reads the file with cat or tail; they come from the network, so
-// every one is written as a blank. The framing bytes themselves are control bytes.
-bool IsControl(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
+// Control bytes come from the network unchecked: each is written as a blank (see the header).
 void AppendField(std::string& out, std::string_view field) {
     out.push_back(kFieldStart);
-    for (char c : field) out.push_back(IsControl(c) ? ' ' : c);
+    const size_t start = out.size();
+    out.append(field);
+    BlankControlBytes(out.data() + start, field.size());
     out.push_back(kFieldEnd);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/ControlBytes.h"
+
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
@@ -69,18 +71,12 @@ size_t MessageStart(std::string_view line, size_t base) {
     return start < line.size() ? start : base + 1;
 }
 
-bool IsPrintable(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte <= 0x7E;
-}
-
 std::string PrintableOnly(std::string_view text) {
     // Most lines are clean: copy them whole.
-    size_t clean = 0;
-    while (clean < text.size() && IsPrintable(text[clean])) ++clean;
+    const size_t clean = PrintableAsciiPrefix(text);
     std::string out(text.substr(0, clean));
     for (size_t i = clean; i < text.size(); ++i) {
-        if (IsPrintable(text[i])) out.push_back(text[i]);
+        if (IsPrintableAscii(text[i])) out.push_back(text[i]);
     }
     return out;
 }
