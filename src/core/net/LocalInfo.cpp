@@ -25,7 +25,7 @@ AdapterView MakeAdapterView(const Adapter& adapter, const std::optional<std::str
 }
 
 AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root) {
-    const auto routes = ReadTextFile(root / "proc/net/route");
+    const auto routes = ReadTextFile(root / "proc/net/route", kSystemTableMaxBytes);
     const auto gateway =
         routes ? DefaultGateway(*routes, adapter.description) : std::optional<std::string>();
     const auto lease = ChooseLease(ReadLeaseFiles(adapter.description, adapter.ifindex, root),

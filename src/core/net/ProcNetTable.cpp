@@ -112,9 +112,9 @@ std::vector<UdpRow> ParseProcNetUdp(std::string_view text) {
 }
 
 std::vector<TcpRow> ReadTcpTable(const std::filesystem::path& root) {
-    return ParseProcNetTcp(ReadTextFile(root / "proc/net/tcp").value_or(""));
+    return ParseProcNetTcp(ReadTextFile(root / "proc/net/tcp", kSystemTableMaxBytes).value_or(""));
 }
 
 std::vector<UdpRow> ReadUdpTable(const std::filesystem::path& root) {
-    return ParseProcNetUdp(ReadTextFile(root / "proc/net/udp").value_or(""));
+    return ParseProcNetUdp(ReadTextFile(root / "proc/net/udp", kSystemTableMaxBytes).value_or(""));
 }

@@ -1,16 +1,9 @@
 #include "net/TextFile.h"
 
-#include <fstream>
-#include <iterator>
+#include "files/RegularFile.h"
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return text;
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, size_t maxBytes) {
+    FileReadResult file = ReadRegularFile(path.string(), maxBytes);
+    if (file.status != FileReadStatus::Read) return std::nullopt;
+    return std::move(file.bytes);
 }

@@ -1,6 +1,5 @@
 #include "settings/ConfigFiles.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <cstdlib>
 
 #include "files/AtomicFileWriter.h"
-#include "files/PathKind.h"
 
 namespace {
 
@@ -43,30 +41,7 @@ std::string ConfigFiles::ConfigHome() {
 }
 
 ConfigFiles::ReadResult ConfigFiles::ReadFile(const std::string& path) {
-    if (KindOfPath(path) == PathKind::NotARegularFile) return {ReadStatus::NotARegularFile, {}};
-    // Non-blocking as well, should a FIFO take the file's place after the look above.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT ? ReadResult{ReadStatus::Missing, {}}
-                               : ReadResult{ReadStatus::Failed, {}, errno};
-    }
-    ReadResult result{ReadStatus::Read, {}};
-    char chunk[4096];
-    for (;;) {
-        const ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            if (count < 0) result = {ReadStatus::Failed, {}, errno};
-            break;
-        }
-        result.bytes.append(chunk, static_cast<size_t>(count));
-        if (result.bytes.size() > kMaxFileSize) {
-            result = {ReadStatus::TooLarge, {}};
-            break;
-        }
-    }
-    close(fd);
-    return result;
+    return ReadRegularFile(path, kMaxFileSize);
 }
 
 bool ConfigFiles::MakeDirectories(const std::string& path) {

@@ -3,22 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "files/RegularFile.h"
+
 // Files in the user's configuration folder. Writes go only to absolute paths, and replace a
 // file in one step, so a crash or a full disk never leaves half a file behind.
 class ConfigFiles {
   public:
-    enum class ReadStatus {
-        Read,
-        Missing,          // no file at the path
-        NotARegularFile,  // a folder, FIFO or device: never opened, as a FIFO would block
-        TooLarge,         // over kMaxFileSize
-        Failed,           // a file may be there but could not be read whole
-    };
-    struct ReadResult {
-        ReadStatus status = ReadStatus::Failed;
-        std::string bytes;
-        int error = 0;  // the system's error number when Failed
-    };
+    using ReadStatus = FileReadStatus;
+    using ReadResult = FileReadResult;
 
     // Larger files are not read: no configuration file of ours comes near this size.
     static constexpr size_t kMaxFileSize = 1 << 20;
@@ -27,6 +19,7 @@ class ConfigFiles {
     // folder is known.
     static std::string ConfigHome();
 
+    // Never blocks: a FIFO, folder or device at the path is refused without being opened.
     static ReadResult ReadFile(const std::string& path);
 
     // Creates the folder and any missing parents, private to the user. True when the path is a

@@ -1,0 +1,53 @@
+#include "files/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/PathKind.h"
+
+namespace {
+
+FileReadResult Failure(int error) {
+    return {FileReadStatus::Failed, {}, error};
+}
+
+FileReadResult ReadOpenFile(int fd, size_t maxBytes) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return Failure(errno);
+    // Something else may have taken the path's place between the look and the open.
+    if (!S_ISREG(info.st_mode)) return {FileReadStatus::NotARegularFile, {}};
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        return {FileReadStatus::TooLarge, {}};
+    }
+    FileReadResult result{FileReadStatus::Read, {}};
+    char chunk[16384];
+    for (;;) {
+        // One byte past the limit tells a file that grew over it from one that ends there.
+        const size_t want = std::min(sizeof chunk, maxBytes + 1 - result.bytes.size());
+        const ssize_t count = read(fd, chunk, want);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return Failure(errno);
+        if (count == 0) return result;
+        result.bytes.append(chunk, static_cast<size_t>(count));
+        if (result.bytes.size() > maxBytes) return {FileReadStatus::TooLarge, {}};
+    }
+}
+
+}  // namespace
+
+FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
+    // Looked at before opening: opening a FIFO or a device may wait or act on the device.
+    if (KindOfPath(path) == PathKind::NotARegularFile) return {FileReadStatus::NotARegularFile, {}};
+    // Non-blocking as well, should a FIFO take the file's place after the look above.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT ? FileReadResult{FileReadStatus::Missing, {}} : Failure(errno);
+    }
+    FileReadResult result = ReadOpenFile(fd, maxBytes);
+    close(fd);
+    return result;
+}
