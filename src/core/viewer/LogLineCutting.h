@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
+// The longest line the viewer reads, without its CR LF. The monitor writes lines of about
+// 1.6 KB at most; a longer line is no entry of ours, and is passed over rather than held in
+// memory, so that a file of one huge line costs no more than any other.
+constexpr size_t kLongestLogLine = size_t{64} << 10;
+
 // The end of the line that starts at `start`: the index just past its last byte, where a
 // CR LF follows. The CR LF is looked for only after the line's first byte, so a line is never
 // empty and a CR LF at its very start belongs to it. npos when `bytes` holds no such end.

@@ -32,7 +32,11 @@ bool ViewerFileIndex::HasNoRows() const {
 }
 
 bool ViewerFileIndex::ChangedSinceLoaded() const {
-    if (rowChanged || file.ChangedSinceOpened()) return true;
+    return file.ReplacedAtPath() || BytesChanged();
+}
+
+bool ViewerFileIndex::BytesChanged() const {
+    if (rowChanged || file.BytesChanged()) return true;
     for (const ViewerTabRows& rows : tabs) {
         if (rows.Count() == 0) continue;
         if (!EntryLine(rows, 0) || !EntryLine(rows, rows.Count() - 1)) return true;

@@ -27,10 +27,13 @@ class ViewerFileIndex {
     // that a file changed behind the viewer never shows one entry in another's place.
     ViewerRow Row(LogCategory tab, size_t row) const;
 
-    // Whether the file is no longer as it was loaded: replaced, cut short, written to without
-    // growing, or a row read from it no longer matches. Looks at the file and at each tab's
-    // first and last row, so it costs the same for any size.
+    // Whether the file is no longer as it was loaded: replaced, or its bytes changed.
     bool ChangedSinceLoaded() const;
+
+    // Whether the open file no longer holds the bytes its rows were found in: cut short,
+    // written to without growing, or a row read from it no longer matches. Looks at the file
+    // and at each tab's first and last row, so it costs the same for any size.
+    bool BytesChanged() const;
 
   private:
     const ViewerTabRows& Rows(LogCategory tab) const { return tabs[static_cast<size_t>(tab)]; }

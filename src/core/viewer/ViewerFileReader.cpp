@@ -13,7 +13,6 @@
 
 #include "memory/HugePageMapping.h"
 #include "viewer/LogLineCutting.h"
-#include "viewer/PieceBuffer.h"
 #include "viewer/ViewerLineScanner.h"
 
 namespace {
@@ -56,19 +55,20 @@ std::vector<Part> CutIntoParts(const ViewerLogFile& file, const ViewerReadPlan& 
     return cut;
 }
 
+// Reads the part a piece at a time into `buffer`, which holds a piece after the rest that the
+// scanner left, a line of kLongestLogLine and a byte at most.
 ViewerReadStatus ScanPart(const ViewerLogFile& file, Part part, size_t pieceBytes,
-                          const std::stop_token& stop, PieceBuffer& buffer,
-                          ViewerLineScanner& scanner) {
+                          const std::stop_token& stop, char* buffer, ViewerLineScanner& scanner) {
     size_t rest = 0;
     for (uint64_t at = part.start; at < part.end;) {
         if (stop.stop_requested()) return ViewerReadStatus::Stopped;
         const size_t want = static_cast<size_t>(std::min<uint64_t>(pieceBytes, part.end - at));
-        char* bytes = buffer.Reserve(rest + want, rest);
-        const size_t got = file.ReadAt(at, bytes + rest, want);
+        const size_t got = file.ReadAt(at, buffer + rest, want);
         if (got < want) return ViewerReadStatus::ReadFailed;
-        const size_t used = scanner.ScanLines({bytes, rest + got}, at - rest);
+        const size_t used = scanner.ScanLines({buffer, rest + got}, at - rest);
+        if (scanner.LostRows()) return ViewerReadStatus::NotEnoughMemory;
         rest += got - used;
-        std::memmove(bytes, bytes + used, rest);
+        std::memmove(buffer, buffer + used, rest);
         at += got;
     }
     return ViewerReadStatus::Loaded;
@@ -80,8 +80,8 @@ ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& p
                            const ViewerReadPlan& plan, std::stop_token stop,
                            std::vector<ViewerLineScanner>& scanners) {
     const size_t threads = std::min<size_t>(std::max(plan.threads, 1u), parts.size());
-    // Each thread's piece, with room for a line or two that runs on past it.
-    const size_t share = plan.pieceBytes + plan.pieceBytes / 4;
+    // Each thread's piece, after the longest rest a scanner leaves.
+    const size_t share = plan.pieceBytes + kLongestLogLine + 1;
     // At least one huge page, which the buffers then share: they are first touched by the
     // copies from the file, and a fault for each small page would cost as much as the scan.
     HugePageMapping buffers(std::max(threads * share, HugePageMapping::kHugePageBytes));
@@ -89,12 +89,12 @@ ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& p
     std::vector<ViewerReadStatus> statuses(parts.size(), ViewerReadStatus::Loaded);
     std::atomic<size_t> next{0};
     const auto work = [&](size_t thread) {
-        PieceBuffer buffer(buffers.Data() + thread * share, share);
+        char* const buffer = buffers.Data() + thread * share;
         for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
             try {
                 statuses[i] = ScanPart(file, parts[i], plan.pieceBytes, stop, buffer, scanners[i]);
             } catch (const std::bad_alloc&) {
-                // A line of hundreds of megabytes may not fit; the viewer says so, not ending.
+                // A tab's list of blocks may find no memory; the viewer says so, not ending.
                 statuses[i] = ViewerReadStatus::NotEnoughMemory;
             }
         }
@@ -120,7 +120,6 @@ ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& p
 ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::stop_token stop) {
     const std::vector<Part> parts = CutIntoParts(file, plan);
     auto arena = ViewerRowArena::ForFile(file.Length(), parts.size());
-    if (!arena) return {ViewerReadStatus::NotEnoughMemory, nullptr};
     std::vector<ViewerLineScanner> scanners(parts.size(), ViewerLineScanner(*arena));
     const ViewerReadStatus status = ScanParts(file, parts, plan, stop, scanners);
     if (status != ViewerReadStatus::Loaded) return {status, nullptr};
@@ -129,8 +128,12 @@ ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::st
         ViewerTabIndex later = scanners[i].TakeRows();
         for (size_t tab = 0; tab < tabs.size(); ++tab) tabs[tab].Append(std::move(later[tab]));
     }
-    return {ViewerReadStatus::Loaded,
-            std::make_shared<ViewerFileIndex>(std::move(file), std::move(arena), std::move(tabs))};
+    auto index =
+        std::make_shared<ViewerFileIndex>(std::move(file), std::move(arena), std::move(tabs));
+    // Cut short or written over while it was read, the file may have given rows it no longer
+    // holds, or rows of bytes from before and after the change: none of them are shown.
+    if (index->BytesChanged()) return {ViewerReadStatus::ReadFailed, nullptr};
+    return {ViewerReadStatus::Loaded, std::move(index)};
 }
 
 ViewerReadStatus StatusOf(ViewerLogFile::OpenError error) {

@@ -15,7 +15,8 @@ enum class ViewerReadStatus {
     // A folder, a device, a pipe: refused before it is opened.
     NotARegularFile,
     NotEnoughMemory,
-    // A short read (the file shrank or the disk failed), or a file of 4 GiB or more.
+    // A short read (the file shrank or the disk failed), a file cut short or written over
+    // while it was read, or a file of 4 GiB or more.
     ReadFailed,
     // The reader was asked to stop; the rows are incomplete.
     Stopped,

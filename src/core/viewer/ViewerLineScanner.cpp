@@ -8,6 +8,7 @@
 #include "store/LogFileFormat.h"
 #include "viewer/LineCheck.h"
 #include "viewer/LogFields.h"
+#include "viewer/LogLineCutting.h"
 #include "viewer/SeparatorMasks.h"
 #include "viewer/ViewerTab.h"
 
@@ -46,8 +47,9 @@ struct CutState {
 // The cutting of one call's bytes, block by block.
 class LineCutter {
   public:
-    LineCutter(std::string_view bytes, uint64_t offset, ViewerTabIndex& rows, ViewerRowArena& arena)
-        : bytes(bytes), offset(offset), rows(rows), arena(arena) {}
+    LineCutter(std::string_view bytes, uint64_t offset, ViewerTabIndex& rows, ViewerRowArena& arena,
+               bool& lostRows)
+        : bytes(bytes), offset(offset), rows(rows), arena(arena), lostRows(lostRows) {}
 
     std::string_view Bytes() const { return bytes; }
 
@@ -84,16 +86,20 @@ class LineCutter {
 
   private:
     [[gnu::always_inline]] void AddEntry(size_t lineStart, size_t lineEnd) const {
+        if (lineEnd - lineStart > kLongestLogLine) return;
         const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
         const int tab = TabOfEntryLine(line);
-        if (tab >= 0)
-            rows[tab].Add(static_cast<uint32_t>(offset + lineStart), LineCheck(line), arena);
+        if (tab >= 0 &&
+            !rows[tab].Add(static_cast<uint32_t>(offset + lineStart), LineCheck(line), arena)) {
+            lostRows = true;
+        }
     }
 
     std::string_view bytes;
     uint64_t offset;
     ViewerTabIndex& rows;
     ViewerRowArena& arena;
+    bool& lostRows;
 };
 
 // Cuts the bytes from index `from` on; the state where the bytes end.
@@ -127,16 +133,37 @@ ScanFunction ChooseScan() {
 
 size_t ViewerLineScanner::ScanLines(std::string_view bytes, uint64_t offset) {
     static const ScanFunction scan = ChooseScan();
-    const CutState end =
-        scan(LineCutter(bytes, offset, rows, arena), {0, fieldStarts, fieldEnds}, scanned);
-    scanned = bytes.size() - end.lineStart;
+    CutState state = {0, fieldStarts, fieldEnds};
+    if (skipping) {
+        const size_t next = SkipLongLine(bytes);
+        if (next == std::string_view::npos) return bytes.empty() ? 0 : bytes.size() - 1;
+        state = {next, 0, 0};
+        scanned = next;
+    }
+    const CutState end = scan(LineCutter(bytes, offset, rows, arena, lostRows), state, scanned);
+    const size_t rest = bytes.size() - end.lineStart;
+    // Even if its last byte is a CR whose LF comes next, the line is too long.
+    if (rest > kLongestLogLine + 1) {
+        skipping = true;
+        return bytes.size() - 1;
+    }
+    scanned = rest;
     fieldStarts = end.fieldStarts;
     fieldEnds = end.fieldEnds;
     return end.lineStart;
 }
 
+size_t ViewerLineScanner::SkipLongLine(std::string_view bytes) {
+    // So far past the line's first byte, any CR LF ends it.
+    const size_t crLf = bytes.find("\r\n");
+    if (crLf == std::string_view::npos) return std::string_view::npos;
+    skipping = false;
+    return crLf + 2;
+}
+
 ViewerTabIndex ViewerLineScanner::TakeRows() {
     scanned = 0;
     fieldStarts = fieldEnds = 0;
+    skipping = false;
     return std::exchange(rows, {});
 }

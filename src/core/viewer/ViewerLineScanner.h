@@ -19,8 +19,8 @@ using ViewerTabIndex = std::array<ViewerTabRows, kLogCategoryCount>;
 // the rest are not looked at twice, so a line longer than many pieces costs no more than
 // its length.
 //
-// Lines are taken whole whatever their length: the recorder writes a datagram's text
-// unchanged, and a long line cut short would lose its last field end and vanish.
+// A line longer than kLongestLogLine is no entry and is passed over as it arrives: the rest
+// held for the next call never grows past that length and a byte.
 //
 // The bytes are looked at 64 at a time for line feeds, field starts and field ends, with
 // the processor's widest compares where it has them; most lines then cost a handful of bit
@@ -34,15 +34,26 @@ class ViewerLineScanner {
     // call left and lie at `offset` in the file; returns the number of bytes used.
     size_t ScanLines(std::string_view bytes, uint64_t offset);
 
+    // Whether an entry was lost because the arena had no memory for it.
+    bool LostRows() const { return lostRows; }
+
     // The entries found so far. Leaves the scanner empty; a rest that no CR LF ended is not
     // a line.
     ViewerTabIndex TakeRows();
 
   private:
+    // Passes over the rest of a line too long to be an entry, up to its CR LF; the index
+    // where the next line starts, or npos when the line goes on past `bytes`.
+    size_t SkipLongLine(std::string_view bytes);
+
     ViewerRowArena& arena;
     ViewerTabIndex rows;
     // How many bytes of the rest were looked at already, and what they held.
     size_t scanned = 0;
     size_t fieldStarts = 0;
     size_t fieldEnds = 0;
+    // Inside a line too long to be an entry; the rest is then only its last byte, which may
+    // be the CR of its CR LF.
+    bool skipping = false;
+    bool lostRows = false;
 };

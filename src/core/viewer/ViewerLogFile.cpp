@@ -58,11 +58,15 @@ ViewerLogFile& ViewerLogFile::operator=(ViewerLogFile&& other) noexcept {
     return *this;
 }
 
-bool ViewerLogFile::ChangedSinceOpened() const {
+bool ViewerLogFile::ReplacedAtPath() const {
     struct stat atPath {};
+    if (stat(path.c_str(), &atPath) != 0) return true;
+    return atPath.st_dev != identity.device || atPath.st_ino != identity.inode;
+}
+
+bool ViewerLogFile::BytesChanged() const {
     struct stat opened {};
-    if (stat(path.c_str(), &atPath) != 0 || fstat(descriptor, &opened) != 0) return true;
-    if (atPath.st_dev != identity.device || atPath.st_ino != identity.inode) return true;
+    if (fstat(descriptor, &opened) != 0) return true;
     const auto size = static_cast<uint64_t>(opened.st_size);
     if (size < length) return true;
     return size == length && !SameTime(opened.st_mtim, identity.modified);
@@ -87,19 +91,17 @@ size_t ViewerLogFile::ReadAt(uint64_t offset, char* into, size_t size) const {
 }
 
 std::optional<std::string> ViewerLogFile::ReadLine(uint64_t offset) const {
-    std::string bytes;
-    size_t searched = 0;
-    for (size_t want = kFirstLineRead; offset + bytes.size() < length; want *= 2) {
-        const size_t had = bytes.size();
-        bytes.resize(had + want);
-        bytes.resize(had + ReadAt(offset + had, bytes.data() + had, want));
-        const size_t end = FindLineEnd(bytes, 0, searched);
-        if (end != std::string::npos) {
-            bytes.resize(end);
-            return bytes;
-        }
-        if (bytes.size() == had) break;
-        searched = bytes.size();
+    std::string bytes(kFirstLineRead, '\0');
+    bytes.resize(ReadAt(offset, bytes.data(), bytes.size()));
+    size_t end = FindLineEnd(bytes, 0);
+    if (end == std::string::npos && bytes.size() == kFirstLineRead) {
+        // A longer line: its end lies within the longest line and its CR LF, or it is no row.
+        bytes.resize(kLongestLogLine + 2);
+        bytes.resize(kFirstLineRead + ReadAt(offset + kFirstLineRead, bytes.data() + kFirstLineRead,
+                                             bytes.size() - kFirstLineRead));
+        end = FindLineEnd(bytes, 0, kFirstLineRead);
     }
-    return std::nullopt;
+    if (end == std::string::npos) return std::nullopt;
+    bytes.resize(end);
+    return bytes;
 }

@@ -44,13 +44,16 @@ class ViewerLogFile {
     size_t ReadAt(uint64_t offset, char* into, size_t size) const;
 
     // The line that starts at `offset`, without its CR LF, cut as a scan of the whole file
-    // cuts it; none when the file no longer holds a complete line there.
+    // cuts it; none when the file no longer holds a complete line there, or when the line is
+    // longer than kLongestLogLine: no more than that and its CR LF is ever read.
     std::optional<std::string> ReadLine(uint64_t offset) const;
 
-    // Whether the file at the path is no longer the one opened with the bytes it had: another
-    // file (or none) is there now, it is shorter than when opened, or it was written to
-    // without growing. A recording that appends changes none of that.
-    bool ChangedSinceOpened() const;
+    // Whether another file (or none) is at the path now. The open file stays readable.
+    bool ReplacedAtPath() const;
+
+    // Whether the open file no longer holds the bytes it had: it is shorter than when opened,
+    // or it was written to without growing. A recording that appends changes neither.
+    bool BytesChanged() const;
 
   private:
     struct Identity {

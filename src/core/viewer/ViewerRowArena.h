@@ -1,16 +1,18 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "memory/HugePageMapping.h"
 
 // The memory that holds the row index of one loaded file: fixed blocks of line starts, each
 // followed by the rows' check values (LineCheck), taken by the scanning threads as they fill
-// them. It is sized for the most rows the file can hold
-// and costs memory only where rows are written.
+// them. It is mapped a chunk at a time as rows are found, so that memory and address space
+// follow the rows a file holds and never its length: a file of gigabytes without entries
+// costs nothing here.
 class ViewerRowArena {
   public:
     static constexpr size_t kRowsPerBlock = 4096;
@@ -22,18 +24,21 @@ class ViewerRowArena {
         return reinterpret_cast<uint16_t*>(rows + kRowsPerBlock);
     }
 
-    // Room for every row of a file of `fileLength` bytes scanned in `parts` parts; null when
-    // the address space cannot be had.
+    // An arena for the rows of a file of `fileLength` bytes scanned in `parts` parts; its
+    // chunks are no larger than such a file can fill, so a small file maps little.
     static std::unique_ptr<ViewerRowArena> ForFile(uint64_t fileLength, size_t parts);
 
-    // A fresh block of kRowsPerBlock rows. Safe to call from several threads at once.
+    // A fresh block of kRowsPerBlock rows; null when no memory can be had for it. Safe to
+    // call from several threads at once.
     uint32_t* TakeBlock();
 
   private:
-    ViewerRowArena(HugePageMapping memory, size_t blocks)
-        : memory(std::move(memory)), blocks(blocks) {}
+    explicit ViewerRowArena(size_t blocksPerChunk) : blocksPerChunk(blocksPerChunk) {}
 
-    HugePageMapping memory;
-    size_t blocks;
-    std::atomic<size_t> taken{0};
+    const size_t blocksPerChunk;
+    // A block is taken once per kRowsPerBlock rows: a lock costs nothing next to the rows.
+    std::mutex mutex;
+    std::vector<HugePageMapping> chunks;
+    // Blocks taken from the last chunk.
+    size_t takenFromLast = 0;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-void ViewerTabRows::StartBlock(ViewerRowArena& arena) {
-    const size_t first = Count();
-    next = arena.TakeBlock();
-    limit = next + ViewerRowArena::kRowsPerBlock;
-    blocks.push_back({next, first});
+bool ViewerTabRows::StartBlock(ViewerRowArena& arena) {
+    uint32_t* const block = arena.TakeBlock();
+    if (block == nullptr) return false;
+    blocks.push_back({block, Count()});
+    next = block;
+    limit = block + ViewerRowArena::kRowsPerBlock;
+    return true;
 }
 
 void ViewerTabRows::Append(ViewerTabRows&& later) {

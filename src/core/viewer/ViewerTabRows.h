@@ -12,11 +12,13 @@
 // fill blocks of an arena, so a million rows cost a few megabytes and are never copied.
 class ViewerTabRows {
   public:
-    void Add(uint32_t lineStart, uint16_t check, ViewerRowArena& arena) {
-        if (next == limit) StartBlock(arena);
+    // False when the arena had no memory for the row.
+    [[nodiscard]] bool Add(uint32_t lineStart, uint16_t check, ViewerRowArena& arena) {
+        if (next == limit && !StartBlock(arena)) return false;
         uint32_t* const block = limit - ViewerRowArena::kRowsPerBlock;
         ViewerRowArena::Checks(block)[next - block] = check;
         *next++ = lineStart;
+        return true;
     }
 
     // Puts the rows of a later part of the file after these. The block being filled stays
@@ -36,7 +38,7 @@ class ViewerTabRows {
         size_t first;
     };
 
-    void StartBlock(ViewerRowArena& arena);
+    bool StartBlock(ViewerRowArena& arena);
     const Block& BlockOf(size_t index) const;
 
     std::vector<Block> blocks;
