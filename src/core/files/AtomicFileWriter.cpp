@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "files/PathKind.h"
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -28,6 +30,12 @@ void AtomicFileWriter::Discard() {
 
 bool AtomicFileWriter::Open() {
     if (error_ != 0) return false;
+    // The rename would put a file in the place of a folder, FIFO or device (as root even of a
+    // device under /dev) where the caller meant to write into it.
+    if (KindOfPath(path_) == PathKind::NotARegularFile) {
+        errno = EINVAL;
+        return Fail();
+    }
     temporary_ = path_ + ".XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {

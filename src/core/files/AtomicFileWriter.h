@@ -17,7 +17,8 @@ class AtomicFileWriter {
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file.
+    // Creates the temporary file. A path that names a folder, FIFO or device, directly or by a
+    // symbolic link, is never replaced: Open fails with EINVAL.
     bool Open();
     bool Write(std::string_view bytes);
     // Flushes the temporary to disk, closes it and renames it over the path.

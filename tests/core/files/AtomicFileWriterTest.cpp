@@ -83,6 +83,24 @@ TEST_F(Files, AReadOnlyFolderIsRefusedWithItsReason) {
     EXPECT_EQ(readOnly.Error(), EACCES);
 }
 
+// Renaming over them would put a file in their place, where the caller meant to write into
+// them; a link to a device stands for the device itself, which must not be tried as root.
+TEST_F(Files, WhatIsNotARegularFileIsNeverReplaced) {
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    fs::create_directory(Path("folder"));
+    fs::create_symlink("/dev/full", Path("full"));
+    for (const char* name : {"pipe", "folder", "full"}) {
+        const fs::file_type before = fs::symlink_status(Path(name)).type();
+        AtomicFileWriter file(Path(name));
+        EXPECT_FALSE(file.Open()) << name;
+        EXPECT_FALSE(file.Write("lines")) << name;
+        EXPECT_FALSE(file.Commit()) << name;
+        EXPECT_EQ(file.Error(), EINVAL) << name;
+        EXPECT_EQ(fs::symlink_status(Path(name)).type(), before) << name;
+    }
+    EXPECT_EQ(Entries(), 3u);
+}
+
 TEST_F(Files, OnlyRegularFilesAreFiles) {
     const std::string regular = Path("a.log");
     std::ofstream(regular) << "x";

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../support/FileSizeLimit.h"
 #include "StoreFakes.h"
 #include "WholeFile.h"
 #include "files/PathKind.h"
@@ -57,26 +56,6 @@ class Recording : public StoreTest {
     static std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
     fs::path dir;
-};
-
-// Lowers the file size limit so that writes past it fail as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previous_;
 };
 
 // Stands for the window's event loop inside a drain: runs `each` whenever the store takes an
@@ -241,6 +220,7 @@ TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
 TEST_F(Recording, UnwritablePathsFailSaveAndStartWithTheReason) {
     fs::create_directory(Path("folder"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", Path("full.log"));
     struct Case {
         const char* name;
         std::string path;
@@ -252,6 +232,8 @@ TEST_F(Recording, UnwritablePathsFailSaveAndStartWithTheReason) {
         {"folder", Path("folder"), CRouterStore::kNotARegularFile, 0},
         {"fifo", Path("fifo"), CRouterStore::kNotARegularFile, 0},
         {"device", "/dev/null", CRouterStore::kNotARegularFile, 0},
+        {"full device", "/dev/full", CRouterStore::kNotARegularFile, 0},
+        {"link to a device", Path("full.log"), CRouterStore::kNotARegularFile, 0},
     };
     Receive("10.0.0.1", 130, "A");
     notifier.posted.clear();
@@ -268,6 +250,7 @@ TEST_F(Recording, UnwritablePathsFailSaveAndStartWithTheReason) {
     EXPECT_TRUE(notifier.posted.empty());
     EXPECT_TRUE(errors.reports.empty());
     EXPECT_EQ(KindOfPath(Path("fifo")), PathKind::NotARegularFile);
+    EXPECT_TRUE(fs::is_symlink(Path("full.log")));
 }
 
 TEST_F(Recording, AFailedSaveKeepsTheOldFile) {
