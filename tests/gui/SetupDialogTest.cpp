@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "ControlByName.h"
 #include "FileSizeLimit.h"
@@ -61,6 +63,18 @@ class SetupDialogTest : public QObject {
     QByteArray SettingsFileBytes() const {
         QFile file(SettingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QString SystemReason(int error) {
+        return QString::fromStdString(SystemErrorText(error));
+    }
+
+    // The warning the dialog shows, apart from its question about replacing the file.
+    QMessageBox* Warning() const {
+        for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+            if (box->icon() == QMessageBox::Warning) return box;
+        }
+        return nullptr;
     }
 
     // A new dialog over the settings as they now are, as at the monitor's next start.
@@ -237,6 +251,17 @@ class SetupDialogTest : public QObject {
         QCOMPARE(SettingsFileBytes(), original);
     }
 
+    // As when the user clears the configuration folder while the monitor runs.
+    void aSettingsFileRemovedWhileTheDialogIsOpenIsWrittenAnew() {
+        QVERIFY(QFile::remove(SettingsPath()));  // written when the dialog first opened
+        Box("port")->setText("1514");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(Warning() == nullptr);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 1514);
+    }
+
     void anUnreadableFileIsReplacedOnlyWhenTheUserAgrees() {
         const QByteArray garbage("\xff\xfe not a registry file");
         WriteSettingsFile(garbage);
@@ -269,6 +294,78 @@ class SetupDialogTest : public QObject {
         QVERIFY(box != nullptr);
         QVERIFY(box->text().contains("not a regular file"));
         QCOMPARE(KindOfPath(SettingsPath().toStdString()), PathKind::NotARegularFile);
+    }
+
+    // The defaults hold, and the user learns which file and why, before and when saving.
+    void aFileThatCannotBeReadIsNamedWithItsReason_data() {
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("grown to 100 MB") << false << QString("too large for a settings file");
+        QTest::newRow("unreadable to its user") << true << SystemReason(EACCES);
+    }
+
+    void aFileThatCannotBeReadIsNamedWithItsReason() {
+        QFETCH(bool, unreadable);
+        QFETCH(QString, reason);
+        WriteSettingsFile(SettingsFile({{"Port", 600}}, {}));
+        const QByteArray path = SettingsPath().toLocal8Bit();
+        if (unreadable) {
+            QVERIFY(chmod(path.constData(), 0) == 0);
+            if (access(path.constData(), R_OK) == 0) QSKIP("this user may read any file");
+        } else {
+            QVERIFY(truncate(path.constData(), 100 << 20) == 0);
+        }
+        ReopenDialog();
+        QCOMPARE(Box("port")->text(), QString("514"));
+        QVERIFY(dialog->FileProblemText().contains(SettingsPath()));
+        QVERIFY2(dialog->FileProblemText().contains(reason), qPrintable(dialog->FileProblemText()));
+        Press("ok");
+        auto* question = dialog->findChild<QMessageBox*>("replaceSettingsFile");
+        QVERIFY(question != nullptr);
+        QVERIFY(question->text().contains(reason));
+    }
+
+    // A replace can fail in turn. The user hears the system's reason for what failed, not the
+    // file's problem again, and the entries hold for this run as after any save that fails.
+    void aReplaceThatFailsIsReportedWithItsReason_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder where the old file is to be kept") << false << SystemReason(EISDIR);
+        QTest::newRow("a full disk") << true << SystemReason(EFBIG);
+    }
+
+    void aReplaceThatFailsIsReportedWithItsReason() {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        const QByteArray garbage("not a registry file");
+        WriteSettingsFile(garbage);
+        if (!fullDisk) QVERIFY(QDir().mkpath(SettingsPath() + ".bad/kept"));
+        ReopenDialog();
+        Box("port")->setText("1514");
+        Press("ok");
+        auto* question = dialog->findChild<QMessageBox*>("replaceSettingsFile");
+        QVERIFY(question != nullptr);
+        {
+            // A file size limit stands in for a full disk.
+            std::optional<FileSizeLimit> full;
+            if (fullDisk) full.emplace(garbage.size());
+            ControlByName<QPushButton>(*question, "replace")->click();
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->Settings().port, 1514);
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().contains(SettingsPath()));
+        QVERIFY2(box->text().contains(reason), qPrintable(box->text()));
+        if (fullDisk) {
+            // Kept aside; nothing half-written took its place.
+            QFile kept(SettingsPath() + ".bad");
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), garbage);
+            QVERIFY(!QFile::exists(SettingsPath()));
+        } else {
+            QCOMPARE(SettingsFileBytes(), garbage);
+        }
     }
 
     void theLaunchBoxNamesLogIn() {

@@ -213,10 +213,13 @@ QString CSetupDlg::ProblemReason(SettingsFileProblem problem) const {
         case SettingsFileProblem::None:
             break;
     }
-    return QString::fromStdString(SystemErrorText(backends.SystemError()));
+    return SystemReason(backends.SystemError());
 }
 
-void CSetupDlg::TakeEntries() {
+void CSetupDlg::TakeEntries(int setAsideError) {
+    // Each opening makes the key; it is made again should the file have gone since. A key that
+    // cannot be made shows as the save's failure, with the system's reason.
+    backends.Registry().CreateKey(SettingsStore::kSettingsKey);
     const SetupEntries::Result result = Entries().Confirm(settings);
     switch (result.kind) {
         case SetupEntries::Result::Kind::MalformedRelayAddress:
@@ -226,7 +229,7 @@ void CSetupDlg::TakeEntries() {
             Refuse(trustedRelays, TrustedRelayRefusal(language, result.malformed));
             return;
         case SetupEntries::Result::Kind::NotSaved:
-            ReportNotSaved();
+            ReportNotSaved(setAsideError != 0 ? SystemReason(setAsideError) : SaveFailureReason());
             break;
         case SetupEntries::Result::Kind::Saved:
             fileProblem.clear();
@@ -235,11 +238,17 @@ void CSetupDlg::TakeEntries() {
     QDialog::accept();
 }
 
-void CSetupDlg::ReportNotSaved() {
+QString CSetupDlg::SaveFailureReason() const {
     const SettingsFileProblem problem = backends.FileProblem();
-    const QString reason = problem == SettingsFileProblem::None
-                               ? QString::fromStdString(SystemErrorText(backends.SystemError()))
-                               : ProblemReason(problem);
+    return problem == SettingsFileProblem::None ? SystemReason(backends.SystemError())
+                                                : ProblemReason(problem);
+}
+
+QString CSetupDlg::SystemReason(int error) {
+    return QString::fromStdString(SystemErrorText(error));
+}
+
+void CSetupDlg::ReportNotSaved(const QString& reason) {
     // Over the owner, as this dialog closes; the new values still hold for this run.
     ShowBox(parentWidget() ? parentWidget() : this,
             LanguageText(language, "SP_SaveFailed")
@@ -268,11 +277,9 @@ void CSetupDlg::AskToReplaceFile() {
 }
 
 void CSetupDlg::ReplaceFile() {
-    if (!backends.SetAsideFile() || !backends.Registry().CreateKey(SettingsStore::kSettingsKey)) {
-        ReportNotSaved();
-        return;
-    }
-    TakeEntries();
+    // The entries are taken either way, as after any save that fails. When the file cannot be
+    // moved, the rename's reason is what the user must hear, not the file's problem again.
+    TakeEntries(backends.SetAsideFile() ? 0 : backends.SystemError());
 }
 
 void CSetupDlg::Refuse(QWidget* field, const QString& text) {

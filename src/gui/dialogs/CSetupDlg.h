@@ -46,10 +46,15 @@ class CSetupDlg : public QDialog {
     void ShowEntries(const SetupEntries& entries);
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
-    void TakeEntries();
+    // Saves the entries and closes. When the unreadable file could not be set aside first,
+    // `setAsideError` is the system's reason, which is then why nothing was saved.
+    void TakeEntries(int setAsideError = 0);
     QString DescribeFileProblem() const;
     QString ProblemReason(SettingsFileProblem problem) const;
-    void ReportNotSaved();
+    // Why the last save failed: what keeps the file from use, else the system's reason.
+    QString SaveFailureReason() const;
+    static QString SystemReason(int error);
+    void ReportNotSaved(const QString& reason);
     void AskToReplaceFile();
     void ReplaceFile();
     void Refuse(QWidget* field, const QString& text);
