@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileSizeLimit.h"
 #include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
 #include "app/CMainDlg.h"
@@ -133,6 +134,7 @@ class MainWindowCommandsTest : public QObject {
             {config.path() + "/no/such/dir.log", QString::fromLocal8Bit(std::strerror(ENOENT))},
             {config.path() + "/folder", notRegular},
             {fifo, notRegular},
+            {"/dev/full", notRegular},
         };
         for (const auto& c : cases) {
             for (bool saveOnly : {true, false}) {
@@ -149,6 +151,37 @@ class MainWindowCommandsTest : public QObject {
                 box->close();
                 QTRY_VERIFY(!window->FileErrors().OpenBox());
             }
+        }
+        QVERIFY(reporter.reports.empty());
+    }
+
+    // A file size limit stands in for a full disk: the save and the snapshot that starts a
+    // recording both fail with the system's reason, and the old file keeps its bytes.
+    void aFullDiskIsToldAndTheOldFileKept() {
+        Send("<130>t h a line longer than the few bytes the disk still takes");
+        QTRY_COMPARE(window->RouterBox().count(), 1);
+        QDir folder(config.path() + "/full");
+        QVERIFY(folder.mkpath("."));
+        const QString path = folder.filePath("kept.log");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        for (bool saveOnly : {true, false}) {
+            ChooseInRecordDialog(path, saveOnly, 0);
+            {
+                FileSizeLimit full(10);
+                window->Record();
+            }
+            QMessageBox* box = window->FileErrors().OpenBox();
+            QVERIFY(box);
+            QVERIFY(box->text().contains(path));
+            QVERIFY2(box->text().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                     qPrintable(box->text()));
+            QCOMPARE(ReadAll(path), QByteArray("old"));
+            QCOMPARE(folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
+            QCOMPARE(window->Store().IsRecording("127.0.0.1"), 0);
+            box->close();
+            QTRY_VERIFY(!window->FileErrors().OpenBox());
         }
         QVERIFY(reporter.reports.empty());
     }
