@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/Classification.h"
@@ -50,6 +54,7 @@ RuleRows ReadByTheRules(std::string_view bytes) {
     RuleRows rows;
     for (size_t start = 0, end; (end = FindLineEnd(bytes, start)) != std::string::npos;
          start = end + 2) {
+        if (end - start > kLongestLogLine) continue;
         const auto fields = SplitLogFields(bytes.substr(start, end - start));
         const int tab = fields ? ViewerTabOfPriority(ReadPriority((*fields)[0])) : -1;
         if (tab < 0) continue;
@@ -524,6 +529,13 @@ TEST_F(ViewerFile, AChangedFileIsToldAndNeverShowsOtherEntries) {
          [&](const fs::path& path) { writeOver(path, sameShape); },
          true,
          {{}, {}}},
+        {"cut short and written again",
+         [&](const fs::path& path) {
+             fs::resize_file(path, 0);
+             writeOver(path, sameShape + Line("134", "t3", "h", "m3"));
+         },
+         true,
+         {{}, {}}},
         {"rewritten in place and longer",
          [&](const fs::path& path) { writeOver(path, sameShape + Line("134", "t3", "h", "m3")); },
          true,
@@ -537,6 +549,219 @@ TEST_F(ViewerFile, AChangedFileIsToldAndNeverShowsOtherEntries) {
         EXPECT_EQ(index->ChangedSinceLoaded(), change.changed) << change.name;
         EXPECT_EQ(TabTexts(*index, LogCategory::Firewall), change.rows) << change.name;
     }
+}
+
+// A line of `length` bytes before its CR LF that would be an entry of the firewall tab.
+std::string EntryOfLength(size_t length, const std::string& time) {
+    const size_t framing = Line("134", time, "h", "").size() - 2;
+    return Line("134", time, "h", std::string(length - framing, 'm'));
+}
+
+// A line longer than any the monitor writes is no entry, and reading it never holds more of it
+// than the longest line: wherever the pieces end, around the limit and with a CR just before
+// the line's CR LF, the rows are those of the rules.
+TEST_F(ViewerFile, LinesLongerThanTheLimitAreNoEntries) {
+    const std::string shortest = Line("134", "t", "h", "m");
+    std::string bytes = shortest;
+    for (const size_t length : {kLongestLogLine - 1, kLongestLogLine, kLongestLogLine + 1,
+                                kLongestLogLine + 2, 3 * kLongestLogLine}) {
+        bytes += EntryOfLength(length, "len" + std::to_string(length)) + shortest;
+    }
+    // Ending in a CR, whose CR LF follows: the CR is the line's last byte.
+    bytes += std::string(kLongestLogLine, 'x') + "\r\r\n" + shortest;
+    bytes += EntryOfLength(kLongestLogLine, "last");
+    const RuleRows expected = ReadByTheRules(bytes);
+    ASSERT_EQ(expected.texts[0].size(), 10u);
+    EXPECT_EQ(expected.texts[0][6][0], "len" + std::to_string(kLongestLogLine));
+    EXPECT_EQ(expected.texts[0][8][0], "len" + std::to_string(kLongestLogLine - 1));
+
+    const fs::path path = Write("long.log", bytes);
+    for (const size_t piece :
+         {size_t{1000}, kLongestLogLine - 1, kLongestLogLine + 1, size_t{1} << 20}) {
+        const auto index = Load(path, {1, 1, piece});
+        EXPECT_EQ(TabTexts(*index, LogCategory::Firewall), expected.texts[0]) << piece;
+        EXPECT_FALSE(index->ChangedSinceLoaded()) << piece;
+    }
+    for (size_t cut = kLongestLogLine - 3; cut < kLongestLogLine + 5; ++cut) {
+        EXPECT_EQ(Scan(bytes, {cut, 2 * cut, 3 * cut + 1, 4 * cut + 2}), expected.starts)
+            << "cut at " << cut;
+    }
+}
+
+TEST_F(ViewerFile, ARowIsReadBackOnlyUpToTheLongestLine) {
+    const std::string longest = EntryOfLength(kLongestLogLine, "t");
+    const std::string longer = EntryOfLength(kLongestLogLine + 1, "t");
+    const std::string shortest = Line("134", "t", "h", "m");
+    auto opened = ViewerLogFile::Open(Write("rows.log", longest + longer + shortest));
+    const ViewerLogFile& file = std::get<ViewerLogFile>(opened);
+    EXPECT_EQ(file.ReadLine(0), longest.substr(0, longest.size() - 2));
+    EXPECT_EQ(file.ReadLine(longest.size()), std::nullopt);
+    EXPECT_EQ(file.ReadLine(longest.size() + longer.size()),
+              shortest.substr(0, shortest.size() - 2));
+}
+
+// Builds in which a sanitizer reserves its shadow memory cannot run under an address-space
+// limit; there the memory actually used is still looked at.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kAddressSpaceReserved = true;
+#else
+constexpr bool kAddressSpaceReserved = false;
+#endif
+
+// Runs `body` in a child process that may map no more than `addressSpace` bytes, so that the
+// limit (and a crash) stays away from the test runner; whether the child ended well and its
+// resident memory grew by less than `mostGrowth` bytes.
+bool PassesInChild(rlim_t addressSpace, size_t mostGrowth, const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        if (!kAddressSpaceReserved && setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        size_t pages = 0, resident = 0;
+        std::ifstream("/proc/self/statm") >> pages >> resident;
+        if (!body()) _exit(3);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const size_t grown = size_t(usage.ru_maxrss) * 1024 - resident * size_t(getpagesize());
+        if (grown >= mostGrowth) {
+            std::fprintf(stderr, "resident memory grew by %zu bytes\n", grown);
+            _exit(4);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes `bytes` at `offset` of the file, leaving a hole (zeros that cost no disk) where
+// nothing was written.
+void WriteAt(const fs::path& path, uint64_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file << bytes;
+}
+
+// The firewall tab's messages of the file, loaded in a child; false when the load failed.
+bool LoadsWithMessages(const fs::path& path, const Strings& messages) {
+    const ViewerFileLoad load = ReadViewerFile(path);
+    if (load.status != ViewerReadStatus::Loaded) {
+        std::fprintf(stderr, "load status %d\n", static_cast<int>(load.status));
+        return false;
+    }
+    return Messages(*load.index, LogCategory::Firewall) == messages;
+}
+
+// A huge line, of zeros alone or with stray line ends and separators in it, is passed over as
+// it is read: the entries around it show and memory holds pieces of it only.
+TEST_F(ViewerFile, AHundredMegabyteLineIsPassedOverNotHeld) {
+    const std::string before = Line("134", "t", "h", "before");
+    const std::string after = Line("134", "t", "h", "after");
+    constexpr uint64_t kLineBytes = 100'000'000;
+    for (const bool strays : {false, true}) {
+        const fs::path path = Write("huge-line.log", before);
+        for (uint64_t at = before.size() + 1; strays && at < kLineBytes; at += 999'983)
+            WriteAt(path, at, std::string("\x1e\r\x1f\n\n\r", 1 + at % 6));
+        WriteAt(path, before.size() + kLineBytes, "\r\n" + after);
+        EXPECT_TRUE(PassesInChild(RLIM_INFINITY, 32 << 20, [&] {
+            return LoadsWithMessages(path, {"after", "before"});
+        })) << (strays ? "with strays" : "zeros only");
+    }
+}
+
+// A sparse file of 3 GB opened with 1 GB of address space: its rows show, and neither memory
+// nor address space grows with the file's length.
+TEST_F(ViewerFile, AFileOfGigabytesLoadsInLittleMemory) {
+    const std::string first = Line("134", "t", "h", "first");
+    const std::string last = Line("134", "t", "h", "last");
+    const fs::path path = Write("sparse.log", first);
+    WriteAt(path, 3'000'000'000, "\r\n" + last);
+    EXPECT_TRUE(PassesInChild(rlim_t{1} << 30, 64 << 20, [&] {
+        return LoadsWithMessages(path, {"last", "first"});
+    }));
+}
+
+// Random bytes, alone or between entries, give the rows of the rules and no others.
+TEST_F(ViewerFile, RandomBytesGiveOnlyRowsOfTheRules) {
+    std::mt19937 random(11);
+    const std::string alphabet("\x1e\x1f\r\n134 x\0\xff", 11);
+    std::string noise;
+    for (int i = 0; i < 4'000'000; ++i) noise += static_cast<char>(random());
+    std::string mixed;
+    while (mixed.size() < 2'000'000) {
+        for (size_t n = random() % 40; n > 0; --n) mixed += alphabet[random() % alphabet.size()];
+        mixed += Line(std::to_string(128 + random() % 40), "t", "h", std::to_string(mixed.size()));
+    }
+    for (const std::string* bytes : {&noise, &mixed}) {
+        const RuleRows expected = ReadByTheRules(*bytes);
+        const fs::path path = Write("random.log", *bytes);
+        for (const ViewerReadPlan& plan : {ViewerReadPlan{}, ViewerReadPlan{3, 1000, 777}}) {
+            const auto index = Load(path, plan);
+            for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+                EXPECT_EQ(TabTexts(*index, static_cast<LogCategory>(tab)), expected.texts[tab])
+                    << tab;
+            }
+        }
+    }
+}
+
+// A file that entries of `version` filled: each entry names itself in all three texts, so a
+// row that shows parts of two entries, or an entry under another's tab, shows as such.
+std::string SelfNamingEntries(int version, size_t bytes) {
+    std::string file;
+    for (int i = 0; file.size() < bytes; ++i) {
+        const std::string name = std::to_string(version) + "-" + std::to_string(i);
+        file += Line(i % 2 ? "134" : "166", "t" + name, "h" + name,
+                     "m" + name + std::string(i % (50 + version * 7), '.'));
+    }
+    return file;
+}
+
+bool IsSelfNamingEntryOf(const Texts& texts, LogCategory tab) {
+    const std::string name = texts[0].substr(1);
+    const int i = std::stoi(name.substr(name.find('-') + 1));
+    return texts[1] == "h" + name && texts[2].starts_with("m" + name) &&
+           (tab == LogCategory::Firewall) == (i % 2 == 1);
+}
+
+// A file cut short while it loads, and in some rounds written again with other entries: the
+// load fails, or its rows are entries of their tabs, each whole or empty, and a row shown
+// empty comes with the file named as changed. The cut falls anywhere in the load.
+TEST_F(ViewerFile, AFileCutShortWhileItLoadsNeverShowsOtherEntries) {
+    const std::string original = SelfNamingEntries(0, 6'000'000);
+    const std::string rewritten = SelfNamingEntries(1, 7'000'000);
+    const ViewerReadPlan plan = {2, 1 << 20, 4096};
+    const fs::path path = Write("cut.log", original);
+    const auto started = std::chrono::steady_clock::now();
+    Load(path, plan);
+    const auto loadTime = std::chrono::steady_clock::now() - started;
+    int failed = 0;
+    for (int round = 0; round < 24; ++round) {
+        Write("cut.log", original);
+        std::jthread cutter([&] {
+            std::this_thread::sleep_for(loadTime * (round / 2) / 10);
+            fs::resize_file(path, original.size() / 3);
+            if (round % 2) WriteAt(path, 0, rewritten);
+        });
+        const ViewerFileLoad load = ReadViewerFile(path, {}, plan);
+        cutter.join();
+        if (load.status != ViewerReadStatus::Loaded) {
+            EXPECT_EQ(load.status, ViewerReadStatus::ReadFailed);
+            ++failed;
+            continue;
+        }
+        for (const LogCategory tab : {LogCategory::Firewall, LogCategory::Wan}) {
+            for (const Texts& texts : TabTexts(*load.index, tab)) {
+                if (texts == Texts{}) {
+                    EXPECT_TRUE(load.index->ChangedSinceLoaded()) << "round " << round;
+                } else {
+                    EXPECT_TRUE(IsSelfNamingEntryOf(texts, tab))
+                        << "round " << round << ": " << testing::PrintToString(texts);
+                }
+            }
+        }
+    }
+    // Most cuts fall inside the load; a test that never saw one would prove nothing.
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace
