@@ -608,6 +608,13 @@ constexpr bool kAddressSpaceReserved = true;
 constexpr bool kAddressSpaceReserved = false;
 #endif
 
+// The address space this process has mapped.
+rlim_t MappedBytes() {
+    rlim_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * getpagesize();
+}
+
 // Runs `body` in a child process that may map no more than `addressSpace` bytes, so that the
 // limit (and a crash) stays away from the test runner; whether the child ended well and its
 // resident memory grew by less than `mostGrowth` bytes.
@@ -677,6 +684,20 @@ TEST_F(ViewerFile, AFileOfGigabytesLoadsInLittleMemory) {
     WriteAt(path, 3'000'000'000, "\r\n" + last);
     EXPECT_TRUE(PassesInChild(rlim_t{1} << 30, 64 << 20, [&] {
         return LoadsWithMessages(path, {"last", "first"});
+    }));
+}
+
+// More rows than the memory left can hold: the load says so and the viewer goes on.
+TEST_F(ViewerFile, RowsBeyondTheMemoryLeftSaySo) {
+    if (kAddressSpaceReserved) GTEST_SKIP() << "no address-space limit beside a sanitizer";
+    std::string bytes;
+    const std::string entry = Line("134", "", "", "");
+    while (bytes.size() < 150'000'000) bytes += entry;
+    const fs::path path = Write("dense.log", bytes);
+    bytes = {};
+    // Room for a chunk of rows beside the reading, not for the 50 MB of rows of the file.
+    EXPECT_TRUE(PassesInChild(MappedBytes() + (32 << 20), 64 << 20, [&] {
+        return ReadViewerFile(path, {}, {1}).status == ViewerReadStatus::NotEnoughMemory;
     }));
 }
 
