@@ -208,13 +208,14 @@ void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
         Report("Internal Error: Add a NULL IP to list");
         return;
     }
+    // The router is in the table before its first entry is filed, so that the memory budget
+    // weighs that entry's list like any other.
     RouterRecord& router = routers[slot];
-    const std::string address = entry.address;
-    Classify(router, std::move(entry));
-    router.ipAddress = address;
-    slotOfAddress.emplace(address, slot);
-    newRouterIps.push_back(address);
+    router.ipAddress = entry.address;
+    slotOfAddress.emplace(router.ipAddress, slot);
+    newRouterIps.push_back(router.ipAddress);
     ++routerCount;
+    Classify(router, std::move(entry));
     mainWindow->Post(WM_ROUTER_ADDED);
 }
 

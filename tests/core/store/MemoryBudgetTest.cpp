@@ -154,6 +154,26 @@ TEST_F(MemoryBudget, FullListsWithinTheBudgetLoseNothingEarly) {
     EXPECT_LE(store.LogBytes(), store.MemoryBudget());
 }
 
+// A new router's first entry counts like any other: when its list is the largest, it is the
+// one that loses, and alone past the budget it does not stay.
+TEST_F(MemoryBudget, FirstEntryOfANewRouterIsWeighedLikeAnyOther) {
+    constexpr size_t kLong = 2000;
+    Send("10.0.0.1", kFirewall, 10, 30);
+    store.SetMemoryBudget(store.LogBytes() + FootprintOfText(kLong) / 2);
+
+    Receive("10.0.0.2", kFirewall, Numbered(0, kLong));
+    EXPECT_LE(store.LogBytes(), store.MemoryBudget());
+    EXPECT_EQ(TextsOf(store.Router(0).firewallLog), Newest(10, 10, 30));
+    EXPECT_TRUE(store.Router(1).firewallLog.empty());
+    EXPECT_EQ(store.EarlyRemovedEntries(), 1u);
+
+    store.ClearLogs("10.0.0.1");
+    store.SetMemoryBudget(FootprintOfText(kLong) / 2);
+    Receive("10.0.0.3", kFirewall, Numbered(1, kLong));
+    EXPECT_EQ(store.LogBytes(), 0u);
+    ExpectEstimateMatchesLists();
+}
+
 TEST(MemoryBudgetSetting, MegabytesAsSetOrAQuarterOfTheMachine) {
     EXPECT_EQ(MemoryBudgetBytes(0), DefaultMemoryBudget());
     EXPECT_EQ(MemoryBudgetBytes(3), size_t{3} << 20);
