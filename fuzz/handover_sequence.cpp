@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzInput.h"
 #include "FuzzRequire.h"
 #include "syslog/DatagramBatch.h"
 #include "syslog/DatagramHandover.h"
@@ -92,18 +93,6 @@ bool HoldsExactly(const DatagramBatch& batch, const std::deque<Sent>& sent) {
     return true;
 }
 
-class Reader {
-  public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Done() const { return at_ >= size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 // A batch the GUI side holds, with what it held when taken.
 struct Held {
     DatagramBatch batch;
@@ -114,7 +103,7 @@ class Sequence {
   public:
     Sequence(size_t maxDatagrams, size_t maxBytes) : handover_(maxDatagrams, maxBytes) {}
 
-    void Run(Reader& input) {
+    void Run(FuzzInput& input) {
         for (size_t n = 0; n < kMaxOperations && !input.Done(); ++n) {
             switch (input.Byte() % 6) {
                 case 0: {
@@ -247,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t maxDatagrams = data[0] == 255 ? size_t{1} << 20 : 1 + data[0] % 64;
     const size_t maxBytes = (data[1] % 5) * DatagramBatch::kCapacityBytes +
                             ((data[1] & 0x80) ? DatagramBatch::kCapacityBytes / 2 : 0);
-    Reader input(data + 2, size - 2);
+    FuzzInput input(data + 2, size - 2);
     Sequence(maxDatagrams, maxBytes).Run(input);
     return 0;
 }
