@@ -658,8 +658,16 @@ bool LoadsWithMessages(const fs::path& path, const Strings& messages) {
     return Messages(*load.index, LogCategory::Firewall) == messages;
 }
 
+// Whether the line at `offset` reads back as no row.
+bool ReadsNoLineAt(const fs::path& path, uint64_t offset) {
+    auto opened = ViewerLogFile::Open(path);
+    const auto* file = std::get_if<ViewerLogFile>(&opened);
+    return file != nullptr && file->ReadLine(offset) == std::nullopt;
+}
+
 // A huge line, of zeros alone or with stray line ends and separators in it, is passed over as
-// it is read: the entries around it show and memory holds pieces of it only.
+// it is read, and when a row would be read back from it: the entries around it show and memory
+// holds pieces of it only.
 TEST_F(ViewerFile, AHundredMegabyteLineIsPassedOverNotHeld) {
     const std::string before = Line("134", "t", "h", "before");
     const std::string after = Line("134", "t", "h", "after");
@@ -670,7 +678,8 @@ TEST_F(ViewerFile, AHundredMegabyteLineIsPassedOverNotHeld) {
             WriteAt(path, at, std::string("\x1e\r\x1f\n\n\r", 1 + at % 6));
         WriteAt(path, before.size() + kLineBytes, "\r\n" + after);
         EXPECT_TRUE(PassesInChild(RLIM_INFINITY, 32 << 20, [&] {
-            return LoadsWithMessages(path, {"after", "before"});
+            return LoadsWithMessages(path, {"after", "before"}) &&
+                   ReadsNoLineAt(path, before.size());
         })) << (strays ? "with strays" : "zeros only");
     }
 }
