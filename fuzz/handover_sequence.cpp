@@ -105,29 +105,7 @@ class Sequence {
 
     void Run(FuzzInput& input) {
         for (size_t n = 0; n < kMaxOperations && !input.Done(); ++n) {
-            switch (input.Byte() % 6) {
-                case 0: {
-                    const size_t high = input.Byte();
-                    const size_t size = (high << 8 | input.Byte()) % (kMaxSyslogDatagram + 1);
-                    Add(size, SenderOf(input.Byte()));
-                    break;
-                }
-                case 1:
-                    Fill(512 + size_t{input.Byte()} * 8);
-                    break;
-                case 2:
-                    Push();
-                    break;
-                case 3:
-                    Take();
-                    break;
-                case 4:
-                    GiveBack();
-                    break;
-                case 5:
-                    CountLost(input.Byte());
-                    break;
-            }
+            Step(input);
             CheckAccounts();
         }
         while (Take()) {
@@ -138,6 +116,35 @@ class Sequence {
     }
 
   private:
+    void Step(FuzzInput& input) {
+        switch (input.Byte() % 6) {
+            case 0:
+                AddOne(input);
+                break;
+            case 1:
+                Fill(512 + size_t{input.Byte()} * 8);
+                break;
+            case 2:
+                Push();
+                break;
+            case 3:
+                Take();
+                break;
+            case 4:
+                GiveBack();
+                break;
+            case 5:
+                CountLost(input.Byte());
+                break;
+        }
+    }
+
+    void AddOne(FuzzInput& input) {
+        const size_t high = input.Byte();
+        const size_t size = (high << 8 | input.Byte()) % (kMaxSyslogDatagram + 1);
+        Add(size, SenderOf(input.Byte()));
+    }
+
     bool Add(size_t size, uint32_t sender) {
         const bool roomy = filling_.HasRoomFor(1, size);
         if (!filling_.Add(BytesOf(next_, size, scratch_), sender, PortOf(next_))) {

@@ -200,47 +200,7 @@ class Sequence {
 
     void Run(FuzzInput& input) {
         for (size_t n = 0; n < kMaxOperations && !input.Done(); ++n) {
-            const uint8_t op = input.Byte();
-            const int flags = op >> 3;
-            switch (op & 7) {
-                case 0: {
-                    const int sender = input.Byte() + ((flags & 1) ? 256 : 0);
-                    const size_t length = input.Byte() + size_t{256} * (flags >> 2);
-                    Receive(input.Bytes(length), sender % kSenders, (flags & 2) != 0);
-                    break;
-                }
-                case 1: {
-                    const int first = input.Byte();
-                    const int count = input.Byte() + ((flags & 1) ? 256 : 0);
-                    const std::string_view datagram = input.Bytes(input.Byte());
-                    for (int i = 0; i < count; ++i) {
-                        Receive(datagram, (first + i) % kSenders, (flags & 2) != 0);
-                    }
-                    break;
-                }
-                case 2:
-                    Drain();
-                    break;
-                case 3: {
-                    const uint8_t pick = input.Byte();
-                    const auto& routers = window_.Routers();
-                    if (!routers.empty()) window_.Select(routers[pick % routers.size()]);
-                    break;
-                }
-                case 4:
-                    window_.ChangeMaxMessages(flags % 16 - 2);
-                    break;
-                case 5:
-                    window_.Clear();
-                    ExpectCleared();
-                    break;
-                case 6:
-                    Save();
-                    break;
-                case 7:
-                    store_.SetMemoryBudget(Budget(input.Byte()));
-                    break;
-            }
+            Step(input);
             window_.HandleNotices();
             Check();
         }
@@ -249,6 +209,57 @@ class Sequence {
     }
 
   private:
+    void Step(FuzzInput& input) {
+        const uint8_t op = input.Byte();
+        const int flags = op >> 3;
+        switch (op & 7) {
+            case 0:
+                ReceiveOne(input, flags);
+                break;
+            case 1:
+                ReceiveFromMany(input, flags);
+                break;
+            case 2:
+                Drain();
+                break;
+            case 3:
+                SelectOne(input.Byte());
+                break;
+            case 4:
+                window_.ChangeMaxMessages(flags % 16 - 2);
+                break;
+            case 5:
+                Clear();
+                break;
+            case 6:
+                Save();
+                break;
+            case 7:
+                store_.SetMemoryBudget(Budget(input.Byte()));
+                break;
+        }
+    }
+
+    void ReceiveOne(FuzzInput& input, int flags) {
+        const int sender = input.Byte() + ((flags & 1) ? 256 : 0);
+        const size_t length = input.Byte() + size_t{256} * (flags >> 2);
+        Receive(input.Bytes(length), sender % kSenders, (flags & 2) != 0);
+    }
+
+    void ReceiveFromMany(FuzzInput& input, int flags) {
+        const int first = input.Byte();
+        const int count = input.Byte() + ((flags & 1) ? 256 : 0);
+        const std::string_view datagram = input.Bytes(input.Byte());
+        for (int i = 0; i < count; ++i) {
+            Receive(datagram, (first + i) % kSenders, (flags & 2) != 0);
+        }
+    }
+
+    void SelectOne(uint8_t pick) {
+        const std::vector<std::string>& routers = window_.Routers();
+        if (!routers.empty()) window_.Select(routers[pick % routers.size()]);
+    }
+
     size_t Limit() const {
         return store_.MaxMessages() < 0 ? 0 : static_cast<size_t>(store_.MaxMessages());
     }
@@ -287,7 +298,10 @@ class Sequence {
         }
     }
 
-    void ExpectCleared() {
+    // The window empties the pages and the store the displayed router's lists, which take
+    // entries again only under the limit then in force.
+    void Clear() {
+        window_.Clear();
         const auto found = expected_.slotOf.find(store_.SelectedIp());
         if (found == expected_.slotOf.end()) return;
         expected_.bound[found->second].fill(0);
