@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole suite on the
-# normal build, the core tests again under AddressSanitizer and UBSan, then each fuzz target
-# over its corpus and for 20 s of fresh inputs.
+# normal build; the whole suite again under AddressSanitizer and UBSan (build-san: core, Qt
+# layer, GUI tests and the end-to-end test with the real binary); the tests that run threads
+# under ThreadSanitizer (build-tsan); then each fuzz target over its corpus and for 20 s of
+# fresh inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
 scripts/install-deps.sh
 scripts/build.sh
-(cd build && ctest --output-on-failure --timeout 300 -j"$(nproc)")
+(cd build && ctest --output-on-failure --timeout 300 -j"$jobs")
+
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_SANITIZE=ON \
-    -DQUOLMAR_CORE_ONLY=ON >/dev/null
-cmake --build build-san --target core_tests
-(cd build-san && ctest --output-on-failure --timeout 300 -j"$(nproc)")
+    -DQUOLMAR_CORE_ONLY=OFF -DQUOLMAR_BENCH=OFF >/dev/null
+cmake --build build-san
+(cd build-san && ctest --output-on-failure --timeout 600 -j"$jobs")
+
+# ThreadSanitizer slows every memory access; it runs only where threads meet: the receive
+# thread and its hand-over, the viewer's loader and its scanning threads, and settings.
+tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest FilingBehindDialogTest
+                ViewerTest SetupDialogTest)
+tsan_core_suites='DatagramHandover|DatagramBatch|ViewerFile|Scanning|Settings[A-Za-z]*|RegFile[A-Za-z]*'
+gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_TSAN=ON \
+    -DQUOLMAR_BENCH=OFF >/dev/null
+cmake --build build-tsan --target core_tests "${tsan_gui_tests[@]}"
+(cd build-tsan && ctest --output-on-failure --timeout 600 -j"$jobs" \
+    -R "^(([A-Za-z]+/)?($tsan_core_suites)\.|($gui_names)$)")
+
 scripts/fuzz.sh 20
 echo "All tests passed."

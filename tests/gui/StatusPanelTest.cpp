@@ -32,8 +32,11 @@ class StatusPanelTest : public QObject {
   private slots:
     void adslValuesAreGreyWhileTheGroupIsDisabled() {
         StatusPanel panel(english);
+        // The panel's widgets belong to whoever places them; here, to the test.
         std::unique_ptr<QGroupBox> adsl(panel.AdslGroup());
         std::unique_ptr<QGroupBox> lan(panel.LanGroup());
+        const std::unique_ptr<QGroupBox> wan(panel.WanGroup());
+        const std::unique_ptr<QLabel> model(panel.ModelLine());
         RouterStatus status;
         status.lan.txPackets = "1234";
         status.adsl.mode = "G.DMT";

@@ -38,12 +38,12 @@ CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
     // hold every other timer of the window back for the length of two rounds.
     receiveTimer.setSingleShot(true);
     connect(&receiveTimer, &QTimer::timeout, this, &CSyslogSocket::OnReceive);
+    // The wake-up names its slot rather than carrying a functor of ours across the threads:
+    // ThreadSanitizer cannot see the lock of Qt's queue that orders the two.
     receiver = new SyslogReceiver(handover, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { receiveTimer.start(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&receiveTimer, "start", Qt::QueuedConnection, Q_ARG(int, 0));
     });
     receiver->moveToThread(&receiveThread);
-    connect(&receiveThread, &QThread::finished, receiver, &QObject::deleteLater);
     receiveThread.setObjectName("syslog-receive");
     receiveThread.start();
 }
@@ -52,10 +52,13 @@ CSyslogSocket::~CSyslogSocket() {
     Close();
     receiveThread.quit();
     receiveThread.wait();
+    // Deleted here, once its thread has ended, rather than by that thread on its way out:
+    // then nothing of the thread's last moments can overlap what this thread did to it.
+    delete receiver;
 }
 
 void CSyslogSocket::RunOnReceiveThread(const std::function<void()>& work) {
-    QMetaObject::invokeMethod(receiver, work, Qt::BlockingQueuedConnection);
+    receiver->RunAndWait(work);
 }
 
 bool CSyslogSocket::Open(int port) {
@@ -125,8 +128,7 @@ bool CSyslogSocket::ParsedFarAhead() const {
     return queue.Size() >= kMaxParsedAhead;
 }
 
-void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4,
-                                    uint16_t port) {
+void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port) {
     if (ExceedsSizeLimit(datagram)) {
         ++oversizedLines;
         return;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "syslog/DatagramBatch.h"
 
@@ -23,6 +24,9 @@ class SyslogReceiver : public QObject {
     OpenResult Open(int port);
     void Close();
 
+    // Called from another thread: runs `work` on the receive thread and returns once it ran.
+    void RunAndWait(const std::function<void()>& work);
+
     // The bound socket, for sending relayed datagrams from the same port; -1 when closed.
     qintptr Descriptor() const { return descriptor_; }
 
@@ -30,6 +34,7 @@ class SyslogReceiver : public QObject {
     uint64_t Oversized() const { return oversized_; }
 
   private:
+    Q_INVOKABLE void RunPending();
     void Drain();
     bool ReadBurst();
     void ReadOneQueued();
@@ -43,4 +48,6 @@ class SyslogReceiver : public QObject {
     DatagramBatch batch_;
     std::atomic<qintptr> descriptor_{-1};
     std::atomic<uint64_t> oversized_{0};
+    std::mutex pendingMutex_;
+    const std::function<void()>* pending_ = nullptr;
 };
