@@ -49,10 +49,10 @@
 
 #include "FuzzInput.h"
 #include "FuzzRequire.h"
+#include "RowsLogView.h"
 #include "memory/MemoryBudget.h"
 #include "net/Ipv4Address.h"
 #include "platform/IErrorReporter.h"
-#include "platform/ILogView.h"
 #include "platform/IMessagePump.h"
 #include "platform/INotifier.h"
 #include "store/CRouterStore.h"
@@ -101,26 +101,6 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-class FuzzLogView : public ILogView {
-  public:
-    struct Row {
-        std::string time, host, text;
-    };
-    void InsertTop(const std::string& time, const std::string& host,
-                   const std::string& text) override {
-        rows.push_front({time, host, text});
-    }
-    int Count() const override { return static_cast<int>(rows.size()); }
-    void DeleteRow(int index) override {
-        FUZZ_REQUIRE(index >= 0 && index < Count());
-        rows.erase(rows.begin() + index);
-    }
-    void DeleteAll() override { rows.clear(); }
-    void Enable(bool) override {}
-
-    std::deque<Row> rows;
-};
-
 // The main window as the store sees it: notices are handled when the pump runs or after
 // each operation, as the window's event loop handles them.
 class FuzzWindow : public INotifier, public IMessagePump, public IErrorReporter {
@@ -159,12 +139,12 @@ class FuzzWindow : public INotifier, public IMessagePump, public IErrorReporter 
     }
 
     void Clear() {
-        for (FuzzLogView& view : views_) view.DeleteAll();
+        for (RowsLogView& view : views_) view.DeleteAll();
         if (!routers_.empty()) store_.ClearLogs(store_.SelectedIp());
     }
 
     const std::vector<std::string>& Routers() const { return routers_; }
-    const FuzzLogView& View(LogCategory c) const { return views_[static_cast<int>(c)]; }
+    const RowsLogView& View(LogCategory c) const { return views_[static_cast<int>(c)]; }
     bool ShowsWholeLists() const { return showsWholeLists_; }
 
   private:
@@ -177,7 +157,7 @@ class FuzzWindow : public INotifier, public IMessagePump, public IErrorReporter 
 
     CRouterStore& store_;
     std::deque<UserMessage> posted_;
-    std::array<FuzzLogView, kLogCategoryCount> views_;
+    std::array<RowsLogView, kLogCategoryCount> views_;
     std::vector<std::string> routers_;
     bool showsWholeLists_ = true;
 };
@@ -376,7 +356,8 @@ class Sequence {
         const bool displayed = !store_.SelectedIp().empty() &&
                                !store_.FindRouter(store_.SelectedIp(), slot) && slot >= 0;
         for (LogCategory c : kFileOrder) {
-            const FuzzLogView& view = window_.View(c);
+            const RowsLogView& view = window_.View(c);
+            FUZZ_REQUIRE(view.missingRowDeletes == 0);
             if (!displayed) {
                 FUZZ_REQUIRE(view.rows.empty());
                 continue;
@@ -389,7 +370,7 @@ class Sequence {
                          (list.size() > Limit() && view.rows.size() == Limit()));
             FUZZ_REQUIRE(view.rows.size() <= Limit() || view.rows.size() == list.size());
             for (size_t i = 0; i < view.rows.size(); ++i) {
-                const FuzzLogView::Row& row = view.rows[i];
+                const RowsLogView::Row& row = view.rows[i];
                 FUZZ_REQUIRE(row.time == list[i].time && row.host == list[i].host &&
                              row.text == list[i].text);
             }

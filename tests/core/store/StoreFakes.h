@@ -7,38 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "RowsLogView.h"
 #include "platform/IErrorReporter.h"
-#include "platform/ILogView.h"
 #include "platform/INotifier.h"
 #include "store/CRouterStore.h"
 
-// A log view that keeps its rows and fails the test on an out-of-range delete.
-class FakeLogView : public ILogView {
+// A log view that keeps its rows and fails the test on a delete of a row it does not have.
+class FakeLogView : public RowsLogView {
   public:
-    struct Row {
-        std::string time, host, text;
-    };
-    void InsertTop(const std::string& time, const std::string& host,
-                   const std::string& text) override {
-        rows.push_front({time, host, text});
-    }
-    int Count() const override { return static_cast<int>(rows.size()); }
     void DeleteRow(int index) override {
-        ASSERT_GE(index, 0);
-        ASSERT_LT(index, Count());
-        rows.erase(rows.begin() + index);
+        RowsLogView::DeleteRow(index);
+        ASSERT_EQ(missingRowDeletes, 0) << index;
     }
-    void DeleteAll() override { rows.clear(); }
-    void Enable(bool on) override { enabled = on; }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const Row& row : rows) texts.push_back(row.text);
         return texts;
     }
-
-    std::deque<Row> rows;
-    bool enabled = true;
 };
 
 class FakeNotifier : public INotifier {
