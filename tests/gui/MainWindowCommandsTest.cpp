@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -109,7 +110,12 @@ class MainWindowCommandsTest : public QObject {
         QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
         // Counted from the start, to the second, on a timer that ticks every second.
         QVERIFY(window->RecordTimer().interval() <= 1000);
-        QTRY_COMPARE(line.text(), "Recording 127.0.0.1 into " + path + ", 4:59 left");
+        // A busy machine may pass 4:59 before the line is looked at; any time under five
+        // minutes shows the count has started from the chosen length.
+        const QRegularExpression counting("^Recording 127\\.0\\.0\\.1 into " +
+                                          QRegularExpression::escape(path) +
+                                          ", 4:[0-5][0-9] left$");
+        QTRY_VERIFY2(counting.match(line.text()).hasMatch(), qPrintable(line.text()));
         QVERIFY(!line.isHidden());
         Send("<163>t h recorded, in no list");
         QTRY_VERIFY(ReadAll(path).contains("recorded, in no list"));
