@@ -1,0 +1,54 @@
+#include "find/LogRowsModel.h"
+
+#include <QDateTime>
+
+#include "widgets/LanguageText.h"
+
+namespace {
+
+constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The monitor's own arrival time, local, to the millisecond; it has the year that the
+// router's time lacks.
+QString ArrivalText(int64_t receivedMs) {
+    if (receivedMs == LogRowsModel::kNoArrival) return {};
+    return QDateTime::fromMSecsSinceEpoch(receivedMs).toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+}  // namespace
+
+void LogRowsModel::SetHeaders(const std::array<QString, kColumnCount>& titles) {
+    headers = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
+int LogRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant LogRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) return headers[static_cast<size_t>(section)];
+    if (role == Qt::TextAlignmentRole) return kLeftAligned;
+    return {};
+}
+
+QVariant LogRowsModel::CellData(int column, int role, const RowFields& row) const {
+    if (role == Qt::TextAlignmentRole) return kLeftAligned;
+    if (role == SeverityRole) return row.severity;
+    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    switch (column) {
+        case SeverityColumn:
+            return row.severity >= 0 && row.severity < static_cast<int>(severityNames.size())
+                       ? severityNames[static_cast<size_t>(row.severity)]
+                       : QString();
+        case ReceivedColumn:
+            return ArrivalText(row.receivedMs);
+        default:
+            return LogColumnText(column, row.time, row.host, row.text);
+    }
+}

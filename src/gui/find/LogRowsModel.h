@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "find/RowFilter.h"
+
+// The rows a log page lists, newest first: the live lines of the chosen router, or the
+// entries of the files a viewer has loaded. The page finds, holds still, copies and exports
+// through this, whichever rows are behind it.
+//
+// rowCount() counts the rows shown: those the filter lets through and that are not held
+// back. Display strings are built only when a row is drawn.
+class LogRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    // Columns in model order; the page shows them as Received, Time, Host, Severity, Message.
+    enum Column { TimeColumn, HostColumn, MessageColumn, SeverityColumn, ReceivedColumn };
+    static constexpr int kColumnCount = 5;
+    // The severity of a row whose line carries none.
+    static constexpr int kNoSeverity = -1;
+    // The arrival time of a row that has none (a row read from a file).
+    static constexpr int64_t kNoArrival = -1;
+    // The role of a row's severity (0 emergency to 7 debug, or kNoSeverity), for the page's
+    // colours.
+    static constexpr int SeverityRole = Qt::UserRole + 1;
+
+    // A shown row's fields, for copying and export.
+    struct RowTexts {
+        std::string time;
+        std::string host;
+        std::string text;
+        int severity = kNoSeverity;
+        // Milliseconds since the epoch, on the monitor's own clock.
+        int64_t receivedMs = kNoArrival;
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetHeaders(const std::array<QString, kColumnCount>& titles);
+    // The names of the severities 0 (emergency) to 7 (debug), for the Severity column.
+    void SetSeverityNames(const std::array<QString, 8>& names) { severityNames = names; }
+
+    // Shows from now on only the rows the filter lets through, of those already here and of
+    // those to come. FilterApplied() follows once the shown rows are those of the filter,
+    // at once or, for rows that take long to look through, later.
+    virtual void SetFilter(const RowFilter& filter) = 0;
+    const RowFilter& Filter() const { return filter; }
+
+    // Every row, shown or not.
+    virtual int TotalRows() const = 0;
+    // Rows that came while the list was held still and are not shown yet.
+    virtual int WaitingRows() const = 0;
+    // Held, rows that come wait instead of moving the rows on screen; let go, they show.
+    virtual void SetHeld(bool held) = 0;
+
+    // The fields of the shown row `row`.
+    virtual RowTexts Texts(int row) const = 0;
+    // The next shown row from `from` (not included) downwards, or upwards when `down` is
+    // false, whose texts hold the filter's pattern, even where the filter hides matching
+    // rows; -1 when there is none. Wraps around the list once.
+    virtual int FindMatch(int from, bool down, const ITextMatcher& pattern) const = 0;
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  signals:
+    // The shown, total or waiting count changed.
+    void CountsChanged();
+    void FilterApplied();
+
+  protected:
+    // A row's fields as a model holds them, for CellData().
+    struct RowFields {
+        std::string_view time;
+        std::string_view host;
+        std::string_view text;
+        int severity = kNoSeverity;
+        int64_t receivedMs = kNoArrival;
+    };
+    // The value of a cell for data(): display strings are built only when the row is drawn.
+    QVariant CellData(int column, int role, const RowFields& row) const;
+    // To be set by SetFilter().
+    RowFilter filter;
+
+  private:
+    std::array<QString, kColumnCount> headers;
+    std::array<QString, 8> severityNames;
+};
