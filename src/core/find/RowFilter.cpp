@@ -1,0 +1,16 @@
+#include "find/RowFilter.h"
+
+#include <utility>
+
+RowFilter::RowFilter(std::shared_ptr<const ITextMatcher> matcher, bool hideMatching)
+    : matcher(std::move(matcher)), hideMatching(hideMatching) {}
+
+bool RowFilter::Matches(std::string_view time, std::string_view host, std::string_view text) const {
+    return matcher != nullptr &&
+           (matcher->Matches(text) || matcher->Matches(host) || matcher->Matches(time));
+}
+
+RowFilter RowFilter::Clone() const {
+    if (!matcher) return *this;
+    return RowFilter(std::shared_ptr<const ITextMatcher>(matcher->Clone()), hideMatching);
+}
