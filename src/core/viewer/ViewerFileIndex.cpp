@@ -5,10 +5,14 @@
 
 #include "viewer/LineCheck.h"
 #include "viewer/LogFields.h"
+#include "viewer/ViewerTab.h"
 
 ViewerFileIndex::ViewerFileIndex(ViewerLogFile file, std::unique_ptr<ViewerRowArena> arena,
-                                 ViewerTabIndex tabs)
-    : file(std::move(file)), arena(std::move(arena)), tabs(std::move(tabs)) {}
+                                 ViewerTabIndex tabs, uint64_t unendedLineStart)
+    : file(std::move(file)),
+      arena(std::move(arena)),
+      tabs(std::move(tabs)),
+      unendedLineStart(unendedLineStart) {}
 
 std::optional<std::string> ViewerFileIndex::EntryLine(const ViewerTabRows& rows,
                                                       size_t index) const {
@@ -18,17 +22,32 @@ std::optional<std::string> ViewerFileIndex::EntryLine(const ViewerTabRows& rows,
     return std::nullopt;
 }
 
-ViewerRow ViewerFileIndex::Row(LogCategory tab, size_t row) const {
-    const ViewerTabRows& rows = Rows(tab);
-    const auto line = EntryLine(rows, rows.Count() - 1 - row);
+ViewerRow ViewerFileIndex::Row(ViewerTabId tab, size_t row) const {
+    return EntryRow(tab, RowCount(tab) - 1 - row);
+}
+
+ViewerRow ViewerFileIndex::EntryRow(ViewerTabId tab, size_t index) const {
+    const auto line = EntryLine(Rows(tab), index);
     const auto fields = line ? SplitLogFields(*line) : std::nullopt;
     if (!fields) return {};
-    return {std::string((*fields)[1]), std::string((*fields)[2]), std::string((*fields)[3])};
+    return {std::string((*fields)[1]), std::string((*fields)[2]), std::string((*fields)[3]),
+            SeverityOfPriorityField((*fields)[0])};
 }
 
 bool ViewerFileIndex::HasNoRows() const {
     return std::all_of(tabs.begin(), tabs.end(),
                        [](const ViewerTabRows& rows) { return rows.Count() == 0; });
+}
+
+ViewerTabIndex ViewerFileIndex::Continuations() const {
+    ViewerTabIndex continuations;
+    for (size_t tab = 0; tab < tabs.size(); ++tab) continuations[tab] = tabs[tab].Continuation();
+    return continuations;
+}
+
+void ViewerFileIndex::AddGrowth(ViewerTabIndex rows, const ViewerLogFile::State& state) {
+    for (size_t tab = 0; tab < tabs.size(); ++tab) tabs[tab].Append(std::move(rows[tab]));
+    file.Grow(state);
 }
 
 bool ViewerFileIndex::ChangedSinceLoaded() const {

@@ -128,8 +128,9 @@ ViewerFileLoad ReadParts(ViewerLogFile file, const ViewerReadPlan& plan, std::st
         ViewerTabIndex later = scanners[i].TakeRows();
         for (size_t tab = 0; tab < tabs.size(); ++tab) tabs[tab].Append(std::move(later[tab]));
     }
-    auto index =
-        std::make_shared<ViewerFileIndex>(std::move(file), std::move(arena), std::move(tabs));
+    const uint64_t unendedLineStart = scanners.back().UnendedLineStart();
+    auto index = std::make_shared<ViewerFileIndex>(std::move(file), std::move(arena),
+                                                   std::move(tabs), unendedLineStart);
     // Cut short or written over while it was read, the file may have given rows it no longer
     // holds, or rows of bytes from before and after the change: none of them are shown.
     if (index->BytesChanged()) return {ViewerReadStatus::ReadFailed, nullptr};

@@ -24,8 +24,8 @@ enum class ViewerReadStatus {
 
 struct ViewerFileLoad {
     ViewerReadStatus status = ViewerReadStatus::Loaded;
-    // The file and its rows; set when loaded.
-    std::shared_ptr<const ViewerFileIndex> index;
+    // The file and its rows; set when loaded. Not const: a follower's rows join it.
+    std::shared_ptr<ViewerFileIndex> index;
     // The system's error number when the file could not be opened.
     int systemError = 0;
 };

@@ -89,8 +89,11 @@ class LineCutter {
         if (lineEnd - lineStart > kLongestLogLine) return;
         const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
         const int tab = TabOfEntryLine(line);
-        if (tab >= 0 &&
-            !rows[tab].Add(static_cast<uint32_t>(offset + lineStart), LineCheck(line), arena)) {
+        if (tab < 0) return;
+        const auto start = static_cast<uint32_t>(offset + lineStart);
+        const uint16_t check = LineCheck(line);
+        if (!rows[tab].Add(start, check, arena) ||
+            !rows[ViewerTabId::AllEntries().Index()].Add(start, check, arena)) {
             lostRows = true;
         }
     }
@@ -141,6 +144,7 @@ size_t ViewerLineScanner::ScanLines(std::string_view bytes, uint64_t offset) {
         scanned = next;
     }
     const CutState end = scan(LineCutter(bytes, offset, rows, arena, lostRows), state, scanned);
+    unendedLineStart = offset + end.lineStart;
     const size_t rest = bytes.size() - end.lineStart;
     // Even if its last byte is a CR whose LF comes next, the line is too long.
     if (rest > kLongestLogLine + 1) {
@@ -162,8 +166,5 @@ size_t ViewerLineScanner::SkipLongLine(std::string_view bytes) {
 }
 
 ViewerTabIndex ViewerLineScanner::TakeRows() {
-    scanned = 0;
-    fieldStarts = fieldEnds = 0;
-    skipping = false;
     return std::exchange(rows, {});
 }

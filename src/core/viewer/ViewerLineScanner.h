@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "store/LogCategory.h"
 #include "viewer/ViewerRowArena.h"
+#include "viewer/ViewerTabId.h"
 #include "viewer/ViewerTabRows.h"
 
-// The entries of each viewer tab, in file order.
-using ViewerTabIndex = std::array<ViewerTabRows, kLogCategoryCount>;
+// The entries of each viewer tab, in file order, by ViewerTabId::Index(). An entry is kept in
+// its category's tab and in the tab of all entries: six bytes more a row buy that tab its
+// interleaved order without a merge.
+using ViewerTabIndex = std::array<ViewerTabRows, kViewerTabCount>;
 
 // Cuts the bytes of a log file into lines and notes where each line that the viewer shows
 // starts, under its tab. The file may arrive in pieces, so that it never has to be held in
@@ -37,9 +41,16 @@ class ViewerLineScanner {
     // Whether an entry was lost because the arena had no memory for it.
     bool LostRows() const { return lostRows; }
 
-    // The entries found so far. Leaves the scanner empty; a rest that no CR LF ended is not
-    // a line.
+    // The entries found so far. The cut goes on where it stands: a later call may give the
+    // rest again followed by the bytes that came since, as when a file grows. At the end of
+    // the bytes, a rest that no CR LF ended is not a line.
     ViewerTabIndex TakeRows();
+
+    // From now on entries go after `rows`, each tab's Continuation() of the rows found before.
+    void ContinueRows(ViewerTabIndex rows) { this->rows = std::move(rows); }
+
+    // Where in the file the rest begins: the start of the first line no CR LF has ended yet.
+    uint64_t UnendedLineStart() const { return unendedLineStart; }
 
   private:
     // Passes over the rest of a line too long to be an entry, up to its CR LF; the index
@@ -56,4 +67,5 @@ class ViewerLineScanner {
     // be the CR of its CR LF.
     bool skipping = false;
     bool lostRows = false;
+    uint64_t unendedLineStart = 0;
 };

@@ -46,13 +46,13 @@ std::variant<ViewerLogFile, ViewerLogFile::OpenFailure> ViewerLogFile::Open(
 
 ViewerLogFile::ViewerLogFile(ViewerLogFile&& other) noexcept
     : descriptor(std::exchange(other.descriptor, -1)),
-      length(other.length),
+      length(other.length.load()),
       path(std::move(other.path)),
       identity(other.identity) {}
 
 ViewerLogFile& ViewerLogFile::operator=(ViewerLogFile&& other) noexcept {
     std::swap(descriptor, other.descriptor);
-    std::swap(length, other.length);
+    length = other.length.exchange(length);
     std::swap(path, other.path);
     std::swap(identity, other.identity);
     return *this;
@@ -65,11 +65,20 @@ bool ViewerLogFile::ReplacedAtPath() const {
 }
 
 bool ViewerLogFile::BytesChanged() const {
+    const auto now = StateNow();
+    if (!now || now->size < length) return true;
+    return now->size == length && !SameTime(now->modified, identity.modified);
+}
+
+std::optional<ViewerLogFile::State> ViewerLogFile::StateNow() const {
     struct stat opened {};
-    if (fstat(descriptor, &opened) != 0) return true;
-    const auto size = static_cast<uint64_t>(opened.st_size);
-    if (size < length) return true;
-    return size == length && !SameTime(opened.st_mtim, identity.modified);
+    if (fstat(descriptor, &opened) != 0) return std::nullopt;
+    return State{static_cast<uint64_t>(opened.st_size), opened.st_mtim};
+}
+
+void ViewerLogFile::Grow(const State& state) {
+    length = state.size;
+    identity.modified = state.modified;
 }
 
 ViewerLogFile::~ViewerLogFile() {
@@ -77,8 +86,12 @@ ViewerLogFile::~ViewerLogFile() {
 }
 
 size_t ViewerLogFile::ReadAt(uint64_t offset, char* into, size_t size) const {
-    if (offset >= length) return 0;
-    size = static_cast<size_t>(std::min<uint64_t>(size, length - offset));
+    const uint64_t end = length;
+    if (offset >= end) return 0;
+    return ReadAppended(offset, into, static_cast<size_t>(std::min<uint64_t>(size, end - offset)));
+}
+
+size_t ViewerLogFile::ReadAppended(uint64_t offset, char* into, size_t size) const {
     size_t done = 0;
     while (done < size) {
         const ssize_t got =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -14,7 +15,8 @@
 // A log file opened for the viewer: for reading only and shared, so that a recording can go
 // on appending to it, and kept open while its rows are shown, since their texts are read
 // from it only when drawn. What the viewer reads is the length the file had when it was
-// opened; what arrives later waits for the next load.
+// opened; what arrives later waits for the next load, or for a follower of the file
+// (ViewerFileFollower) that takes it in with Grow().
 //
 // Reads go through the descriptor, never a mapping: a file that another program cuts short
 // or deletes then gives short reads, where a mapping would end the viewer. A deleted file, or
@@ -37,11 +39,26 @@ class ViewerLogFile {
     ViewerLogFile& operator=(ViewerLogFile&& other) noexcept;
     ~ViewerLogFile();
 
+    // The file's size and the time of its last change, as the system tells them now.
+    struct State {
+        uint64_t size = 0;
+        timespec modified{};
+    };
+
+    // Safe to read on any thread while Grow() runs on another.
     uint64_t Length() const { return length; }
 
     // Reads up to `size` bytes at `offset`, never past Length(); the number of bytes read,
     // fewer when the file has shrunk or cannot be read.
     size_t ReadAt(uint64_t offset, char* into, size_t size) const;
+    // The same past Length(): the bytes appended since, for a follower of the file.
+    size_t ReadAppended(uint64_t offset, char* into, size_t size) const;
+
+    // The file's state now; none when the system cannot tell it.
+    std::optional<State> StateNow() const;
+    // Takes the file as it was at `state`, grown from Length(): an append read by a follower
+    // is then part of what was loaded, and no change.
+    void Grow(const State& state);
 
     // The line that starts at `offset`, without its CR LF, cut as a scan of the whole file
     // cuts it; none when the file no longer holds a complete line there, or when the line is
@@ -66,7 +83,7 @@ class ViewerLogFile {
         : descriptor(descriptor), length(length), path(std::move(path)), identity(identity) {}
 
     int descriptor = -1;
-    uint64_t length = 0;
+    std::atomic<uint64_t> length = 0;
     std::filesystem::path path;
     Identity identity;
 };

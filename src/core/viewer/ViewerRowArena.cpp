@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/LogCategory.h"
+#include "viewer/ViewerTabId.h"
 
 namespace {
 
@@ -14,9 +14,10 @@ constexpr size_t kMostBlocksPerChunk = 1024;
 }  // namespace
 
 std::unique_ptr<ViewerRowArena> ViewerRowArena::ForFile(uint64_t fileLength, size_t parts) {
-    // Each part leaves a block of each tab partly filled.
+    // Each entry is kept twice, in its tab and in the tab of all entries, and each part
+    // leaves a block of each tab partly filled.
     const uint64_t mostBlocks =
-        fileLength / kShortestEntryBytes / kRowsPerBlock + parts * kLogCategoryCount;
+        2 * fileLength / kShortestEntryBytes / kRowsPerBlock + parts * kViewerTabCount;
     return std::unique_ptr<ViewerRowArena>(new ViewerRowArena(
         static_cast<size_t>(std::clamp<uint64_t>(mostBlocks, 1, kMostBlocksPerChunk))));
 }
@@ -24,6 +25,9 @@ std::unique_ptr<ViewerRowArena> ViewerRowArena::ForFile(uint64_t fileLength, siz
 uint32_t* ViewerRowArena::TakeBlock() {
     const std::lock_guard lock(mutex);
     if (chunks.empty() || takenFromLast == blocksPerChunk) {
+        // A file that grows while it is followed outgrows the chunks its first length asked
+        // for: they double, so that their number stays small however many rows come.
+        if (!chunks.empty()) blocksPerChunk = std::min(2 * blocksPerChunk, kMostBlocksPerChunk);
         HugePageMapping chunk(blocksPerChunk * kBlockBytes);
         if (chunk.Data() == nullptr) return nullptr;
         chunks.push_back(std::move(chunk));

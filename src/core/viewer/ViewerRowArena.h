@@ -35,7 +35,7 @@ class ViewerRowArena {
   private:
     explicit ViewerRowArena(size_t blocksPerChunk) : blocksPerChunk(blocksPerChunk) {}
 
-    const size_t blocksPerChunk;
+    size_t blocksPerChunk;
     // A block is taken once per kRowsPerBlock rows: a lock costs nothing next to the rows.
     std::mutex mutex;
     std::vector<HugePageMapping> chunks;

@@ -44,3 +44,16 @@ int ViewerTabOfPriority(int64_t priority) {
     if (DestinationOf(static_cast<int>(facility), severity) != Destination::Log) return -1;
     return static_cast<int>(CategoryOfFacility(static_cast<int>(facility)));
 }
+
+std::optional<int> SeverityOfPriorityField(std::string_view field) {
+    // Three digits hold the highest priority; more would be a number of another kind.
+    if (field.empty() || field.size() > 3) return std::nullopt;
+    int priority = 0;
+    for (const char c : field) {
+        if (!IsDigit(c)) return std::nullopt;
+        priority = priority * 10 + (c - '0');
+    }
+    constexpr int kHighestPriority = 191;
+    if (priority > kHighestPriority) return std::nullopt;
+    return priority & 7;
+}

@@ -5,39 +5,43 @@
 bool ViewerTabRows::StartBlock(ViewerRowArena& arena) {
     uint32_t* const block = arena.TakeBlock();
     if (block == nullptr) return false;
-    blocks.push_back({block, Count()});
+    blocks.push_back({block, count});
     next = block;
     limit = block + ViewerRowArena::kRowsPerBlock;
     return true;
 }
 
+ViewerTabRows ViewerTabRows::Continuation() const {
+    ViewerTabRows later;
+    later.next = next;
+    later.limit = limit;
+    return later;
+}
+
 void ViewerTabRows::Append(ViewerTabRows&& later) {
-    const size_t before = Count();
-    for (const Block& block : later.blocks) blocks.push_back({block.rows, before + block.first});
-    settledCount = before + later.Count();
-    next = limit = nullptr;
+    for (const Block& block : later.blocks) blocks.push_back({block.rows, count + block.first});
+    count += later.count;
+    // A part that found nothing, and so took no block, leaves the block being filled as it was.
+    if (later.next != nullptr) {
+        next = later.next;
+        limit = later.limit;
+    }
     later = {};
 }
 
-size_t ViewerTabRows::Count() const {
-    if (next == nullptr) return settledCount;
-    return blocks.back().first + static_cast<size_t>(next - blocks.back().rows);
-}
-
-const ViewerTabRows::Block& ViewerTabRows::BlockOf(size_t index) const {
+std::vector<ViewerTabRows::Block>::const_iterator ViewerTabRows::BlockIterator(size_t index) const {
     // The last block whose first row is at or before `index`.
-    const auto after =
-        std::upper_bound(blocks.begin(), blocks.end(), index,
-                         [](size_t i, const Block& block) { return i < block.first; });
-    return *(after - 1);
+    return std::upper_bound(blocks.begin(), blocks.end(), index,
+                            [](size_t i, const Block& block) { return i < block.first; }) -
+           1;
 }
 
 uint32_t ViewerTabRows::LineStart(size_t index) const {
-    const Block& block = BlockOf(index);
-    return block.rows[index - block.first];
+    const auto block = BlockIterator(index);
+    return block->rows[index - block->first];
 }
 
 uint16_t ViewerTabRows::Check(size_t index) const {
-    const Block& block = BlockOf(index);
-    return ViewerRowArena::Checks(block.rows)[index - block.first];
+    const auto block = BlockIterator(index);
+    return ViewerRowArena::Checks(block->rows)[index - block->first];
 }
