@@ -8,6 +8,8 @@ enum UserMessage : int {
     WM_ROUTER_ADDED = 0x403,
     WM_RECORD_STATE = 0x404,
     WM_CHECK_RESPONSE = 0x405,
+    // A router listed without a host name now has one (RouterRecord::hostName).
+    WM_ROUTER_NAMED = 0x406,
 };
 
 class INotifier {

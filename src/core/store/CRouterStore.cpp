@@ -150,6 +150,11 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
         return;
     }
     RouterRecord& router = routers[slot];
+    // A router whose first lines carried no host name is labelled by the first that does.
+    if (router.hostName.empty() && !entry.host.empty()) {
+        router.hostName = entry.host;
+        mainWindow->Post(WM_ROUTER_NAMED);
+    }
     // Its line is taken before filing, so that the entry can then move into its list;
     // filing a log line posts nothing, so the order is not visible.
     if (router.recording == 1 && IsLogFacility(entry.facility)) RecordEntry(router, entry);
@@ -212,6 +217,7 @@ void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
     // weighs that entry's list like any other.
     RouterRecord& router = routers[slot];
     router.ipAddress = entry.address;
+    router.hostName = entry.host;
     slotOfAddress.emplace(router.ipAddress, slot);
     newRouterIps.push_back(router.ipAddress);
     ++routerCount;

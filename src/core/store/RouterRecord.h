@@ -20,6 +20,8 @@ using LogList = std::deque<SyslogEntry>;
 // One router slot of the store. An empty address means the slot is free.
 struct RouterRecord {
     std::string ipAddress;
+    // The host field of the router's first line that had one; empty until then.
+    std::string hostName;
     LogList userAccessLog;
     LogList firewallLog;
     LogList vpnLog;
