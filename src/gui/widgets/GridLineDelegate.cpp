@@ -8,6 +8,10 @@
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
+    PaintGridLines(painter, option);
+}
+
+void GridLineDelegate::PaintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const {
     // The colour a table view would use, so the grid matches the style.
     const QStyle* style = option.widget ? option.widget->style() : nullptr;
     const QColor grid = style ? QColor::fromRgba(static_cast<QRgb>(style->styleHint(

@@ -14,4 +14,8 @@ class GridLineDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+  protected:
+    // The cell's right and bottom edges, over what is drawn in it.
+    void PaintGridLines(QPainter* painter, const QStyleOptionViewItem& option) const;
 };

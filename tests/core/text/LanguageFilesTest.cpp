@@ -172,6 +172,16 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"RF_LimitLine", "Recording %1 into %2, %3 left"},
     {"RF_MoreLine", "and %1 more"},
     {"RF_StateName", "Recording state"},
+    {"FD_Sev0", "Emergency"},
+    {"FD_Sev1", "Alert"},
+    {"FD_Sev2", "Critical"},
+    {"FD_Sev3", "Error"},
+    {"FD_Sev4", "Warning"},
+    {"FD_Sev5", "Notice"},
+    {"FD_Sev6", "Info"},
+    {"FD_Sev7", "Debug"},
+    {"FD_SeverityTitle", "Severity"},
+    {"FD_ReceivedTitle", "Received"},
 };
 
 // Every key a window asks for, spelled as the window spells it.
@@ -304,6 +314,16 @@ const std::vector<std::string> kKeysAskedFor = {
     "RF_LimitLine",
     "RF_MoreLine",
     "RF_StateName",
+    "FD_Sev0",
+    "FD_Sev1",
+    "FD_Sev2",
+    "FD_Sev3",
+    "FD_Sev4",
+    "FD_Sev5",
+    "FD_Sev6",
+    "FD_Sev7",
+    "FD_SeverityTitle",
+    "FD_ReceivedTitle",
 };
 
 bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {
