@@ -8,6 +8,8 @@
 #include "find/TextMatcherFactory.h"
 #include "widgets/LanguageText.h"
 
+using namespace std::string_literals;
+
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(std::vector<TextMatch>)
 
@@ -41,26 +43,26 @@ class TextMatcherTest : public QObject {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<std::string>("text");
         QTest::addColumn<std::vector<TextMatch>>("expected");
-        QTest::newRow("case-blind") << "src=(\\d+\\.){3}\\d+" << std::string("DROP SRC=10.0.0.7 x")
-                                    << std::vector<TextMatch>{{5, 17}};
+        QTest::newRow("case-blind") << "src=(\\d+\\.){3}\\d+"
+                                    << "DROP SRC=10.0.0.7 x"s << std::vector<TextMatch>{{5, 17}};
         // The euro sign is one byte in the row and three in UTF-8.
         QTest::newRow("after a byte shown as a far code point")
             << "drop"
-            << "\x80\x80 DROP" << std::vector<TextMatch>{{3, 7}};
+            << "\x80\x80 DROP"s << std::vector<TextMatch>{{3, 7}};
         QTest::newRow("after undefined bytes")
             << "x"
-            << "\x81\x8D\x8F\x90\x9Dx" << std::vector<TextMatch>{{5, 6}};
+            << "\x81\x8D\x8F\x90\x9Dx"s << std::vector<TextMatch>{{5, 6}};
         QTest::newRow("an undefined byte itself") << "\\x{9D}"
-                                                  << "ab\x9D" << std::vector<TextMatch>{{2, 3}};
+                                                  << "ab\x9D"s << std::vector<TextMatch>{{2, 3}};
         QTest::newRow("accented letters in either case")
-            << QString::fromUtf8("été") << "\xC9T\xC9 \xE9t\xE9"
+            << QString::fromUtf8("été") << "\xC9T\xC9 \xE9t\xE9"s
             << std::vector<TextMatch>{{0, 3}, {4, 7}};
         QTest::newRow("Š and Ÿ, which sit apart from their small letters")
-            << QString::fromUtf8("šÿ") << "\x8A\x9F" << std::vector<TextMatch>{{0, 2}};
+            << QString::fromUtf8("šÿ") << "\x8A\x9F"s << std::vector<TextMatch>{{0, 2}};
         QTest::newRow("empty matches left out") << "a*"
-                                                << "xaax" << std::vector<TextMatch>{{1, 3}};
+                                                << "xaax"s << std::vector<TextMatch>{{1, 3}};
         QTest::newRow("none") << "deny"
-                              << "allow" << std::vector<TextMatch>{};
+                              << "allow"s << std::vector<TextMatch>{};
     }
 
     void RegexMarksTheBytesItMatches() {
@@ -109,23 +111,21 @@ class TextMatcherTest : public QObject {
         QTest::addColumn<bool>("regex");
         QTest::addColumn<std::string>("text");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("plain text is no expression")
-            << "a.c" << false << std::string("abc") << false;
-        QTest::newRow("plain text found") << "A.C" << false << std::string("xa.cx") << true;
-        QTest::newRow("regex") << "a.c" << true << std::string("abc") << true;
-        QTest::newRow("euro sign")
-            << QString::fromUtf8("5 €") << false << std::string("5 \x80") << true;
+        QTest::newRow("plain text is no expression") << "a.c" << false << "abc"s << false;
+        QTest::newRow("plain text found") << "A.C" << false << "xa.cx"s << true;
+        QTest::newRow("regex") << "a.c" << true << "abc"s << true;
+        QTest::newRow("euro sign") << QString::fromUtf8("5 €") << false << "5 \x80"s << true;
         QTest::newRow("œ in either case")
-            << QString::fromUtf8("Œuvre") << false << std::string("\x9Cuvre") << true;
+            << QString::fromUtf8("Œuvre") << false << "\x9Cuvre"s << true;
         QTest::newRow("an undefined byte typed as its code point")
-            << QString(QChar(0x81)) << false << std::string("\x81") << true;
+            << QString(QChar(0x81)) << false << "\x81"s << true;
         // U+0080 is no character of the code page, whose byte 0x80 is the euro sign.
         QTest::newRow("U+0080 is not the euro byte")
-            << QString(QChar(0x80)) << false << std::string("\x80") << false;
+            << QString(QChar(0x80)) << false << "\x80"s << false;
         QTest::newRow("a character the code page lacks")
-            << QString::fromUtf8("Ω") << false << std::string("\xD9 O") << false;
+            << QString::fromUtf8("Ω") << false << "\xD9 O"s << false;
         QTest::newRow("the lacking character does not match the rest")
-            << QString::fromUtf8("aΩ") << false << std::string("a?") << false;
+            << QString::fromUtf8("aΩ") << false << "a?"s << false;
     }
 
     void TypedTextMatchesAsTheRowsShowIt() {
