@@ -6,20 +6,18 @@
 
 namespace {
 
-// A colour as hue, saturation and lightness (HSL, 0-255) for a light base; on a dark base
-// its lightness is mirrored.
+// A text colour by its hue and saturation (HSL, 0-255) and how far it stands out from the
+// base: its lightness is found for the base at hand.
 struct Tone {
     int hue;
     int saturation;
-    int lightness;
+    double contrast;
 };
 
-// Emergency to error, darkest and fullest first, then the warning's orange.
+// Emergency to error, standing out the most first, then the warning's orange. Body text
+// wants a contrast of 4.5:1.
 constexpr std::array<Tone, 5> kTones = {
-    {{0, 255, 80}, {0, 230, 100}, {0, 200, 115}, {0, 170, 125}, {28, 255, 90}}};
-
-// Body text wants 4.5:1; stepping lightness away from the base reaches it for any base.
-constexpr double kReadableContrast = 4.5;
+    {{0, 255, 7.0}, {0, 235, 6.0}, {0, 215, 5.2}, {0, 195, 4.5}, {30, 255, 4.5}}};
 
 double Linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
@@ -30,13 +28,14 @@ double RelativeLuminance(const QColor& color) {
            0.0722 * Linear(color.blueF());
 }
 
+// The tone from its full colour (lightness 128) towards black on a light base, towards white
+// on a dark one, as far as it takes to stand out as much as wanted.
 QColor ReadableOn(const QColor& base, bool darkBase, const Tone& tone) {
-    int lightness = darkBase ? 255 - tone.lightness : tone.lightness;
-    const int step = darkBase ? 8 : -8;
-    QColor color = QColor::fromHsl(tone.hue, tone.saturation, lightness);
-    while (SeverityStyle::ContrastRatio(color, base) < kReadableContrast && lightness > 0 &&
-           lightness < 255) {
-        lightness = std::clamp(lightness + step, 0, 255);
+    const int step = darkBase ? 2 : -2;
+    QColor color = QColor::fromHsl(tone.hue, tone.saturation, 128);
+    for (int lightness = 128 + step; lightness >= 0 && lightness <= 255 &&
+                                     SeverityStyle::ContrastRatio(color, base) < tone.contrast;
+         lightness += step) {
         color = QColor::fromHsl(tone.hue, tone.saturation, lightness);
     }
     return color;
