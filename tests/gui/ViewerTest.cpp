@@ -23,6 +23,7 @@
 
 #include "UnnamedControls.h"
 #include "dialogs/CViewDlg.h"
+#include "find/SubstringMatcher.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
 
@@ -45,7 +46,7 @@ QByteArray WithoutLineEnd(const QByteArray& line) {
 }
 
 QStringList Column(CViewDlg& viewer, int tab, int column) {
-    const QAbstractItemModel& model = *viewer.Page(static_cast<LogCategory>(tab)).List().model();
+    const QAbstractItemModel& model = *viewer.Page(ViewerTabId(size_t(tab))).List().model();
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row) {
         texts << model.index(row, column).data().toString();
@@ -60,6 +61,15 @@ QStringList Row(CViewDlg& viewer, LogCategory tab, int row) {
 }
 
 constexpr int kMessage = 2;
+constexpr int kAllTab = kLogCategoryCount;
+
+RowFilter Filter(const char* piece, bool hideMatching = false) {
+    return RowFilter(std::make_shared<SubstringMatcher>(piece), hideMatching);
+}
+
+void Append(const QString& path, const QByteArray& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary | std::ios::app) << bytes.toStdString();
+}
 
 }  // namespace
 
@@ -86,7 +96,7 @@ class ViewerTest : public QObject {
   private slots:
     void entriesGoToTheTabsOfTheLivePages_data() {
         QTest::addColumn<QByteArray>("file");
-        // Messages per tab (firewall, VPN, user access, call, WAN), top row first.
+        // Messages per tab (firewall, VPN, user access, call, WAN, all), top row first.
         QTest::addColumn<QList<QStringList>>("tabs");
         QTest::newRow("the lines the live pages keep, in their tabs")
             << Line(134, "fw info") + Line(133, "fw notice") + Line(132, "fw warning") +
@@ -98,16 +108,19 @@ class ViewerTest : public QObject {
                                   {"vpn"},
                                   {"user"},
                                   {"call"},
-                                  {"wan"}};
+                                  {"wan"},
+                                  {"wan", "call", "user", "vpn", "fw debug", "fw warning",
+                                   "fw notice", "fw info"}};
         QTest::newRow("an empty line joins the next entry, an unended last line is dropped")
             << "\r\n" + Line(134, "after an empty line") + WithoutLineEnd(Line(134, "unended"))
-            << QList<QStringList>{{"after an empty line"}, {}, {}, {}, {}};
+            << QList<QStringList>{{"after an empty line"}, {}, {}, {}, {}, {"after an empty line"}};
         QTest::newRow("a stray field end in the message skips the line")
             << Line(134, "kept") + Line(134, "split \x1f message") + Line(134, "kept too")
-            << QList<QStringList>{{"kept too", "kept"}, {}, {}, {}, {}};
+            << QList<QStringList>{{"kept too", "kept"}, {}, {}, {}, {}, {"kept too", "kept"}};
         QTest::newRow("the file's last entry of a tab is on top")
             << Line(158, "a") + Line(134, "between") + Line(158, "b") + Line(158, "c")
-            << QList<QStringList>{{"between"}, {}, {}, {"c", "b", "a"}, {}};
+            << QList<QStringList>{{"between"},     {}, {},
+                                  {"c", "b", "a"}, {}, {"c", "b", "between", "a"}};
     }
 
     void entriesGoToTheTabsOfTheLivePages() {
@@ -115,9 +128,114 @@ class ViewerTest : public QObject {
         QFETCH(QList<QStringList>, tabs);
         CViewDlg viewer(English());
         QVERIFY(Load(viewer, Write("rule.log", file)));
-        for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+        for (int tab = 0; tab < int(kViewerTabCount); ++tab) {
             QCOMPARE(Column(viewer, tab, kMessage), tabs[tab]);
         }
+    }
+
+    void rowsCarryTheSeverityOfTheirPriority() {
+        CViewDlg viewer(English());
+        QVERIFY(Load(
+            viewer, Write("severity.log", Line(134, "info") + Line(132, "warning") +
+                                              "\x1e+134\x1f\x1et\x1f\x1eh\x1f\x1esigned\x1f\r\n")));
+        LogRowsModel& rows = viewer.Page(LogCategory::Firewall).Rows();
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.index(0, 0).data(LogRowsModel::SeverityRole).toInt(),
+                 LogRowsModel::kNoSeverity);
+        QCOMPARE(rows.index(1, 0).data(LogRowsModel::SeverityRole).toInt(), 4);
+        QCOMPARE(rows.Texts(2).severity, 6);
+        QCOMPARE(rows.Texts(2).text, std::string("info"));
+        QCOMPARE(rows.Texts(2).receivedMs, LogRowsModel::kNoArrival);
+        QCOMPARE(rows.index(2, LogRowsModel::ReceivedColumn).data().toString(), QString());
+    }
+
+    // A filter looks through the rows of every loaded file and shows those that hold its
+    // piece, or those that do not; a newer filter replaces one still looking.
+    void aFilterShowsOrHidesTheRowsThatHoldItsPiece() {
+        CViewDlg viewer(English());
+        QVERIFY(Load(viewer, Write("a.log", Line(134, "drop tcp") + Line(134, "accept udp") +
+                                                Line(158, "call drop"))));
+        QVERIFY(Load(viewer, Write("b.log", Line(134, "DROP icmp", "t", "drop-host") +
+                                                Line(134, "accept icmp"))));
+        LogRowsModel& rows = viewer.Page(LogCategory::Firewall).Rows();
+        QAbstractItemModelTester tester(&rows,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy applied(&rows, &LogRowsModel::FilterApplied);
+
+        rows.SetFilter(Filter("accept"));
+        rows.SetFilter(Filter("drop"));
+        QVERIFY(applied.wait());
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"DROP icmp", "drop tcp"}));
+        QVERIFY(!applied.wait(300));
+        QCOMPARE(rows.TotalRows(), 4);
+
+        rows.SetFilter(Filter("drop", true));
+        QVERIFY(applied.wait());
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"accept icmp", "accept udp"}));
+
+        // No filter: every row at once.
+        applied.clear();
+        rows.SetFilter(RowFilter());
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(Column(viewer, 0, kMessage),
+                 (QStringList{"accept icmp", "DROP icmp", "accept udp", "drop tcp"}));
+
+        LogRowsModel& all = viewer.Page(ViewerTabId::AllEntries()).Rows();
+        QSignalSpy allApplied(&all, &LogRowsModel::FilterApplied);
+        all.SetFilter(Filter("drop"));
+        QVERIFY(allApplied.wait());
+        QCOMPARE(Column(viewer, kAllTab, kMessage),
+                 (QStringList{"DROP icmp", "call drop", "drop tcp"}));
+        const SubstringMatcher icmp("ICMP");
+        QCOMPARE(all.FindMatch(-1, true, icmp), 0);
+        QCOMPARE(all.FindMatch(0, true, icmp), 0);
+        QCOMPARE(all.FindMatch(0, false, SubstringMatcher("tcp")), 2);
+    }
+
+    // Follow reads what a recording appends to the last file loaded and shows it at the top,
+    // only up to the last complete line; held rows wait, new rows pass the filter first, and
+    // a file cut short ends the follow with the changed-file notice.
+    void followShowsWhatIsAppendedAtTheTop() {
+        CViewDlg viewer(English());
+        viewer.show();
+        const QString path = Write("recording.log", Line(134, "m1"));
+        QVERIFY(Load(viewer, path));
+        auto* follow = viewer.findChild<QPushButton*>(QStringLiteral("followButton"));
+        QVERIFY(follow != nullptr && follow->isCheckable());
+        QTest::mouseClick(follow, Qt::LeftButton);
+        QVERIFY(follow->isChecked());
+        LogRowsModel& rows = viewer.Page(LogCategory::Firewall).Rows();
+        QAbstractItemModelTester tester(&rows,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        const QByteArray m3 = Line(134, "m3");
+        Append(path, Line(134, "m2") + Line(158, "c1") + m3.left(12));
+        QTRY_COMPARE(Column(viewer, 0, kMessage), (QStringList{"m2", "m1"}));
+        QCOMPARE(Column(viewer, kAllTab, kMessage), (QStringList{"c1", "m2", "m1"}));
+
+        rows.SetHeld(true);
+        Append(path, m3.mid(12) + Line(134, "m4"));
+        QTRY_COMPARE(rows.WaitingRows(), 2);
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"m2", "m1"}));
+        QCOMPARE(rows.TotalRows(), 4);
+        rows.SetHeld(false);
+        QCOMPARE(rows.WaitingRows(), 0);
+        QCOMPARE(Column(viewer, 0, kMessage), (QStringList{"m4", "m3", "m2", "m1"}));
+
+        QSignalSpy applied(&rows, &LogRowsModel::FilterApplied);
+        rows.SetFilter(Filter("keep"));
+        QVERIFY(applied.wait());
+        QCOMPARE(rows.rowCount(), 0);
+        Append(path, Line(134, "skip 5") + Line(134, "keep 6"));
+        QTRY_COMPARE(Column(viewer, 0, kMessage), QStringList{"keep 6"});
+        QCOMPARE(rows.TotalRows(), 6);
+
+        auto* notice = viewer.findChild<QLabel*>(QStringLiteral("changedNotice"));
+        QVERIFY(!notice->isVisible());
+        std::filesystem::resize_file(path.toStdString(), Line(134, "m1").size());
+        QTRY_VERIFY(!follow->isChecked());
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().startsWith("recording.log has changed"));
     }
 
     void aSecondLoadAddsItsEntriesAboveTheFirst() {

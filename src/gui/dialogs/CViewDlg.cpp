@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include "files/PathKind.h"
 #include "pages/CLogPage.h"
@@ -27,15 +28,20 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                                          Qt::WindowCloseButtonHint;
 
-// Tab captions, in the order of LogCategory.
-constexpr std::array<const char*, kLogCategoryCount> kPageTitleKeys = {
-    "FireWall_Page", "VPN_Page", "User_Access_Page", "Call_Log_Page", "WAN_Log_Page"};
+// Tab captions, in the order of ViewerTabId. The tab of all entries comes last, so that each
+// category's tab keeps the place it has in the main window and in earlier viewers.
+constexpr std::array<const char*, kViewerTabCount> kPageTitleKeys = {
+    "FireWall_Page", "VPN_Page", "User_Access_Page", "Call_Log_Page", "WAN_Log_Page", "VW_AllTab"};
 
 // The close button keeps at least this gap to the load button, however narrow the window.
 constexpr int kButtonGap = 3;
 
 // How often loaded files are looked at for changes: a stat of each and a read of a few rows.
 constexpr int kChangeCheckMs = 1000;
+
+// How often a followed file is looked at: a stat, and a read of what was appended. A line a
+// recording writes shows within this and the time its drain waits.
+constexpr int kFollowMs = 300;
 
 // The first size of the window: 320 x 255 dialog units of its font.
 QSize InitialSize(const QFontMetrics& metrics) {
@@ -57,6 +63,7 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
     : QDialog(parent, kWindowFlags),
       language(table),
       loadButton(new QPushButton(this)),
+      followButton(new QPushButton(this)),
       closeButton(new QPushButton(this)),
       progress(new QProgressBar(this)),
       changedNotice(new QLabel(this)),
@@ -79,11 +86,23 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
     connect(loadButton, &QPushButton::clicked, this, &CViewDlg::LoadFile);
     connect(closeButton, &QPushButton::clicked, this, &CViewDlg::accept);
     connect(&loader, &ViewerFileLoader::Finished, this, &CViewDlg::OnFileRead);
+    followTimer.setInterval(kFollowMs);
+    connect(&followTimer, &QTimer::timeout, this, &CViewDlg::FollowOnce);
+    connect(followButton, &QPushButton::toggled, this, &CViewDlg::SetFollowing);
+    connect(&followWatcher, &QFutureWatcherBase::finished, this, &CViewDlg::OnGrowthRead);
     resize(InitialSize(fontMetrics()));
+}
+
+CViewDlg::~CViewDlg() {
+    // A look at a file that grew by much need not be finished.
+    followStop.request_stop();
 }
 
 QLayout* CViewDlg::BuildButtonRow() {
     loadButton->setObjectName(QStringLiteral("loadButton"));
+    followButton->setObjectName(QStringLiteral("followButton"));
+    followButton->setAccessibleName(QStringLiteral("Follow"));
+    followButton->setCheckable(true);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setDefault(true);
     progress->setObjectName(QStringLiteral("loadProgress"));
@@ -98,6 +117,7 @@ QLayout* CViewDlg::BuildButtonRow() {
     row->setContentsMargins(10, 10, 5, 0);
     row->setSpacing(kButtonGap);
     row->addWidget(loadButton);
+    row->addWidget(followButton);
     row->addWidget(progress, 1);
     row->addStretch(1);
     row->addWidget(closeButton);
@@ -113,15 +133,18 @@ void CViewDlg::BuildPages() {
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i] = new CLogPage(tabs);
         pages[i]->SetLanguageTable(&language);
-        // The page's own model only titles the columns; the rows come from the files.
-        models[i] = new ViewerTableModel(static_cast<LogCategory>(i), pages[i]->Model(), this);
-        pages[i]->List().setModel(models[i]);
+        // Rows read from a file have no arrival time to show.
+        pages[i]->SetArrivalKnown(false);
+        models[i] = new ViewerTableModel(ViewerTabId(i), this);
+        pages[i]->SetRowsModel(models[i]);
         tabs->addTab(pages[i], QString());
     }
 }
 
 void CViewDlg::SetTexts() {
     loadButton->setText(LanguageText(language, "VR_LoadFile"));
+    followButton->setText(LanguageText(language, "VW_Follow"));
+    followButton->setToolTip(LanguageText(language, "VW_TipFollow"));
     closeButton->setText(LanguageText(language, "VR_Btn_Close"));
     setWindowTitle(LanguageText(language, "VR_Title"));
     for (int i = 0; i < tabs->count(); ++i) {
@@ -171,12 +194,58 @@ void CViewDlg::OnFileRead() {
     emit LoadEnded(loaded);
 }
 
-void CViewDlg::AddLoadedFile(std::shared_ptr<const ViewerFileIndex> index) {
+void CViewDlg::AddLoadedFile(std::shared_ptr<ViewerFileIndex> index) {
     for (ViewerTableModel* model : models) model->AddRowsAbove(index);
     const QString name = QFileInfo(loadingPath).fileName();
     setWindowTitle(QStringLiteral("%1 [%2]").arg(LanguageText(language, "VR_Title"), name));
     loadedFiles.push_back({std::move(index), name});
     changeCheck.start();
+}
+
+void CViewDlg::SetFollowing(bool on) {
+    if (!on) return followTimer.stop();
+    followTimer.start();
+    FollowOnce();
+}
+
+void CViewDlg::FollowOnce() {
+    // One look at a time; a file being loaded becomes the one followed once it is in.
+    if (loadedFiles.empty() || loading || followWatcher.isRunning()) return;
+    const LoadedFile& last = loadedFiles.back();
+    if (last.changed) return StopFollowing();
+    if (!follower || &follower->Index() != last.index.get()) {
+        follower = std::make_shared<ViewerFileFollower>(last.index);
+    }
+    followWatcher.setFuture(
+        QtConcurrent::run([follower = follower, rows = last.index->Continuations(),
+                           stop = followStop.get_token()]() mutable {
+            return follower->ReadGrowth(std::move(rows), stop);
+        }));
+}
+
+void CViewDlg::OnGrowthRead() {
+    QFuture<ViewerFileFollower::Growth> future = followWatcher.future();
+    if (future.resultCount() == 0) return;
+    ViewerFileFollower::Growth growth = future.takeResult();
+    // A file loaded meanwhile is followed from now on; the growth of the other is dropped.
+    if (&follower->Index() == loadedFiles.back().index.get()) TakeGrowth(std::move(growth));
+    emit GrowthRead();
+}
+
+void CViewDlg::TakeGrowth(ViewerFileFollower::Growth growth) {
+    ViewerFileIndex& index = *loadedFiles.back().index;
+    using Status = ViewerFileFollower::GrowthStatus;
+    if (growth.status == Status::Grown && !index.ChangedSinceLoaded()) {
+        index.AddGrowth(std::move(growth.rows), growth.state);
+        for (ViewerTableModel* model : models) model->TakeNewRows(index);
+    } else if (growth.status != Status::Unchanged) {
+        StopFollowing();
+        CheckLoadedFiles();
+    }
+}
+
+void CViewDlg::StopFollowing() {
+    followButton->setChecked(false);
 }
 
 void CViewDlg::CheckLoadedFiles() {

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "dialogs/ViewerFileLoader.h"
 #include "store/LogCategory.h"
+#include "viewer/ViewerFileFollower.h"
+#include "viewer/ViewerTabId.h"
 
 class CLogPage;
 class LanguageTable;
@@ -20,8 +24,9 @@ class QTabWidget;
 class ViewerTableModel;
 
 // A log viewer: a window of its own that shows log files in five tabs, one per log category,
-// like the main window shows live lines. Each load adds a file's entries above the rows
-// already shown. Any number of viewers may be open at once; each lives until it is closed.
+// like the main window shows live lines, and a last tab of all their entries as the file
+// has them. Each load adds a file's entries above the rows already shown. Any number of
+// viewers may be open at once; each lives until it is closed.
 //
 // The file is read and indexed on a worker thread, and each tab takes the load's rows in one
 // insert, reading their texts from the file only as they are drawn: a file of a million
@@ -31,6 +36,10 @@ class ViewerTableModel;
 // A loaded file that changes afterwards (replaced, cut short, rewritten) is noticed within a
 // second, and a notice above the tabs names it; its rows never show what the file holds now
 // in place of what was loaded.
+//
+// With Follow on, the most recently loaded file is looked at a few times a second, and what
+// a recording appended to it is read on a worker thread, from where the last look stopped,
+// and shown at the top of the tabs. A file cut short or replaced ends the follow.
 class CViewDlg : public QDialog {
     Q_OBJECT
   public:
@@ -43,6 +52,7 @@ class CViewDlg : public QDialog {
 
     // The table must outlive the viewer.
     explicit CViewDlg(const LanguageTable& table, QWidget* parent = nullptr);
+    ~CViewDlg() override;
 
     // Replaces the system's open-file dialog behind the load button.
     void SetFileChooser(FileChooser chooser) { fileChooser = std::move(chooser); }
@@ -58,12 +68,18 @@ class CViewDlg : public QDialog {
     // in the notice. Runs every second while files are loaded.
     void CheckLoadedFiles();
 
-    CLogPage& Page(LogCategory category) { return *pages[static_cast<size_t>(category)]; }
+    CLogPage& Page(ViewerTabId tab) { return *pages[tab.Index()]; }
+
+    // Looks once for what was appended to the most recently loaded file, as Follow does a few
+    // times a second; GrowthRead() follows once the rows are in.
+    void FollowOnce();
 
   signals:
     // A load has ended: `loaded` when the file was read and all its rows are in the tabs;
     // otherwise a box says why not (the file holds no log lines, or cannot be read).
     void LoadEnded(bool loaded);
+    // A look for what was appended has ended.
+    void GrowthRead();
 
   private:
     QLayout* BuildButtonRow();
@@ -71,7 +87,11 @@ class CViewDlg : public QDialog {
     void SetTexts();
     void LoadFile();
     void OnFileRead();
-    void AddLoadedFile(std::shared_ptr<const ViewerFileIndex> index);
+    void AddLoadedFile(std::shared_ptr<ViewerFileIndex> index);
+    void SetFollowing(bool on);
+    void OnGrowthRead();
+    void TakeGrowth(ViewerFileFollower::Growth growth);
+    void StopFollowing();
     void ReportFailure(const ViewerFileLoad& load);
     void ShowCauseThenLoadFailed(const QString& cause);
     void ShowLoadFailed(const QString& reason = {});
@@ -85,20 +105,27 @@ class CViewDlg : public QDialog {
     QString loadingPath;
 
     QPushButton* loadButton;
+    QPushButton* followButton;
     QPushButton* closeButton;
     QProgressBar* progress;
     QLabel* changedNotice;
     QTabWidget* tabs;
-    std::array<CLogPage*, kLogCategoryCount> pages{};
-    std::array<ViewerTableModel*, kLogCategoryCount> models{};
+    std::array<CLogPage*, kViewerTabCount> pages{};
+    std::array<ViewerTableModel*, kViewerTabCount> models{};
 
     ViewerFileLoader loader;
 
     struct LoadedFile {
-        std::shared_ptr<const ViewerFileIndex> index;
+        std::shared_ptr<ViewerFileIndex> index;
         QString name;
         bool changed = false;
     };
     std::vector<LoadedFile> loadedFiles;
     QTimer changeCheck;
+
+    QTimer followTimer;
+    // Follows the most recently loaded file; made anew when another file is loaded.
+    std::shared_ptr<ViewerFileFollower> follower;
+    std::stop_source followStop;
+    QFutureWatcher<ViewerFileFollower::Growth> followWatcher;
 };
