@@ -58,20 +58,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(model->index(0, 1).data().toString(), QString("h"));
     }
 
-    void routersArrivingTogetherAreListedInTextOrder() {
+    void routersArrivingTogetherAreListedInAddressOrder() {
         Start(100);
         Send("10.0.0.9", "<134>t h nine");
         Send("10.0.0.10", "<134>t h ten");
         Send("10.0.0.10", kStatusPppoe);
         QComboBox& box = window->RouterBox();
         QTRY_COMPARE(box.count(), 2);
-        QCOMPARE(box.itemText(0), QString("10.0.0.10"));
-        QCOMPARE(box.itemText(1), QString("10.0.0.9"));
-        QCOMPARE(box.currentText(), QString("10.0.0.9"));
+        QCOMPARE(box.itemText(0), QString("10.0.0.9  h"));
+        QCOMPARE(box.itemText(1), QString("10.0.0.10  h"));
+        QCOMPARE(box.currentText(), QString("10.0.0.9  h"));
         QTRY_COMPARE(Rows(LogCategory::Firewall), QStringList({"nine"}));
         QCOMPARE(Value("modelLine"), QString());  // selected, no status yet
 
-        box.setCurrentIndex(0);  // the user picks the other router
+        box.setCurrentIndex(1);  // the user picks the other router
         QCOMPARE(Rows(LogCategory::Firewall), QStringList({"ten"}));
         QTRY_COMPARE(Value("modelLine"), QString("R 1000"));
         QCOMPARE(Value("lanTxValue"), QString("100"));

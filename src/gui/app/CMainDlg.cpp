@@ -1,7 +1,5 @@
 #include "app/CMainDlg.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -126,11 +124,7 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
                    Qt::WindowCloseButtonHint);
 
     panel = new StatusPanel(language, this);
-    routerBox = new QComboBox;
-    routerBox->setObjectName("routerBox");
-    routerBox->setAccessibleName("Routers");
-    routerBox->view()->setAccessibleName("Routers");
-    routerBox->setMinimumContentsLength(15);
+    routerBox = new ::RouterBox;
     connect(routerBox, &QComboBox::currentIndexChanged, this, &CMainDlg::OnRouterSelected);
 
     auto* routerColumn = new QVBoxLayout;
@@ -348,6 +342,9 @@ bool CMainDlg::event(QEvent* event) {
         case WM_ROUTER_ADDED:
             OnRouterAdded();
             return true;
+        case WM_ROUTER_NAMED:
+            OnRouterNamed();
+            return true;
         case WM_RECORD_STATE:
             OnRecordState();
             return true;
@@ -419,17 +416,13 @@ void CMainDlg::OnRouterAdded() {
         errorReporter->ReportInternalError("Internal Error: Failed to add a new item");
         return;
     }
-    const QString address = QString::fromStdString(ip);
-    const int linesBefore = routerBox->count();
-    int at = 0;
-    while (at < linesBefore && routerBox->itemText(at) < address) ++at;
-    {
-        // The box keeps its lines in text order; inserting is not a choice of the user's.
-        const QSignalBlocker quiet(routerBox);
-        routerBox->insertItem(at, address);
-        if (linesBefore == 0) routerBox->setCurrentIndex(0);
-    }
-    if (linesBefore == 0) store.SelectRouter(ip);
+    int slot = -1;
+    store.FindRouter(ip, slot);
+    if (routerBox->AddRouter(store.Router(slot))) store.SelectRouter(ip);
+}
+
+void CMainDlg::OnRouterNamed() {
+    routerBox->ShowHostNames(store);
 }
 
 bool CMainDlg::HasRouter() const {
@@ -437,7 +430,7 @@ bool CMainDlg::HasRouter() const {
 }
 
 std::string CMainDlg::SelectedRouter() const {
-    return routerBox->currentText().toStdString();
+    return routerBox->SelectedAddress();
 }
 
 void CMainDlg::OnRouterSelected() {
@@ -534,6 +527,18 @@ void CMainDlg::HideToTray() {
 
 void CMainDlg::ShowFromTray() {
     tray->RestoreFromTray(*this);
+}
+
+void CMainDlg::BringToFront() {
+    if (tray->InTray()) {
+        ShowFromTray();
+        return;
+    }
+    // Minimised where no tray took it, or only behind other windows.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void CMainDlg::OnTrayCommand(int command) {

@@ -14,6 +14,7 @@
 #include "net/RouterProtocol.h"
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
+#include "routers/RouterBox.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
 
@@ -24,7 +25,6 @@ class CSetupDlg;
 class CSystemTray;
 class CTipButton;
 class LanguageTable;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -58,7 +58,7 @@ class CMainDlg : public QDialog, public INotifier {
 
     CRouterStore& Store() { return store; }
     CSyslogSocket& SyslogSocket() { return syslogSocket; }
-    QComboBox& RouterBox() { return *routerBox; }
+    ::RouterBox& RouterBox() { return *routerBox; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
     QLabel& ListeningLine() { return *listeningLine; }
     RecordingLine& RecordingState() { return *recordingLine; }
@@ -83,6 +83,9 @@ class CMainDlg : public QDialog, public INotifier {
     void HideToTray();
     void ShowFromTray();
     void Exit();
+    // Shown, raised and activated, from the tray or from minimised state: what a second
+    // launch of the monitor asks of the running one.
+    void BringToFront();
 
     // Whether the store is filing received entries right now.
     bool Draining() const { return draining != 0; }
@@ -113,6 +116,7 @@ class CMainDlg : public QDialog, public INotifier {
     void OnSyslogQueued();
     void OnStatusChanged();
     void OnRouterAdded();
+    void OnRouterNamed();
     void OnRecordState();
     void TickRecordings();
     void ShowFileFailure(const FileFailure& failure);
@@ -140,7 +144,7 @@ class CMainDlg : public QDialog, public INotifier {
     CPortPage* portPage = nullptr;
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
-    QComboBox* routerBox = nullptr;
+    ::RouterBox* routerBox = nullptr;
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;
     RecordingLine* recordingLine = nullptr;

@@ -8,8 +8,13 @@
 CMonitorApp::CMonitorApp() : language(LanguageTable::FromEnglishFile()), guard("QuolmarSysLog") {}
 
 int CMonitorApp::Run() {
-    if (!guard.Acquire()) return 0;
+    if (!guard.Acquire()) {
+        guard.NotifyRunningCopy();
+        return 0;
+    }
     CMainDlg mainWindow(language);
+    QObject::connect(&guard, &SingleInstanceGuard::ShowRequested, &mainWindow,
+                     &CMainDlg::BringToFront);
     const QString statsFile = qEnvironmentVariable("QUOLMAR_STATS_FILE");
     if (!statsFile.isEmpty()) {
         new IngestStats(mainWindow, statsFile, qEnvironmentVariable("QUOLMAR_STATS_RECORD_DIR"));

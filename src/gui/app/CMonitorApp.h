@@ -9,7 +9,7 @@ class CMonitorApp {
     CMonitorApp();
 
     // Runs the monitor until its main window closes; returns the exit status. A second copy
-    // returns 0 at once without showing anything.
+    // has the running copy's window shown and returns 0 at once, showing nothing itself.
     int Run();
 
     const LanguageTable& Language() const { return language; }

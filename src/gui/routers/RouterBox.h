@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QComboBox>
+#include <string>
+
+class CRouterStore;
+struct RouterRecord;
+
+// The routers the monitor has heard from, in address order (9.x before 10.x), each labelled
+// with its address and the host name its lines carry. The chosen router is the address kept
+// as the item's data, never the label or what the user typed.
+//
+// Typing finds a router: the completer offers every label that holds the typed text, case
+// ignored. Typing never adds an item, and the choice changes only when a router is picked
+// from the completer or the text, once the user is done with it, names one exactly.
+class RouterBox : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit RouterBox(QWidget* parent = nullptr);
+
+    // Lists a router in its place without signalling a change of choice: the chosen router
+    // stays chosen wherever the new one goes. The first router listed becomes the chosen
+    // one; returns whether it did.
+    bool AddRouter(const RouterRecord& router);
+    // Relabels the routers listed without a host name that the store now knows one for.
+    void ShowHostNames(const CRouterStore& store);
+    // The chosen router's address; empty while none is listed.
+    std::string SelectedAddress() const;
+
+    // "192.168.1.1  gw-office", or the address alone while no host name is known.
+    static QString Label(const std::string& address, const std::string& hostName);
+
+  private:
+    std::string AddressAt(int row) const;
+    int RowFor(const std::string& address) const;
+    int RowNamedBy(const QString& text) const;
+    void OnEditingFinished();
+};
