@@ -17,6 +17,7 @@ constexpr std::string_view kRelayPort = "RelayPort";
 constexpr std::string_view kRelayIP = "RelayIP";
 constexpr std::string_view kTrustedRelays = "TrustedRelays";
 constexpr std::string_view kMemoryBudgetMB = "MemoryBudgetMB";
+constexpr std::string_view kLogColumns = "LogColumns";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -50,6 +51,10 @@ bool SettingsStore::Load() {
     trustedRelays = ReadText(kTrustedRelays, kTrustedRelaysBufferSize);
     memoryBudgetMB = static_cast<uint32_t>(
         ReadNumber(kMemoryBudgetMB, static_cast<int32_t>(kDefaultMemoryBudgetMB)));
+    // Bits a later version may add mean nothing here.
+    logColumns =
+        static_cast<uint32_t>(ReadNumber(kLogColumns, static_cast<int32_t>(kDefaultLogColumns))) &
+        (kLogColumnSeverity | kLogColumnReceived);
     return true;
 }
 
@@ -62,7 +67,8 @@ bool SettingsStore::Save() {
                                   {kRelayPort, RegValue::Dword(static_cast<uint32_t>(relayPort))},
                                   {kRelayIP, RegValue::String(relayIP)},
                                   {kTrustedRelays, RegValue::String(trustedRelays)},
-                                  {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)}});
+                                  {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)},
+                                  {kLogColumns, RegValue::Dword(logColumns)}});
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

@@ -21,6 +21,10 @@ class SettingsStore {
     static constexpr int32_t kDefaultRelayPort = 514;
     // No budget set: the lists get the default share of the machine's memory.
     static constexpr uint32_t kDefaultMemoryBudgetMB = 0;
+    // The optional columns of the log lists, bits of logColumns; none shown at first.
+    static constexpr uint32_t kLogColumnSeverity = 1u << 0;
+    static constexpr uint32_t kLogColumnReceived = 1u << 1;
+    static constexpr uint32_t kDefaultLogColumns = 0;
 
     // Each value is read into a buffer of this many bytes; a longer one counts as absent.
     static constexpr size_t kValueBufferSize = 100;
@@ -39,6 +43,7 @@ class SettingsStore {
     std::string relayIP;                        // dotted address of the relay host
     std::string trustedRelays;  // dotted addresses joined by commas, see TrustedRelayList
     uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
+    uint32_t logColumns = kDefaultLogColumns;          // kLogColumn... bits; others read as unset
 
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.

@@ -36,17 +36,18 @@ struct Fields {
     std::string relayIP;
     std::string trustedRelays;
     uint32_t memoryBudgetMB;
+    uint32_t logColumns = 0;
     bool operator==(const Fields&) const = default;
 };
 
 Fields FieldsOf(const SettingsStore& store) {
-    return {store.port,    store.maxMessages,   store.relay,         store.relayPort,
-            store.relayIP, store.trustedRelays, store.memoryBudgetMB};
+    return {store.port,    store.maxMessages,   store.relay,          store.relayPort,
+            store.relayIP, store.trustedRelays, store.memoryBudgetMB, store.logColumns};
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
     *os << f.port << "/" << f.maxMessages << "/" << f.relay << "/" << f.relayPort << "/'"
-        << f.relayIP << "'/'" << f.trustedRelays << "'/" << f.memoryBudgetMB;
+        << f.relayIP << "'/'" << f.trustedRelays << "'/" << f.memoryBudgetMB << "/" << f.logColumns;
 }
 
 const Fields kDefaults{514, 1000, 0, 514, "", "", 0};
@@ -118,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"MemoryBudgetIsUnsigned",
                  {{"MemoryBudgetMB", RegValue::Dword(0xFFFFFFFF)}},
                  {514, 1000, 0, 514, "", "", 0xFFFFFFFF}},
+        LoadCase{"BothLogColumns",
+                 {{"LogColumns", RegValue::Dword(3)}},
+                 {514, 1000, 0, 514, "", "", 0, 3}},
+        LoadCase{"UnknownLogColumnsIgnored",
+                 {{"LogColumns", RegValue::Dword(0xFFFFFFFA)}},
+                 {514, 1000, 0, 514, "", "", 0, SettingsStore::kLogColumnReceived}},
         LoadCase{"PortBeyondUdpRangeKept",
                  {{"Port", RegValue::Dword(70000)}, {"Messages", RegValue::Dword(0xFFFFFFFF)}},
                  {70000, -1, 0, 514, "", "", 0}},
@@ -158,11 +165,13 @@ TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     store.relayIP = "192.168.0.2";
     store.trustedRelays = "192.168.0.3,192.168.0.4";
     store.memoryBudgetMB = 512;
+    store.logColumns = SettingsStore::kLogColumnSeverity;
     store.Save();
 
     EXPECT_EQ(Setting("Port"), RegValue::Dword(0xFFFFFFFB));
     EXPECT_EQ(Setting("RelayIP"), (RegValue{RegValue::kString, std::string("192.168.0.2\0", 12)}));
     EXPECT_EQ(Setting("MemoryBudgetMB"), RegValue::Dword(512));
+    EXPECT_EQ(Setting("LogColumns"), RegValue::Dword(1));
     SettingsStore reloaded(registry, launchEntry);
     EXPECT_TRUE(reloaded.Load());
     EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
