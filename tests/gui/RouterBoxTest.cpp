@@ -2,12 +2,16 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "MonitorTestSupport.h"
+#include "app/CMainDlg.h"
 #include "routers/RouterBox.h"
 #include "store/CRouterStore.h"
 #include "store/RouterRecord.h"
+#include "text/LanguageTable.h"
 
 namespace {
 
@@ -24,15 +28,19 @@ QStringList Labels(const QComboBox& box) {
     return labels;
 }
 
-// A line from `address` filed by the store, as the syslog socket would hand it over.
-void File(CRouterStore& store, const char* address, const char* host) {
+// A firewall line from `address`, as the syslog socket hands it to the store.
+SyslogEntry LineFrom(const char* address, const char* host) {
     SyslogEntry entry;
     entry.facility = 16;
     entry.severity = 6;
     entry.host = host;
     entry.text = "line";
     entry.address = address;
-    store.Incoming().Append(entry);
+    return entry;
+}
+
+void File(CRouterStore& store, const char* address, const char* host) {
+    store.Incoming().Append(LineFrom(address, host));
     store.ProcessQueue();
 }
 
@@ -73,6 +81,22 @@ class RouterBoxTest : public QObject {
         QCOMPARE(Labels(box), QStringList({"10.0.0.1  core", "10.0.0.2  gw-office"}));
         QCOMPARE(box.SelectedAddress(), std::string("10.0.0.2"));
         QCOMPARE(box.lineEdit()->text(), QString("10.0.0.2  gw-office"));
+    }
+
+    void theMainWindowRelabelsARouterWhoseNameComesLate() {
+        QTemporaryDir config;
+        QVERIFY(UseConfigHome(config));
+        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
+        const LanguageTable language = LanguageTable::FromEnglishFile();
+        CMainDlg window(language, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
+                                                              FreePort()});
+        for (const char* host : {"", "gw-office"}) {
+            window.Store().Incoming().Append(LineFrom("10.0.0.1", host));
+            window.Post(WM_SYSLOG_QUEUED);
+            QTRY_COMPARE(window.RouterBox().count(), 1);
+            QTRY_COMPARE(window.RouterBox().currentText(), RouterBox::Label("10.0.0.1", host));
+        }
+        QCOMPARE(window.Store().SelectedIp(), std::string("10.0.0.1"));
     }
 
     void typingFindsARouterByAnyPartOfItsLabel() {
