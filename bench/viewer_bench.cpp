@@ -1,5 +1,7 @@
 // The viewer's worker: reading a log file of one million lines (about 100 MB) into the index
-// of the five tabs, beside `grep -c ''` counting the lines of the same file. The whole load
+// of the tabs, beside `grep -c ''` counting the lines of the same file; and a filter looking
+// through every row of the tab of all entries, beside `grep -ci` counting the lines that hold
+// the same piece. The whole load
 // into a viewer window, in a fresh process, is measured by viewer_window_bench
 // (bench/viewer.sh runs both side by side).
 #include <benchmark/benchmark.h>
@@ -10,8 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "find/RowFilter.h"
+#include "find/SubstringMatcher.h"
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerLineScanner.h"
+#include "viewer/ViewerRowMatching.h"
 #include "viewer_bench_log.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +107,50 @@ void BM_GrepCountLines(benchmark::State& state) {
     SetFileCounters(state);
 }
 BENCHMARK(BM_GrepCountLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pieces a user filters by: one in a fifth of the lines, and one in none.
+constexpr const char* kFilterPieces[] = {"ipsec", "no such text"};
+
+// A filter over the tab of all entries (700 000 rows), reading the file through the page
+// cache as the viewer does.
+void BM_FilterAllEntries(benchmark::State& state) {
+    const auto index = ReadViewerFile(LogPath()).index;
+    if (!index) return state.SkipWithError("load failed");
+    const ViewerTabRows& rows = index->Rows(ViewerTabId::AllEntries());
+    const RowFilter filter(std::make_shared<SubstringMatcher>(kFilterPieces[state.range(1)]),
+                           false);
+    size_t shown = 0;
+    for (auto _ : state) {
+        const auto found = MatchViewerRows(index->File(), rows, 0, rows.Count(), filter, {},
+                                           static_cast<unsigned>(state.range(0)));
+        if (!found) return state.SkipWithError("stopped");
+        shown = found->size();
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+    SetFileCounters(state);
+}
+BENCHMARK(BM_FilterAllEntries)
+    ->ArgNames({"threads", "piece"})
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The yardstick of the filter: counting the lines that hold the piece, in any case.
+void BM_GrepCountMatches(benchmark::State& state) {
+    const std::string command = "grep -ci '" + std::string(kFilterPieces[state.range(0)]) + "' '" +
+                                LogPath().string() + "' > '" + LogPath().string() + ".count'";
+    for (auto _ : state) {
+        // grep's status is 1 when no line matches.
+        if (std::system(command.c_str()) == -1) state.SkipWithError("grep failed");
+    }
+    SetFileCounters(state);
+}
+BENCHMARK(BM_GrepCountMatches)
+    ->ArgName("piece")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

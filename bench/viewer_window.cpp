@@ -5,25 +5,39 @@
 // went unanswered meanwhile, and the process's memory before the load and at its peak.
 // bench/viewer.sh runs it in fresh processes beside `grep -c ''`.
 //
-//   viewer_window_bench write FILE   writes the benchmark's log file of a million lines
-//   viewer_window_bench load FILE    loads FILE and prints the figures
+// With `follow`, FILE is loaded and followed while a thread appends to it as a recording
+// does, 10 000 lines a second in a write every 10 ms, for SECONDS. Prints how long the
+// oldest line of each insert at the top of the tab of all entries took from its write until
+// it was in the model (median and longest), the lines written and shown, and how much the
+// process's memory and address space grew meanwhile.
+//
+//   viewer_window_bench write FILE            writes the benchmark's log file of a million lines
+//   viewer_window_bench load FILE             loads FILE and prints the figures
+//   viewer_window_bench follow FILE SECONDS   follows FILE while it grows
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ProcessStatus.h"
 #include "dialogs/CViewDlg.h"
+#include "find/LogRowsModel.h"
 #include "pages/CLogPage.h"
+#include "store/LogFileFormat.h"
 #include "text/LanguageTable.h"
 #include "viewer_bench_log.h"
 
@@ -96,12 +110,94 @@ int Load(int argc, char** argv, const char* path) {
     return 0;
 }
 
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Appends lines as a recording does until `stop`, each line's message its write time; the
+// number of lines written.
+int AppendLikeARecording(const std::string& path, const std::atomic<bool>& stop) {
+    constexpr int kLinesPerWrite = 100;
+    constexpr auto kWriteEvery = std::chrono::milliseconds(10);
+    SyslogEntry entry;
+    entry.facility = 16;
+    entry.severity = 6;
+    entry.host = "gw01";
+    entry.time = "Jan  2 03:04:05";
+    int written = 0;
+    for (auto next = std::chrono::steady_clock::now(); !stop; next += kWriteEvery) {
+        std::this_thread::sleep_until(next);
+        std::string bytes;
+        for (int i = 0; i < kLinesPerWrite; ++i) {
+            entry.text = "written at " + std::to_string(SteadyNanoseconds());
+            AppendLogLine(bytes, entry);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+        written += kLinesPerWrite;
+    }
+    return written;
+}
+
+int Follow(int argc, char** argv, const char* path, int seconds) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const LanguageTable table = LanguageTable::FromEnglishFile();
+    CViewDlg viewer(table);
+    viewer.resize(1000, 700);
+    viewer.show();
+    bool loaded = false;
+    QObject::connect(&viewer, &CViewDlg::LoadEnded, [&](bool ok) {
+        loaded = ok;
+        QCoreApplication::quit();
+    });
+    viewer.LoadPath(QString::fromLocal8Bit(path));
+    QApplication::exec();
+    if (!loaded) return 1;
+
+    LogRowsModel& all = viewer.Page(ViewerTabId::AllEntries()).Rows();
+    const int rowsBefore = all.rowCount();
+    std::vector<double> latencies;
+    QObject::connect(&all, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int, int last) {
+                         const std::string text = all.Texts(last).text;
+                         const size_t at = text.find("written at ");
+                         if (at == std::string::npos) return;
+                         const int64_t written = std::stoll(text.substr(at + 11));
+                         latencies.push_back(Milliseconds(SteadyNanoseconds() - written));
+                     });
+    const double residentBefore = StatusMiB("VmRSS");
+    const double addressSpaceBefore = StatusMiB("VmSize");
+    std::atomic<bool> stop = false;
+    int written = 0;
+    std::thread writer([&] { written = AppendLikeARecording(path, stop); });
+    viewer.findChild<QPushButton*>(QStringLiteral("followButton"))->click();
+    QTimer::singleShot(seconds * 1000, [&] { stop = true; });
+    // The last lines written are given a second to show.
+    QTimer::singleShot(seconds * 1000 + 1000, [] { QCoreApplication::quit(); });
+    QApplication::exec();
+    writer.join();
+
+    std::sort(latencies.begin(), latencies.end());
+    if (latencies.empty()) return 1;
+    std::printf(
+        "follow_median_ms=%.1f follow_longest_ms=%.1f inserts=%zu lines_written=%d "
+        "lines_shown=%d resident_growth_MiB=%.1f address_space_growth_MiB=%.1f\n",
+        latencies[latencies.size() / 2], latencies.back(), latencies.size(), written,
+        all.rowCount() - rowsBefore, StatusMiB("VmRSS") - residentBefore,
+        StatusMiB("VmSize") - addressSpaceBefore);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "write") == 0)
         return WriteViewerBenchLog(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "load") == 0) return Load(argc, argv, argv[2]);
-    std::fprintf(stderr, "usage: %s write|load FILE\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "follow") == 0)
+        return Follow(argc, argv, argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: %s write|load FILE, or follow FILE SECONDS\n", argv[0]);
     return 2;
 }
