@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <initializer_list>
 
 #include "routers/RouterAddressOrder.h"
 #include "store/CRouterStore.h"
@@ -27,8 +28,7 @@ RouterBox::RouterBox(QWidget* parent) : QComboBox(parent) {
     finder->setFilterMode(Qt::MatchContains);
     finder->setCaseSensitivity(Qt::CaseInsensitive);
     for (QWidget* control :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(lineEdit()),
-          static_cast<QWidget*>(view()), static_cast<QWidget*>(finder->popup())}) {
+         std::initializer_list<QWidget*>{this, lineEdit(), view(), finder->popup()}) {
         control->setAccessibleName("Routers");
     }
     connect(lineEdit(), &QLineEdit::editingFinished, this, &RouterBox::OnEditingFinished);
