@@ -15,4 +15,5 @@ std::string CopyText(const std::vector<std::vector<std::string>>& rows);
 // each ended by CRLF. A cell holding a comma, a quote or a line break is quoted, its quotes
 // doubled. A cell that a spreadsheet would take for a formula (starting with = + - @, a tab
 // or a carriage return) gets a leading apostrophe: log lines come from the network.
-std::string CsvText(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);
+std::string CsvText(const std::vector<std::string>& titles,
+                    const std::vector<std::vector<std::string>>& rows);
