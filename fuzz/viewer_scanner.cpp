@@ -1,6 +1,7 @@
 // The viewer's reading of a log file against a plain reading of the same bytes: the scanner
-// given the file in pieces cut anywhere, and the whole reader (parts on several threads, pieces
-// of any size, each row's texts read back from the file).
+// given the file in pieces cut anywhere, the whole reader (parts on several threads, pieces
+// of any size, each row's texts read back from the file), and a file that grows by those
+// pieces while it is followed.
 //
 // Input: a byte for the threads, two for the piece size, two for the smallest part, one for
 // the number of cuts and two for where they fall, then the file. In the file, 0xFF and two
@@ -27,6 +28,7 @@
 #include "store/LogFileFormat.h"
 #include "viewer/LineCheck.h"
 #include "viewer/LogLineCutting.h"
+#include "viewer/ViewerFileFollower.h"
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerLineScanner.h"
 
@@ -131,14 +133,48 @@ Rows ReadPlainly(const std::string& file) {
 
 // ---- The viewer's reading ----
 
-// The scanner given the file in pieces that end at random places, each with the rest that
-// the call before left; it holds no more than the longest line and a byte between calls.
-void CheckScanInPieces(const Input& input, const Rows& expected) {
+// Each tab's rows, and the tab of all entries with every tab's entries in file order, are
+// those of the plain reading.
+void CheckTabRows(const ViewerTabIndex& found, const Rows& expected) {
+    std::vector<const Row*> all;
+    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
+        FUZZ_REQUIRE(found[tab].Count() == expected[tab].size());
+        for (size_t i = 0; i < expected[tab].size(); ++i) {
+            FUZZ_REQUIRE(found[tab].LineStart(i) == expected[tab][i].start);
+            FUZZ_REQUIRE(found[tab].Check(i) == LineCheck(expected[tab][i].line));
+            all.push_back(&expected[tab][i]);
+        }
+    }
+    std::sort(all.begin(), all.end(),
+              [](const Row* a, const Row* b) { return a->start < b->start; });
+    const ViewerTabRows& allRows = found[ViewerTabId::AllEntries().Index()];
+    FUZZ_REQUIRE(allRows.Count() == all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        FUZZ_REQUIRE(allRows.LineStart(i) == all[i]->start);
+        FUZZ_REQUIRE(allRows.Check(i) == LineCheck(all[i]->line));
+    }
+}
+
+std::vector<size_t> SortedCuts(const Input& input) {
     std::vector<size_t> cuts = {input.file.size()};
     std::minstd_rand random(input.cutSeed);
     for (size_t i = 0; i < input.cuts; ++i) cuts.push_back(random() % (input.file.size() + 1));
     std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
 
+const std::filesystem::path& FilePath() {
+    static const std::filesystem::path path = [] {
+        char pattern[] = "/tmp/fuzz-viewer-XXXXXX";
+        return std::filesystem::path(mkdtemp(pattern)) / "fuzz.log";
+    }();
+    return path;
+}
+
+// The scanner given the file in pieces that end at random places, each with the rest that
+// the call before left; it holds no more than the longest line and a byte between calls.
+void CheckScanInPieces(const Input& input, const Rows& expected) {
+    const std::vector<size_t> cuts = SortedCuts(input);
     const auto arena = ViewerRowArena::ForFile(input.file.size(), 1);
     ViewerLineScanner scanner(*arena);
     std::string rest;
@@ -153,23 +189,40 @@ void CheckScanInPieces(const Input& input, const Rows& expected) {
         FUZZ_REQUIRE(rest.size() <= kLongestLogLine + 1);
     }
     FUZZ_REQUIRE(!scanner.LostRows());
-    const ViewerTabIndex found = scanner.TakeRows();
-    for (int tab = 0; tab < kLogCategoryCount; ++tab) {
-        FUZZ_REQUIRE(found[tab].Count() == expected[tab].size());
-        for (size_t i = 0; i < expected[tab].size(); ++i) {
-            FUZZ_REQUIRE(found[tab].LineStart(i) == expected[tab][i].start);
-            FUZZ_REQUIRE(found[tab].Check(i) == LineCheck(expected[tab][i].line));
+    CheckTabRows(scanner.TakeRows(), expected);
+}
+
+// The file's bytes up to the first cut loaded, the rest appended a piece at a time, each
+// followed by a follower's look: the rows end up those of the whole file.
+void CheckFollowedInPieces(const Input& input, const Rows& expected) {
+    const std::vector<size_t> cuts = SortedCuts(input);
+    const std::filesystem::path& path = FilePath();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << input.file.substr(0, cuts.front());
+    const ViewerFileLoad load = ReadViewerFile(path, {}, input.plan);
+    FUZZ_REQUIRE(load.status == ViewerReadStatus::Loaded);
+    ViewerFileFollower follower(load.index);
+    for (size_t i = 1; i < cuts.size(); ++i) {
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            << input.file.substr(cuts[i - 1], cuts[i] - cuts[i - 1]);
+        auto growth = follower.ReadGrowth(load.index->Continuations());
+        FUZZ_REQUIRE(growth.status == ViewerFileFollower::GrowthStatus::Grown ||
+                     growth.status == ViewerFileFollower::GrowthStatus::Unchanged);
+        if (growth.status == ViewerFileFollower::GrowthStatus::Grown) {
+            load.index->AddGrowth(std::move(growth.rows), growth.state);
         }
     }
+    ViewerTabIndex found;
+    for (size_t tab = 0; tab < kViewerTabCount; ++tab) {
+        found[tab] = load.index->Rows(ViewerTabId(tab));
+    }
+    CheckTabRows(found, expected);
+    FUZZ_REQUIRE(!load.index->ChangedSinceLoaded());
 }
 
 // The file on disk, read by the reader with the input's plan; each tab's rows, read back from
 // the file, are the entries of the plain reading, the last first.
 void CheckFileRead(const Input& input, const Rows& expected) {
-    static const std::filesystem::path path = [] {
-        char pattern[] = "/tmp/fuzz-viewer-XXXXXX";
-        return std::filesystem::path(mkdtemp(pattern)) / "fuzz.log";
-    }();
+    const std::filesystem::path& path = FilePath();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << input.file;
 
     const ViewerFileLoad load = ReadViewerFile(path, {}, input.plan);
@@ -201,5 +254,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Rows expected = ReadPlainly(input.file);
     CheckScanInPieces(input, expected);
     CheckFileRead(input, expected);
+    CheckFollowedInPieces(input, expected);
     return 0;
 }
