@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "ProcessStatus.h"
 #include "find/RowFilter.h"
 #include "find/SubstringMatcher.h"
+#include "viewer/ViewerFileFollower.h"
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerLineScanner.h"
 #include "viewer/ViewerRowMatching.h"
@@ -151,6 +153,35 @@ BENCHMARK(BM_GrepCountMatches)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A followed file that grows by one line a tick, as a quiet recording does: each tick's
+// stat, read, scan and join, and what thousands of ticks add to memory and address space.
+void BM_FollowOneLineATick(benchmark::State& state) {
+    const std::string path = LogPath().string() + ".followed";
+    const std::string line = LogBytes().substr(0, LogBytes().find('\n') + 1);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << line;
+    const auto index = ReadViewerFile(path).index;
+    if (!index) return state.SkipWithError("load failed");
+    ViewerFileFollower follower(index);
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    const double resident = StatusMiB("VmRSS");
+    const double addressSpace = StatusMiB("VmSize");
+    for (auto _ : state) {
+        state.PauseTiming();
+        file << line << std::flush;
+        state.ResumeTiming();
+        auto growth = follower.ReadGrowth(index->Continuations());
+        if (growth.status != ViewerFileFollower::GrowthStatus::Grown) {
+            return state.SkipWithError("no growth");
+        }
+        index->AddGrowth(std::move(growth.rows), growth.state);
+    }
+    state.counters["rows"] = static_cast<double>(index->RowCount(ViewerTabId::AllEntries()));
+    state.counters["resident_growth_MiB"] = StatusMiB("VmRSS") - resident;
+    state.counters["address_space_growth_MiB"] = StatusMiB("VmSize") - addressSpace;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FollowOneLineATick)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
