@@ -26,9 +26,8 @@ class TrapView : public ILogView {
     TrapView(ILogView& page, std::function<bool()> draining, std::function<void()> trap)
         : page(page), draining(std::move(draining)), trap(std::move(trap)) {}
 
-    void InsertTop(const std::string& time, const std::string& host,
-                   const std::string& text) override {
-        page.InsertTop(time, host, text);
+    void InsertTop(const SyslogEntry& entry) override {
+        page.InsertTop(entry);
         if (trap && draining()) std::exchange(trap, {})();
     }
     int Count() const override { return page.Count(); }

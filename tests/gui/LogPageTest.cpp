@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "LogRowEntry.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
 
@@ -79,7 +80,7 @@ class LogPageTest : public QObject {
         const LanguageTable table;
         CLogPage page;
         page.SetLanguageTable(&table);
-        page.View().InsertTop("Jan 22 23:59:58", "gateway.example.net", "short");
+        page.View().InsertTop(LogRowEntry("Jan 22 23:59:58", "gateway.example.net", "short"));
         page.Model().Flush();
         QTreeView& list = page.List();
         list.setFixedWidth(firstWidth);
@@ -109,7 +110,7 @@ class LogPageTest : public QObject {
         CLogPage page;
         page.SetLanguageTable(&table);
         const std::string longText(400, 'x');
-        page.View().InsertTop("t", "h", longText);
+        page.View().InsertTop(LogRowEntry("t", "h", longText));
         page.Model().Flush();
         page.List().setFixedWidth(300);
         page.show();
@@ -143,7 +144,7 @@ class LogPageTest : public QObject {
 
         for (int i = 1; i <= 5; ++i) {
             const std::string n = std::to_string(i);
-            second.View().InsertTop("t" + n, "h" + n, "m" + n);
+            second.View().InsertTop(LogRowEntry("t" + n, "h" + n, "m" + n));
             if (second.View().Count() > 3) second.View().DeleteRow(second.View().Count() - 1);
         }
         QCoreApplication::processEvents();
@@ -163,11 +164,11 @@ class LogPageTest : public QObject {
         CLogPage page;
         QVERIFY(!page.List().accessibleName().isEmpty());
         ILogView& view = page.View();
-        view.InsertTop("t1", "h1", "m1");
+        view.InsertTop(LogRowEntry("t1", "h1", "m1"));
         view.Enable(false);
         QVERIFY(!page.List().isEnabled());
         // Enabling again shows what was filled meanwhile.
-        view.InsertTop("t2", "h2", "m2");
+        view.InsertTop(LogRowEntry("t2", "h2", "m2"));
         view.Enable(true);
         QVERIFY(page.List().isEnabled());
         QCOMPARE(page.List().model()->rowCount(), 2);

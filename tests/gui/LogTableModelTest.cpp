@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "LogRowEntry.h"
+#include "find/SubstringMatcher.h"
 #include "widgets/LogTableModel.h"
 
 namespace {
@@ -33,12 +35,28 @@ class Harness {
                              mirror.remove(first, last - first + 1);
                              ++removeNotifications;
                          });
+        // Told to read everything again, a view forgets what it knew.
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] {
+            mirror.clear();
+            for (int r = 0; r < model.rowCount(); ++r) mirror.append(ViewRow(r));
+        });
+    }
+
+    // Shows only rows holding `piece`; all rows when it is empty.
+    void Filter(const std::string& piece) {
+        pattern = piece.empty() ? nullptr : std::make_shared<SubstringMatcher>(piece);
+        model.SetFilter(pattern ? RowFilter(pattern, false) : RowFilter());
+    }
+
+    void Hold(bool on) {
+        held = on;
+        model.SetHeld(on);
     }
 
     void Insert(int times) {
         for (int i = 0; i < times; ++i) {
             const std::string n = std::to_string(++serial);
-            model.InsertTop("t" + n, "h" + n, "m" + n);
+            model.InsertTop(LogRowEntry("t" + n, "h" + n, "m" + n));
             reference.push_front({"t" + QString::fromStdString(n), "h" + QString::fromStdString(n),
                                   "m" + QString::fromStdString(n)});
             Trim();
@@ -64,7 +82,7 @@ class Harness {
 
     RowTexts ViewRow(int r) const {
         RowTexts texts;
-        for (int c = 0; c < model.columnCount(); ++c) {
+        for (int c = 0; c < LogRowsModel::SeverityColumn; ++c) {
             texts << model.data(model.index(r, c)).toString();
         }
         return texts;
@@ -79,9 +97,22 @@ class Harness {
         return true;
     }
 
+    // The reference rows that the filter lets through.
+    QList<RowTexts> Shown() const {
+        QList<RowTexts> shown;
+        for (const RowTexts& row : reference) {
+            const auto holds = [this](const QString& cell) {
+                return pattern->Matches(cell.toStdString());
+            };
+            if (!pattern || std::any_of(row.begin(), row.end(), holds)) shown.append(row);
+        }
+        return shown;
+    }
+
     bool ViewShowsReference() const {
+        const QList<RowTexts> shown = Shown();
         return MirrorHolds() &&
-               std::equal(reference.begin(), reference.end(), mirror.begin(), mirror.end());
+               std::equal(shown.begin(), shown.end(), mirror.begin(), mirror.end());
     }
 
     LogTableModel model;
@@ -90,6 +121,8 @@ class Harness {
     QList<RowTexts> mirror;
     int insertNotifications = 0;
     int removeNotifications = 0;
+    std::shared_ptr<const ITextMatcher> pattern;
+    bool held = false;
 
   private:
     void Trim() {
@@ -112,8 +145,10 @@ class LogTableModelTest : public QObject {
         //   L n  set the limit to n and trim    I n  insert n rows, trimming after each
         //   F    Flush()                        P    let the event loop run the timed flush
         //   C    DeleteAll()                    D n  DeleteRow(n)
-        //   E n  Enable(n != 0)
-        // After F, P and E the view must show exactly the reference list.
+        //   E n  Enable(n != 0)                 R n  show only rows holding n; R-1 all
+        //   H n  hold still (n != 0) or let go
+        // After F, P and E the view must show exactly the reference rows the filter lets
+        // through, unless it is held.
         QTest::addColumn<QString>("script");
         QTest::newRow("limit 3, ten inserts in one go") << "L3 I10 F";
         QTest::newRow("inserts then DeleteAll before any flush") << "L3 I5 C I4 F I2 F";
@@ -131,6 +166,13 @@ class LogTableModelTest : public QObject {
         QTest::newRow("flush run by the event loop") << "L3 I10 P I1 P I7 P";
         QTest::newRow("refill while disabled") << "L4 I5 F E0 C I8 E1 I2 E1";
         QTest::newRow("flush with nothing pending") << "F I1 F F";
+        QTest::newRow("filter over known and pending rows") << "I12 F I5 R1 F I9 F R-1 F";
+        QTest::newRow("filtered rows trimmed from the bottom") << "L6 R2 I30 F I12 F L2 F";
+        QTest::newRow("a burst past the limit shows none filtered") << "L5 R3 I5 F I200 F";
+        QTest::newRow("middle delete under a filter") << "R1 I15 F D3 D0 F";
+        QTest::newRow("held rows wait, trims still shown") << "L4 I4 F H1 I2 F I3 F H0 F";
+        QTest::newRow("held, the known rows all trimmed") << "L3 I3 F H1 I9 F H0 F";
+        QTest::newRow("held and filtered, then emptied") << "R2 I20 F H1 I30 C F H0 I4 F";
     }
 
     void staysConsistentAcrossFlushes() {
@@ -160,12 +202,18 @@ class LogTableModelTest : public QObject {
                 case 'E':
                     h.model.Enable(n != 0);
                     break;
+                case 'R':
+                    h.Filter(n < 0 ? std::string() : std::to_string(n));
+                    break;
+                case 'H':
+                    h.Hold(n != 0);
+                    break;
                 default:
                     QFAIL(qPrintable("unknown step " + step));
             }
             QCOMPARE(h.model.Count(), static_cast<int>(h.reference.size()));
             QVERIFY2(h.MirrorHolds(), qPrintable("after " + step));
-            if (QStringLiteral("FPE").contains(step[0])) {
+            if (!h.held && QStringLiteral("FPEH").contains(step[0])) {
                 QVERIFY2(h.ViewShowsReference(), qPrintable("after " + step));
             }
         }
@@ -191,8 +239,12 @@ class LogTableModelTest : public QObject {
                     h.SetLimit(below(10));
                 } else if (choice < 93) {
                     h.DeleteRow(below(h.model.Count() + 1));
-                } else if (choice < 96) {
+                } else if (choice < 95) {
                     h.DeleteAll();
+                } else if (choice < 97) {
+                    h.Filter(below(3) == 0 ? std::string() : std::to_string(below(10)));
+                } else if (choice < 99) {
+                    h.Hold(below(2) == 1);
                 } else {
                     h.model.Enable(below(2) == 1);
                 }
@@ -200,6 +252,7 @@ class LogTableModelTest : public QObject {
                 QVERIFY2(h.MirrorHolds(),
                          qPrintable(QString("seed %1 step %2").arg(seed).arg(step)));
             }
+            h.Hold(false);
             h.model.Flush();
             QVERIFY2(h.ViewShowsReference(), qPrintable(QString("seed %1").arg(seed)));
         }
@@ -250,8 +303,8 @@ class LogTableModelTest : public QObject {
 
     void rowTextsAreCodePage1252PlainText() {
         LogTableModel model;
-        model.SetHeaders("Time", "Host", "Message");
-        model.InsertTop("Jan  2 03:04:05", "caf\xe9", "<b>\x80 5</b>");
+        model.SetHeaders({"Time", "Host", "Message", "Severity", "Received"});
+        model.InsertTop(LogRowEntry("Jan  2 03:04:05", "caf\xe9", "<b>\x80 5</b>"));
         model.Flush();
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString::fromUtf8("café"));
         QCOMPARE(model.data(model.index(0, 2)).toString(), QString::fromUtf8("<b>€ 5</b>"));
@@ -264,7 +317,7 @@ class LogTableModelTest : public QObject {
     // Each cell's tooltip is its whole text, for a column that cuts it.
     void eachCellsTooltipIsItsWholeText() {
         LogTableModel model;
-        model.InsertTop("Jan  2 03:04:05", "caf\xe9", std::string(2000, 'm'));
+        model.InsertTop(LogRowEntry("Jan  2 03:04:05", "caf\xe9", std::string(2000, 'm')));
         model.Flush();
         QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
                  QString("Jan  2 03:04:05"));

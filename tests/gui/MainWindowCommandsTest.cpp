@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "LogRowEntry.h"
 #include "FileSizeLimit.h"
 #include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
@@ -235,7 +236,7 @@ class MainWindowCommandsTest : public QObject {
     }
 
     void clearEmptiesTheListsEvenWithoutRouters() {
-        window->LogPage(LogCategory::Firewall).View().InsertTop("t", "h", "stale row");
+        window->LogPage(LogCategory::Firewall).View().InsertTop(LogRowEntry("t", "h", "stale row"));
         window->Clear();
         QCOMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 0);
         QVERIFY(reporter.reports.empty());

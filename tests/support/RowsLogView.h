@@ -12,9 +12,8 @@ class RowsLogView : public ILogView {
     struct Row {
         std::string time, host, text;
     };
-    void InsertTop(const std::string& time, const std::string& host,
-                   const std::string& text) override {
-        rows.push_front({time, host, text});
+    void InsertTop(const SyslogEntry& entry) override {
+        rows.push_front({entry.time, entry.host, entry.text});
     }
     int Count() const override { return static_cast<int>(rows.size()); }
     void DeleteRow(int index) override {

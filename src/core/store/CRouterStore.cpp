@@ -31,7 +31,7 @@ class NullErrorReporter : public IErrorReporter {
 
 class NullLogView : public ILogView {
   public:
-    void InsertTop(const std::string&, const std::string&, const std::string&) override {}
+    void InsertTop(const SyslogEntry&) override {}
     int Count() const override { return 0; }
     void DeleteRow(int) override {}
     void DeleteAll() override {}
@@ -291,7 +291,7 @@ void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry 
     router.ipAddress = entry.address;
     LogList& list = router.List(c);
     size_t& bytes = router.ListBytes(c);
-    if (selectedIp == entry.address) View(c).InsertTop(entry.time, entry.host, entry.text);
+    if (selectedIp == entry.address) View(c).InsertTop(entry);
     if (!list.empty() && list.size() >= Limit()) {
         // A full list recycles its oldest entry: its strings' storage takes the new texts,
         // which spares an allocation and a free of cold memory per entry.
@@ -367,7 +367,7 @@ void CRouterStore::RefillLogViews(const RouterRecord& router) {
         view.DeleteAll();
         const LogList& list = router.List(c);
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            view.InsertTop(it->time, it->host, it->text);
+            view.InsertTop(*it);
         }
     }
 }

@@ -16,7 +16,8 @@ DatagramBatch& DatagramBatch::operator=(DatagramBatch&& other) noexcept {
     return *this;
 }
 
-bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort) {
+bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
+                        int64_t receivedMs) {
     if (!HasRoomFor(1, bytes.size())) return false;
     if (storage_.Data() == nullptr) {
         storage_ = HugePageMapping(kCapacityBytes);
@@ -24,7 +25,8 @@ bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t se
     }
     std::memcpy(storage_.Data() + used_, bytes.data(), bytes.size());
     Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {
-        static_cast<uint32_t>(used_), static_cast<uint32_t>(bytes.size()), senderIpv4, senderPort};
+        static_cast<uint32_t>(used_), static_cast<uint32_t>(bytes.size()), senderIpv4, senderPort,
+        receivedMs};
     used_ += bytes.size();
     ++count_;
     return true;
@@ -36,7 +38,7 @@ bool DatagramBatch::Append(const DatagramBatch& other) {
     }
     for (size_t i = 0; i < other.count_; ++i) {
         const Datagram& d = other.At(i);
-        Add(other.BytesOf(d), d.senderIpv4, d.senderPort);
+        Add(other.BytesOf(d), d.senderIpv4, d.senderPort, d.receivedMs);
     }
     return true;
 }

@@ -19,6 +19,8 @@ class DatagramBatch {
         uint32_t length;
         uint32_t senderIpv4;  // host byte order
         uint16_t senderPort;
+        // When the datagram was read from the socket: milliseconds since the epoch.
+        int64_t receivedMs;
     };
 
     static constexpr size_t kCapacityBytes = HugePageMapping::kHugePageBytes;
@@ -28,7 +30,8 @@ class DatagramBatch {
     DatagramBatch& operator=(DatagramBatch&& other) noexcept;
 
     // False when the datagram does not fit, or no memory could be had for the batch.
-    bool Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort);
+    bool Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
+             int64_t receivedMs = 0);
 
     // Copies all of `other` to the end of this batch when it fits whole; false otherwise.
     bool Append(const DatagramBatch& other);

@@ -13,6 +13,9 @@ struct SyslogEntry {
     std::string address;   // dotted IPv4 text of the router that sent the line
     int32_t port = 0;      // UDP port of that router
     int32_t relayed = 0;   // 1 when the datagram came through another monitor
+    // When this monitor received it, in milliseconds since the epoch on its own clock; 0
+    // when not known.
+    int64_t receivedMs = 0;
 
     bool operator==(const SyslogEntry&) const = default;
 };

@@ -1,22 +1,25 @@
 #include "find/LogRowsModel.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QPalette>
 
+#include "find/SeverityStyle.h"
 #include "widgets/LanguageText.h"
 
 namespace {
 
 constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
-// The monitor's own arrival time, local, to the millisecond; it has the year that the
-// router's time lacks.
-QString ArrivalText(int64_t receivedMs) {
-    if (receivedMs == LogRowsModel::kNoArrival) return {};
-    return QDateTime::fromMSecsSinceEpoch(receivedMs).toString(
-        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 }  // namespace
+
+QString LogRowsModel::ArrivalText(int64_t receivedMs) {
+    // With the year that the router's own time lacks.
+    if (receivedMs == kNoArrival) return {};
+    return QDateTime::fromMSecsSinceEpoch(receivedMs)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
 
 void LogRowsModel::SetHeaders(const std::array<QString, kColumnCount>& titles) {
     headers = titles;
@@ -39,6 +42,10 @@ QVariant LogRowsModel::headerData(int section, Qt::Orientation orientation, int 
 QVariant LogRowsModel::CellData(int column, int role, const RowFields& row) const {
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     if (role == SeverityRole) return row.severity;
+    if (role == Qt::ForegroundRole) {
+        const QColor colour = SeverityStyle::Foreground(row.severity, QGuiApplication::palette());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     // The tooltip shows a text the column cuts; built, like the text, only when asked for.
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (column) {

@@ -43,6 +43,8 @@ class LogRowsModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetHeaders(const std::array<QString, kColumnCount>& titles);
+    // The monitor's own arrival time, local, to the millisecond; empty for kNoArrival.
+    static QString ArrivalText(int64_t receivedMs);
     // The names of the severities 0 (emergency) to 7 (debug), for the Severity column.
     void SetSeverityNames(const std::array<QString, 8>& names) { severityNames = names; }
 

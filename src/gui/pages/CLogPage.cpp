@@ -1,22 +1,60 @@
 #include "pages/CLogPage.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "files/AtomicFileWriter.h"
+#include "files/PathKind.h"
+#include "find/MatchDelegate.h"
+#include "find/RowExport.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 
 namespace {
 
-enum Column { kTime, kHost, kMessage };
+using Column = LogRowsModel::Column;
+
+// The columns in the order the page shows them, the optional ones among them.
+constexpr std::array<int, LogRowsModel::kColumnCount> kShownOrder = {
+    LogRowsModel::ReceivedColumn, LogRowsModel::TimeColumn, LogRowsModel::HostColumn,
+    LogRowsModel::SeverityColumn, LogRowsModel::MessageColumn};
+
+constexpr std::array<const char*, LogRowsModel::kColumnCount> kTitleKeys = {
+    "Log_Time", "Log_Host", "Log_Message", "FD_SeverityTitle", "FD_ReceivedTitle"};
+
+std::string SeverityKey(int severity) {
+    return "FD_Sev" + std::to_string(severity);
+}
+
+int OptionalBit(int column) {
+    if (column == LogRowsModel::SeverityColumn) return CLogPage::SeverityShown;
+    if (column == LogRowsModel::ReceivedColumn) return CLogPage::ReceivedShown;
+    return 0;
+}
 
 }  // namespace
 
-CLogPage::CLogPage(QWidget* parent) : QWidget(parent), list(this) {
+CLogPage::CLogPage(QWidget* parent)
+    : QWidget(parent),
+      findBar(this),
+      newLines(this),
+      pause(this),
+      list(this),
+      delegate(new MatchDelegate(&list)),
+      hold(list, newLines, pause) {
     list.setAccessibleName(QStringLiteral("Log list"));
-    list.setModel(&model);
+    list.setItemDelegate(delegate);
     list.setAlternatingRowColors(false);
     list.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -26,15 +64,70 @@ CLogPage::CLogPage(QWidget* parent) : QWidget(parent), list(this) {
     list.SetWidthRule([this](int width) { return ColumnWidths(width); },
                       ReportListView::WidthOf::Rows);
     model.SetView(&list);
+    SetRowsModel(&model);
+    SetOptionalColumns(0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(3);
+    layout->addLayout(BuildTopRow());
+    layout->addWidget(&findBar);
     layout->addWidget(&list);
+    BuildShortcuts();
+    BuildMenus();
+    connect(&findBar, &FindBar::FilterChanged, this, &CLogPage::ApplyFilter);
+}
+
+QLayout* CLogPage::BuildTopRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(&newLines);
+    row->addStretch(1);
+    row->addWidget(&pause);
+    pause.setAutoRaise(true);
+    return row;
+}
+
+void CLogPage::BuildShortcuts() {
+    // Window-wide, yet only the page in sight answers: a hidden page's shortcuts are off.
+    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence::Find, [this] { OpenFindBar(); });
+    shortcut(QKeySequence::FindNext, [this] { FindNext(true); });
+    shortcut(QKeySequence::FindPrevious, [this] { FindNext(false); });
+    auto* copy = new QShortcut(QKeySequence::Copy, &list);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] { CopySelectedRows(false); });
+}
+
+void CLogPage::BuildMenus() {
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, &CLogPage::ShowRowMenu);
+    list.header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list.header(), &QWidget::customContextMenuRequested, this, &CLogPage::ShowColumnMenu);
+}
+
+void CLogPage::SetRowsModel(LogRowsModel* rowsModel) {
+    if (rows != rowsModel) disconnect(rows, nullptr, this, nullptr);
+    rows = rowsModel;
+    list.setModel(rows);
+    QHeaderView& header = *list.header();
+    // Shown as Received, Time, Host, Severity, Message: the message takes what is left.
+    for (int visual = 0; visual < static_cast<int>(kShownOrder.size()); ++visual) {
+        header.moveSection(header.visualIndex(kShownOrder[static_cast<size_t>(visual)]), visual);
+    }
+    SetOptionalColumns(optionalColumns);
+    hold.SetModel(rows);
+    connect(rows, &LogRowsModel::CountsChanged, this, &CLogPage::ShowCounts);
+    connect(rows, &LogRowsModel::FilterApplied, this, &CLogPage::ShowCounts);
+    if (initialised) SetTexts();
+    if (findBar.Filter().Active()) rows->SetFilter(findBar.Filter());
 }
 
 void CLogPage::InitPage() {
     initialised = true;
-    SetColumnTitles();
+    SetTexts();
     list.ApplyWidthRule();
 }
 
@@ -43,16 +136,204 @@ void CLogPage::showEvent(QShowEvent* event) {
     if (!initialised) InitPage();
 }
 
-void CLogPage::SetColumnTitles() {
+void CLogPage::SetTexts() {
     if (!language) return;
-    model.SetHeaders(LanguageText(*language, "Log_Time"), LanguageText(*language, "Log_Host"),
-                     LanguageText(*language, "Log_Message"));
+    std::array<QString, LogRowsModel::kColumnCount> titles;
+    for (size_t i = 0; i < titles.size(); ++i) titles[i] = LanguageText(*language, kTitleKeys[i]);
+    rows->SetHeaders(titles);
+    std::array<QString, 8> severities;
+    for (size_t i = 0; i < severities.size(); ++i) {
+        severities[i] = LanguageText(*language, SeverityKey(static_cast<int>(i)));
+    }
+    rows->SetSeverityNames(severities);
+    findBar.SetTexts(*language);
+    hold.SetTexts(*language);
+    ShowCounts();
+}
+
+void CLogPage::SetOptionalColumns(int shown) {
+    optionalColumns = shown & (SeverityShown | ReceivedShown);
+    if (!arrivalKnown) optionalColumns &= ~ReceivedShown;
+    for (int column : {LogRowsModel::SeverityColumn, LogRowsModel::ReceivedColumn}) {
+        list.header()->setSectionHidden(column, (optionalColumns & OptionalBit(column)) == 0);
+    }
+    list.ApplyWidthRule();
+}
+
+void CLogPage::OpenFindBar() {
+    findBar.OpenAndFocus();
+}
+
+void CLogPage::ApplyFilter() {
+    delegate->SetPattern(findBar.Pattern());
+    list.viewport()->update();
+    const RowFilter filter = findBar.Filter();
+    // The filter goes to the rows only when it changes what they show.
+    if (filter.Active() || rows->Filter().Active()) rows->SetFilter(filter);
+    ShowCounts();
+}
+
+void CLogPage::ShowCounts() {
+    findBar.ShowCounts(rows->rowCount() + rows->WaitingRows(), rows->TotalRows());
+}
+
+bool CLogPage::FindNext(bool down) {
+    if (!findBar.Pattern()) {
+        OpenFindBar();
+        return false;
+    }
+    const int from = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
+    const int row = rows->FindMatch(from, down, *findBar.Pattern());
+    if (row < 0) return false;
+    const QModelIndex found = rows->index(row, LogRowsModel::MessageColumn);
+    list.setCurrentIndex(found);
+    list.scrollTo(found);
+    return true;
+}
+
+std::vector<int> CLogPage::ShownColumns() const {
+    std::vector<int> columns;
+    for (int column : kShownOrder) {
+        if (!list.header()->isSectionHidden(column)) columns.push_back(column);
+    }
+    return columns;
+}
+
+std::vector<std::string> CLogPage::RowCells(int row, bool messageOnly) const {
+    const LogRowsModel::RowTexts texts = rows->Texts(row);
+    if (messageOnly) return {texts.text};
+    std::vector<std::string> cells;
+    for (int column : ShownColumns()) cells.push_back(CellText(column, texts));
+    return cells;
+}
+
+std::string CLogPage::CellText(int column, const LogRowsModel::RowTexts& texts) const {
+    switch (column) {
+        case LogRowsModel::TimeColumn:
+            return texts.time;
+        case LogRowsModel::HostColumn:
+            return texts.host;
+        case LogRowsModel::SeverityColumn:
+            return texts.severity == LogRowsModel::kNoSeverity || !language
+                       ? std::string()
+                       : std::string(language->GetText(SeverityKey(texts.severity)));
+        case LogRowsModel::ReceivedColumn:
+            return LogRowsModel::ArrivalText(texts.receivedMs).toStdString();
+        default:
+            return texts.text;
+    }
+}
+
+std::vector<std::string> CLogPage::ColumnTitles() const {
+    std::vector<std::string> titles;
+    for (int column : ShownColumns()) {
+        titles.push_back(std::string(language->GetText(kTitleKeys[static_cast<size_t>(column)])));
+    }
+    return titles;
+}
+
+QString CLogPage::SelectedRowsText(bool messageOnly) const {
+    QModelIndexList selected = list.selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(static_cast<size_t>(selected.size()));
+    for (const QModelIndex& index : selected) cells.push_back(RowCells(index.row(), messageOnly));
+    return QString::fromStdString(CopyText(cells));
+}
+
+void CLogPage::CopySelectedRows(bool messageOnly) {
+    const QString text = SelectedRowsText(messageOnly);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void CLogPage::ExportShownRows() {
+    bool csv = false;
+    const QString path = exportChooser(this, &csv);
+    if (path.isEmpty()) return;
+    int error = 0;
+    if (WriteShownRows(path, csv, &error)) return;
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, LanguageText(*language, "Error_Titel"),
+        LanguageText(*language, "FB_ExportFailed")
+            .arg(QDir::toNativeSeparators(path), QString::fromStdString(SystemErrorText(error))),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("exportFailedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool CLogPage::WriteShownRows(const QString& path, bool csv, int* error) const {
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(static_cast<size_t>(rows->rowCount()));
+    for (int row = 0; row < rows->rowCount(); ++row) cells.push_back(RowCells(row, false));
+    const std::string text = csv ? CsvText(ColumnTitles(), cells) : CopyText(cells);
+    AtomicFileWriter writer(QFile::encodeName(path).toStdString());
+    const bool written = writer.Open() && writer.Write(text) && writer.Commit();
+    if (!written && error) *error = writer.Error();
+    return written;
+}
+
+QString CLogPage::ChooseExportFile(QWidget* parent, bool* csv) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString textFilter = QStringLiteral("Text (*.txt)");
+    const QString csvFilter = QStringLiteral("CSV (*.csv)");
+    dialog.setNameFilters({textFilter, csvFilter});
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csvFilter](const QString& f) {
+        dialog.setDefaultSuffix(f == csvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    *csv = dialog.selectedNameFilter() == csvFilter;
+    return dialog.selectedFiles().constFirst();
+}
+
+void CLogPage::ShowColumnMenu(const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("columnMenu"));
+    for (int column : {LogRowsModel::SeverityColumn, LogRowsModel::ReceivedColumn}) {
+        if (column == LogRowsModel::ReceivedColumn && !arrivalKnown) continue;
+        QAction* action = menu.addAction(rows->headerData(column, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setChecked((optionalColumns & OptionalBit(column)) != 0);
+        connect(action, &QAction::toggled, this, [this, column](bool on) {
+            SetOptionalColumns(on ? optionalColumns | OptionalBit(column)
+                                  : optionalColumns & ~OptionalBit(column));
+            emit OptionalColumnsChanged(optionalColumns);
+        });
+    }
+    menu.exec(list.header()->viewport()->mapToGlobal(at));
+}
+
+void CLogPage::ShowRowMenu(const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    const bool selected = list.selectionModel()->hasSelection();
+    QAction* copy =
+        menu.addAction(LanguageText(*language, "FB_CopyRows"), [this] { CopySelectedRows(false); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selected);
+    menu.addAction(LanguageText(*language, "FB_CopyMessage"), [this] { CopySelectedRows(true); })
+        ->setEnabled(selected);
+    menu.addSeparator();
+    menu.addAction(LanguageText(*language, "FB_ExportRows"), [this] { ExportShownRows(); })
+        ->setEnabled(rows->rowCount() > 0);
+    menu.exec(list.viewport()->mapToGlobal(at));
 }
 
 QList<int> CLogPage::ColumnWidths(int width) const {
     // The message keeps a third of the width at least: it is what the reader came for.
     const int most = width / 3;
-    const int time = std::min(list.WidthOfTexts(kTime), most);
-    const int host = std::min(list.WidthOfTexts(kHost), most);
-    return {time, host, std::max(width - time - host, 0)};
+    QList<int> widths(LogRowsModel::kColumnCount, 0);
+    int left = width;
+    for (int column : kShownOrder) {
+        if (column == LogRowsModel::MessageColumn || list.header()->isSectionHidden(column)) {
+            continue;
+        }
+        widths[column] = std::min({list.WidthOfTexts(column), most, std::max(left - most, 0)});
+        left -= widths[column];
+    }
+    widths[LogRowsModel::MessageColumn] = std::max(left, 0);
+    return widths;
 }

@@ -1,23 +1,44 @@
 #pragma once
 
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "find/FindBar.h"
+#include "find/HoldStill.h"
 #include "pages/ReportListView.h"
 #include "widgets/LogTableModel.h"
 
 class LanguageTable;
+class MatchDelegate;
 class QShowEvent;
 
-// One tab of log lines: a report list of time, host and message, newest at the top. The page
-// only shows rows; its owner fills them through View().
+// One tab of log lines: a report list of time, host and message, newest at the top, with
+// the optional Severity and Received columns. The page only shows rows; its owner fills them
+// through View(), or gives it other rows to show (a viewer's files) through SetRowsModel().
 //
-// The columns fill the list's width and follow it: time and host as wide as their titles and
-// the texts in sight (a third of the width each at most), the message the rest. They are
-// measured again when the list is resized and when rows come into an empty list, never while
-// rows stream in, so the columns do not jump under the reader's eyes.
+// Over the list: a bar that finds and filters (Ctrl+F; F3 and Shift+F3 go to the next and the
+// previous match), a Pause toggle, and, while the list holds still, a button that says how
+// many new lines wait. Rows are coloured by severity; selected rows are copied with Ctrl+C or
+// the list's menu, which also exports the shown rows as text or CSV.
+//
+// The columns fill the list's width and follow it: time, host and the optional columns as
+// wide as their titles and the texts in sight, the message the rest. They are measured again
+// when the list is resized and when rows come into an empty list, never while rows stream
+// in, so the columns do not jump under the reader's eyes.
 class CLogPage : public QWidget {
     Q_OBJECT
   public:
+    // Optional columns, as bits of OptionalColumns().
+    enum OptionalColumn { SeverityShown = 1, ReceivedShown = 2 };
+    // Asks for the file to export to: its path, empty when the user gives none, and whether
+    // it is to be CSV.
+    using ExportChooser = std::function<QString(QWidget* parent, bool* csv)>;
+
     explicit CLogPage(QWidget* parent = nullptr);
 
     // Not owned; must outlive the page's initialisation.
@@ -29,18 +50,72 @@ class CLogPage : public QWidget {
 
     ILogView& View() { return model; }
     LogTableModel& Model() { return model; }
-    QTreeView& List() { return list; }
+    // Shows these rows in place of the page's own; not owned, must outlive the page.
+    void SetRowsModel(LogRowsModel* rowsModel);
+    LogRowsModel& Rows() { return *rows; }
+    ReportListView& List() { return list; }
+    FindBar& Finder() { return findBar; }
+    QPushButton& NewLinesButton() { return newLines; }
+    QToolButton& PauseButton() { return pause; }
+    bool Held() const { return hold.Held(); }
+
+    int OptionalColumns() const { return optionalColumns; }
+    void SetOptionalColumns(int shown);
+    // Whether the rows know when they arrived; rows from a file do not, and their page does
+    // not offer the Received column.
+    void SetArrivalKnown(bool known) { arrivalKnown = known; }
+
+    void OpenFindBar();
+    // Selects the next (or previous) row that holds the pattern; false when none does.
+    bool FindNext(bool down);
+
+    // The selected rows as text: one line each, the shown columns (or the message alone)
+    // joined by tabs.
+    QString SelectedRowsText(bool messageOnly) const;
+    void CopySelectedRows(bool messageOnly);
+    // Replaces the system's save dialog behind Export.
+    void SetExportChooser(ExportChooser chooser) { exportChooser = std::move(chooser); }
+    void ExportShownRows();
+    // Writes the shown rows into `path`; false with the system's error number on failure.
+    bool WriteShownRows(const QString& path, bool csv, int* error) const;
+
+  signals:
+    // The user showed or hid an optional column from the header's menu.
+    void OptionalColumnsChanged(int shown);
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void SetColumnTitles();
+    QLayout* BuildTopRow();
+    void BuildShortcuts();
+    void BuildMenus();
+    void SetTexts();
+    void ApplyFilter();
+    void ShowCounts();
+    void ShowColumnMenu(const QPoint& at);
+    void ShowRowMenu(const QPoint& at);
+    // The cells of a shown row in the order the page shows them.
+    std::vector<std::string> RowCells(int row, bool messageOnly) const;
+    // A cell's text as the rows hold it, code page 1252.
+    std::string CellText(int column, const LogRowsModel::RowTexts& texts) const;
+    std::vector<int> ShownColumns() const;
+    std::vector<std::string> ColumnTitles() const;
     QList<int> ColumnWidths(int width) const;
+    static QString ChooseExportFile(QWidget* parent, bool* csv);
 
     const LanguageTable* language = nullptr;
     bool initialised = false;
+    bool arrivalKnown = true;
+    int optionalColumns = 0;
     // The model outlives the list that uses it.
     LogTableModel model;
+    LogRowsModel* rows = &model;
+    FindBar findBar;
+    QPushButton newLines;
+    QToolButton pause;
     ReportListView list;
+    MatchDelegate* delegate;
+    HoldStill hold;
+    ExportChooser exportChooser = &CLogPage::ChooseExportFile;
 };

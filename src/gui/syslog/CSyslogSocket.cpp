@@ -117,7 +117,7 @@ void CSyslogSocket::ReadDatagrams(size_t most) {
     for (; nextDatagram < end; ++nextDatagram) {
         const DatagramBatch::Datagram& d = current.At(nextDatagram);
         ++receivedDatagrams;
-        ReceiveDatagram(current.BytesOf(d), d.senderIpv4, d.senderPort);
+        ReceiveDatagram(current.BytesOf(d), d.senderIpv4, d.senderPort, d.receivedMs);
     }
     // One notice for many entries does what one per entry would: the store empties the
     // whole queue on the first.
@@ -128,7 +128,8 @@ bool CSyslogSocket::ParsedFarAhead() const {
     return queue.Size() >= kMaxParsedAhead;
 }
 
-void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port) {
+void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
+                                    int64_t receivedMs) {
     if (ExceedsSizeLimit(datagram)) {
         ++oversizedLines;
         return;
@@ -141,6 +142,7 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
     if (relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port)) {
         RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
     }
+    accepted->entry.receivedMs = receivedMs;
     queue.Append(std::move(accepted->entry));
 }
 

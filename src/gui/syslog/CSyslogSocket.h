@@ -61,7 +61,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     bool ParsedFarAhead() const;
     bool TakeNextBatch();
     void ReadDatagrams(size_t most);
-    void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port);
+    void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
+                         int64_t receivedMs);
     void SetRelayTarget(uint32_t address);
     void UpdateOwnSocket();
     const std::string& SenderText(uint32_t address);

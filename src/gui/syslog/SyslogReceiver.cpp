@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QDateTime>
+
 #include <array>
 
 #include "syslog/DatagramHandover.h"
@@ -95,9 +97,10 @@ void SyslogReceiver::MakeRoomFor(size_t datagrams) {
     if (!batch_.HasRoomFor(datagrams, kMaxSyslogDatagram)) Hand();
 }
 
-void SyslogReceiver::Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort) {
+void SyslogReceiver::Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
+                          int64_t receivedMs) {
     // Only fails when no memory can be had for a batch.
-    if (!batch_.Add(bytes, senderIpv4, senderPort)) handover_.CountLost(1);
+    if (!batch_.Add(bytes, senderIpv4, senderPort, receivedMs)) handover_.CountLost(1);
 }
 
 // Reads up to a burst of datagrams with one system call; true when more may be waiting.
@@ -117,6 +120,8 @@ bool SyslogReceiver::ReadBurst() {
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
     if (received <= 0) return false;
+    // One reading of the clock serves the burst: its datagrams came within microseconds.
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
         if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
@@ -124,7 +129,7 @@ bool SyslogReceiver::ReadBurst() {
             continue;
         }
         Keep(std::string_view(buffers[i].data(), messages[i].msg_len),
-             ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port));
+             ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port), now);
     }
     return received == kBurst;
 }
@@ -142,7 +147,7 @@ void SyslogReceiver::ReadOneQueued() {
         return;
     }
     Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(),
-         port);
+         port, QDateTime::currentMSecsSinceEpoch());
 }
 
 void SyslogReceiver::Hand() {

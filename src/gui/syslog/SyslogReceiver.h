@@ -40,7 +40,7 @@ class SyslogReceiver : public QObject {
     void ReadOneQueued();
     void Hand();
     void MakeRoomFor(size_t datagrams);
-    void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort);
+    void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort, int64_t receivedMs);
 
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;

@@ -1,84 +1,90 @@
 #include "widgets/LogTableModel.h"
 
 #include <algorithm>
-
-#include "widgets/LanguageText.h"
+#include <utility>
 
 namespace {
 
-constexpr int kColumnCount = 3;
-constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 // Under steady traffic the view is told at most this often: each telling repaints the
 // visible rows, and laying out their text costs far more than filing the lines behind them.
 // Ten times a second still reads as live.
 constexpr qint64 kFlushSpacingMs = 100;
+// Ghosts that no view shows are let go once this many wait, so that a filter that shows few
+// rows of a long burst keeps memory near the list's limit.
+constexpr int kMostGhosts = 4096;
 
 }  // namespace
 
-LogTableModel::LogTableModel(QObject* parent) : QAbstractTableModel(parent) {
+LogTableModel::LogTableModel(QObject* parent) : LogRowsModel(parent) {
     flushTimer.setSingleShot(true);
     connect(&flushTimer, &QTimer::timeout, this, &LogTableModel::Flush);
 }
 
-void LogTableModel::SetHeaders(const QString& time, const QString& host, const QString& message) {
-    headers = {time, host, message};
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
-}
-
-void LogTableModel::InsertTop(const std::string& time, const std::string& host,
-                              const std::string& text) {
-    spare.time.assign(time);
-    spare.host.assign(host);
-    spare.text.assign(text);
+void LogTableModel::InsertTop(const SyslogEntry& entry) {
+    spare.time.assign(entry.time);
+    spare.host.assign(entry.host);
+    spare.text.assign(entry.text);
+    spare.severity = entry.severity;
+    spare.receivedMs = entry.receivedMs > 0 ? entry.receivedMs : kNoArrival;
     rows.push_front(std::move(spare));
-    ++pendingInserts;
+    ++newest;
+    if (Shows(rows.front())) {
+        shown.push_front(newest);
+        ++pendingShown;
+    }
+    countsChanged = true;
     ScheduleFlush();
 }
 
 int LogTableModel::Count() const {
-    return pendingInserts + LiveKnownRows();
+    return static_cast<int>(rows.size()) - ghosts;
 }
 
 void LogTableModel::DeleteRow(int index) {
     const int count = Count();
     if (index < 0 || index >= count) return;
-    if (index < count - 1) {
-        // Rare (the store only trims the bottom): with everything told, view row and
-        // deque index are the same.
-        Flush();
-        beginRemoveRows(QModelIndex(), index, index);
-        rows.erase(rows.begin() + index);
-        --knownRows;
-        endRemoveRows();
-    } else if (LiveKnownRows() > 0) {
-        // The view still shows the row until the flush; only the count changes now.
-        ++deletedKnownRows;
-        ScheduleFlush();
-    } else {
-        DropLastPendingRow();
-    }
+    countsChanged = true;
+    if (index == count - 1) return DeleteBottomRow();
+    // Rare (the store only trims the bottom): the rows below change their numbers, so the
+    // view reads the list again.
+    RemoveGhosts();
+    beginResetModel();
+    rows.erase(rows.begin() + index);
+    ShowAgain();
+    endResetModel();
+    emit CountsChanged();
 }
 
-void LogTableModel::DropLastPendingRow() {
-    // All the rows the view knows are deleted already. Taking them away now puts the pending
-    // rows at the back of the deque, so a burst longer than the limit trims in constant time
-    // and memory stays bounded by the limit.
-    RemoveDeletedKnownRows();
-    spare = std::move(rows.back());
-    rows.pop_back();
-    --pendingInserts;
+void LogTableModel::DeleteBottomRow() {
+    const RowNumber number = newest - (rows.size() - static_cast<size_t>(ghosts) - 1);
+    const size_t place = shown.size() - static_cast<size_t>(shownGhosts);
+    const bool isShown = place > 0 && shown[place - 1] == number;
+    if (isShown && static_cast<int>(place) <= pendingShown) {
+        // All the rows the view knows are deleted already and this one it was never told
+        // of. Letting the ghosts go now puts it at the back, so a burst longer than the
+        // limit trims in constant time and memory stays bounded by the limit.
+        RemoveGhosts();
+        spare = std::move(rows.back());
+        rows.pop_back();
+        shown.pop_back();
+        --pendingShown;
+        return;
+    }
+    ++ghosts;
+    if (isShown) ++shownGhosts;
+    if (shownGhosts == 0 && ghosts >= kMostGhosts) DropGhostRows();
+    ScheduleFlush();
 }
 
 void LogTableModel::DeleteAll() {
     // The view never saw the pending rows: they go without a word.
-    rows.erase(rows.begin(), rows.begin() + pendingInserts);
-    pendingInserts = 0;
-    if (knownRows == 0) return;
-    beginRemoveRows(QModelIndex(), 0, knownRows - 1);
+    const int known = KnownShown();
+    if (known > 0) beginRemoveRows(QModelIndex(), 0, known - 1);
     rows.clear();
-    knownRows = 0;
-    deletedKnownRows = 0;
-    endRemoveRows();
+    shown.clear();
+    ghosts = shownGhosts = pendingShown = 0;
+    if (known > 0) endRemoveRows();
+    emit CountsChanged();
 }
 
 void LogTableModel::Enable(bool enabled) {
@@ -89,10 +95,10 @@ void LogTableModel::Enable(bool enabled) {
 
 void LogTableModel::Flush() {
     flushTimer.stop();
-    if (pendingInserts == 0 && deletedKnownRows == 0) return;
-    sinceFlush.start();
-    RemoveDeletedKnownRows();
+    if (ghosts > 0 || (pendingShown > 0 && !held)) sinceFlush.start();
+    RemoveGhosts();
     AnnounceInsertedRows();
+    if (std::exchange(countsChanged, false)) emit CountsChanged();
 }
 
 void LogTableModel::ScheduleFlush() {
@@ -102,48 +108,84 @@ void LogTableModel::ScheduleFlush() {
     flushTimer.start(static_cast<int>(std::max<qint64>(0, kFlushSpacingMs - since)));
 }
 
-void LogTableModel::RemoveDeletedKnownRows() {
-    if (deletedKnownRows == 0) return;
-    beginRemoveRows(QModelIndex(), knownRows - deletedKnownRows, knownRows - 1);
-    rows.erase(rows.end() - deletedKnownRows, rows.end());
-    knownRows -= deletedKnownRows;
-    deletedKnownRows = 0;
+void LogTableModel::RemoveGhosts() {
+    if (shownGhosts == 0) return DropGhostRows();
+    const int known = KnownShown();
+    beginRemoveRows(QModelIndex(), known - shownGhosts, known - 1);
+    shown.erase(shown.end() - shownGhosts, shown.end());
+    shownGhosts = 0;
+    DropGhostRows();
     endRemoveRows();
 }
 
+void LogTableModel::DropGhostRows() {
+    if (ghosts == 0) return;
+    spare = std::move(rows.back());
+    rows.erase(rows.end() - ghosts, rows.end());
+    ghosts = 0;
+}
+
 void LogTableModel::AnnounceInsertedRows() {
-    if (pendingInserts == 0) return;
-    beginInsertRows(QModelIndex(), 0, pendingInserts - 1);
-    knownRows += pendingInserts;
-    pendingInserts = 0;
+    if (pendingShown == 0 || held) return;
+    beginInsertRows(QModelIndex(), 0, pendingShown - 1);
+    pendingShown = 0;
     endInsertRows();
 }
 
-int LogTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : knownRows;
+void LogTableModel::SetFilter(const RowFilter& rowFilter) {
+    filter = rowFilter;
+    RemoveGhosts();
+    beginResetModel();
+    ShowAgain();
+    endResetModel();
+    emit CountsChanged();
+    emit FilterApplied();
 }
 
-int LogTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
+void LogTableModel::ShowAgain() {
+    shown.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (Shows(rows[i])) shown.push_back(newest - i);
+    }
+    pendingShown = 0;
+}
+
+void LogTableModel::SetHeld(bool hold) {
+    if (held == hold) return;
+    held = hold;
+    if (!held) Flush();
+    emit CountsChanged();
+}
+
+LogRowsModel::RowTexts LogTableModel::Texts(int row) const {
+    const Row& r = ViewRow(row);
+    return {r.time, r.host, r.text, r.severity, r.receivedMs};
+}
+
+int LogTableModel::FindMatch(int from, bool down, const ITextMatcher& pattern) const {
+    const int count = rowCount();
+    const int step = down ? 1 : count - 1;
+    // From nowhere, the search starts at the first row it meets going that way.
+    int row = from >= 0 && from < count ? from : (down ? count - 1 : 0);
+    for (int looked = 0; looked < count; ++looked) {
+        row = (row + step) % count;
+        const Row& r = ViewRow(row);
+        if (pattern.Matches(r.time) || pattern.Matches(r.host) || pattern.Matches(r.text)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+int LogTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : KnownShown();
 }
 
 QVariant LogTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= knownRows || index.column() >= kColumnCount) {
+    if (!index.isValid() || index.row() >= KnownShown() || index.column() >= kColumnCount) {
         return {};
     }
-    if (role == Qt::TextAlignmentRole) return kLeftAligned;
-    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    // The view's rows sit below the rows it has not been told about yet.
-    const Row& row = rows[static_cast<size_t>(pendingInserts + index.row())];
-    return LogColumnText(index.column(), row.time, row.host, row.text);
-}
-
-QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    if (role == Qt::DisplayRole) return headers[static_cast<size_t>(section)];
-    if (role == Qt::TextAlignmentRole) return kLeftAligned;
-    return {};
+    const Row& row = ViewRow(index.row());
+    return CellData(index.column(), role,
+                    {row.time, row.host, row.text, row.severity, row.receivedMs});
 }

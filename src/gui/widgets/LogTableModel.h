@@ -1,74 +1,101 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QString>
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 
+#include "find/LogRowsModel.h"
 #include "platform/ILogView.h"
 
-// The rows of one log page: time, host and message, newest first.
+// The live rows of one log page: the chosen router's lines of one category, newest first.
 //
 // The store inserts at the top and trims the bottom one row at a time, in bursts far faster
-// than a view can follow. So the view is told in batches: changes collect as counts of rows
-// inserted at the top and of known rows deleted at the bottom, and a flush timed on the
-// first change (at once after a quiet spell, otherwise a tenth of a second after the last)
-// tells the view about all of them at once. Until then the view keeps seeing the rows it
-// knows, unchanged; Count() is always the store's count.
-class LogTableModel : public QAbstractTableModel, public ILogView {
+// than a view can follow. So the view is told in batches: rows inserted at the top wait
+// unseen, rows the store deleted at the bottom stay as "ghosts" the view still shows, and a
+// flush timed on the first change (at once after a quiet spell, otherwise a tenth of a
+// second after the last) tells the view about all of them at once. Held still, the flush
+// tells only of deletions and the new rows keep waiting. Count() is always the store's
+// count.
+//
+// The view sees the rows the filter lets through. Each row has a number, counting up from
+// the first row ever inserted, so that the shown rows are a list of numbers that new rows
+// and trimming change only at its ends.
+class LogTableModel : public LogRowsModel, public ILogView {
     Q_OBJECT
   public:
     explicit LogTableModel(QObject* parent = nullptr);
 
-    void SetHeaders(const QString& time, const QString& host, const QString& message);
     // The widget that Enable() enables and disables; not owned.
     void SetView(QWidget* view) { this->view = view; }
 
-    void InsertTop(const std::string& time, const std::string& host,
-                   const std::string& text) override;
+    void InsertTop(const SyslogEntry& entry) override;
     int Count() const override;
     void DeleteRow(int index) override;
     void DeleteAll() override;
     void Enable(bool enabled) override;
 
-    // Tells the view about every change not yet told.
+    // Tells the view about every change not yet told, but for rows held back.
     void Flush();
 
+    void SetFilter(const RowFilter& filter) override;
+    int TotalRows() const override { return Count(); }
+    int WaitingRows() const override { return held ? pendingShown : 0; }
+    void SetHeld(bool held) override;
+    RowTexts Texts(int row) const override;
+    int FindMatch(int from, bool down, const ITextMatcher& pattern) const override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
   private:
     struct Row {
         std::string time;
         std::string host;
         std::string text;
+        int severity = kNoSeverity;
+        int64_t receivedMs = kNoArrival;
     };
+    using RowNumber = uint64_t;
 
-    int LiveKnownRows() const { return knownRows - deletedKnownRows; }
+    const Row& RowNumbered(RowNumber number) const {
+        return rows[static_cast<size_t>(newest - number)];
+    }
+    // The row at `row` of the view.
+    const Row& ViewRow(int row) const {
+        return RowNumbered(shown[static_cast<size_t>(pendingShown + row)]);
+    }
+    bool Shows(const Row& row) const { return filter.Shows(row.time, row.host, row.text); }
+    int KnownShown() const { return static_cast<int>(shown.size()) - pendingShown; }
+
     void ScheduleFlush();
-    void RemoveDeletedKnownRows();
+    void DeleteBottomRow();
+    void RemoveGhosts();
+    void DropGhostRows();
     void AnnounceInsertedRows();
-    void DropLastPendingRow();
+    // Lists again the rows the filter lets through, all of them told.
+    void ShowAgain();
 
-    // Front to back: pendingInserts rows the view has not seen, then the knownRows rows it
-    // shows, the last deletedKnownRows of which the store has already deleted.
+    // Newest first. The last `ghosts` rows are gone from the store's list; they stay while
+    // the view may still show them.
     std::deque<Row> rows;
-    int pendingInserts = 0;
-    int knownRows = 0;
-    int deletedKnownRows = 0;
+    RowNumber newest = 0;
+    int ghosts = 0;
+    // The numbers of the rows the filter lets through, newest first: the first pendingShown
+    // the view has not been told of, the rest it shows, the last shownGhosts of them ghosts.
+    std::deque<RowNumber> shown;
+    int pendingShown = 0;
+    int shownGhosts = 0;
+    bool held = false;
+    bool countsChanged = false;
+
     QTimer flushTimer;
     QElapsedTimer sinceFlush;
     // A dropped row whose strings' storage the next insert reuses.
     Row spare;
-    std::array<QString, 3> headers;
     QPointer<QWidget> view;
 };
