@@ -8,6 +8,7 @@
 #include <random>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "find/RowFilter.h"
@@ -157,6 +158,35 @@ TEST_F(Following, RowsFollowedInPiecesAreThoseOfTheWholeFile) {
             EXPECT_EQ(Messages(*followed, ViewerTabId(tab)), Messages(*whole, ViewerTabId(tab)));
         }
         EXPECT_FALSE(followed->ChangedSinceLoaded());
+    }
+}
+
+// A tick runs on a worker while the rows found before are read back and matched elsewhere,
+// as in the viewer: neither sees the other's rows half made.
+TEST_F(Following, ATickRunsWhileTheRowsBeforeAreReadAndMatched) {
+    Append(MixedBytes(21, 50'000));
+    const auto index = Load();
+    ViewerFileFollower follower(index);
+    const RowFilter filter(std::make_shared<SubstringMatcher>("drop"), false);
+    for (unsigned tick = 0; tick < 40; ++tick) {
+        Append(MixedBytes(100 + tick, 5'000));
+        const ViewerTabRows before = index->Rows(ViewerTabId::AllEntries());
+        ViewerFileFollower::Growth growth;
+        std::thread worker([&, rows = index->Continuations()]() mutable {
+            growth = follower.ReadGrowth(std::move(rows));
+        });
+        const auto matched =
+            MatchViewerRows(index->File(), before, 0, before.Count(), filter, {}, 2);
+        const ViewerRow top = index->Row(ViewerTabId::AllEntries(), 0);
+        worker.join();
+        ASSERT_TRUE(matched.has_value());
+        ASSERT_FALSE(top.text.empty());
+        ASSERT_EQ(growth.status, ViewerFileFollower::GrowthStatus::Grown);
+        index->AddGrowth(std::move(growth.rows), growth.state);
+    }
+    const auto whole = Load();
+    for (size_t tab = 0; tab < kViewerTabCount; ++tab) {
+        EXPECT_EQ(StartsOf(index->Rows(ViewerTabId(tab))), StartsOf(whole->Rows(ViewerTabId(tab))));
     }
 }
 
