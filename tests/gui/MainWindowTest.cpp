@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -187,6 +188,40 @@ class MainWindowTest : public QObject {
         QSignalSpy closed(window.get(), &QDialog::finished);
         QVERIFY(window->close());
         QCOMPARE(closed.size(), 1);
+    }
+
+    // A line shows when the monitor received it, to the millisecond, and its severity by
+    // name and colour; the columns chosen on one page show on all and are kept for the next
+    // run.
+    void linesShowTheirArrivalAndSeverity() {
+        Start(100);
+        window->show();
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        Send("10.0.0.1", "<131>t h fw error");
+        QTRY_COMPARE(Rows(LogCategory::Firewall).size(), 1);
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        LogRowsModel& rows = Page(LogCategory::Firewall).Rows();
+        const QDateTime received =
+            QDateTime::fromString(rows.index(0, LogRowsModel::ReceivedColumn).data().toString(),
+                                  "yyyy-MM-dd HH:mm:ss.zzz");
+        QVERIFY(received.isValid());
+        QVERIFY(received.toMSecsSinceEpoch() >= before && received.toMSecsSinceEpoch() <= after);
+        QCOMPARE(rows.index(0, LogRowsModel::SeverityColumn).data().toString(), QString("Error"));
+        QVERIFY(rows.index(0, LogRowsModel::MessageColumn).data(Qt::ForegroundRole).isValid());
+
+        emit Page(LogCategory::Vpn)
+            .OptionalColumnsChanged(CLogPage::SeverityShown | CLogPage::ReceivedShown);
+        QCOMPARE(Page(LogCategory::Wan).OptionalColumns(),
+                 CLogPage::SeverityShown | CLogPage::ReceivedShown);
+        window.reset();
+        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QVERIFY(reg.open(QIODevice::ReadOnly));
+        QVERIFY(reg.readAll().contains("\"LogColumns\"=dword:00000003"));
+        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
+                                                  FreePort()};
+        window = std::make_unique<CMainDlg>(language, routers);
+        QCOMPARE(Page(LogCategory::Firewall).OptionalColumns(),
+                 CLogPage::SeverityShown | CLogPage::ReceivedShown);
     }
 
   private:

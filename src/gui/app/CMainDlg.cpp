@@ -204,6 +204,8 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
         logPages[c]->SetLanguageTable(&language);
         const QString caption = LanguageText(language, kTabKeys[c]);
         logPages[c]->List().setAccessibleName(caption);
+        connect(logPages[c], &CLogPage::OptionalColumnsChanged, this,
+                &CMainDlg::OnLogColumnsChosen);
         // Titles and widths are set when the page is first shown, at its real width.
         sheet->addTab(logPages[c], caption);
     }
@@ -227,6 +229,17 @@ void CMainDlg::ApplySettings() {
     store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
     if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
     syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+    ShowLogColumns(static_cast<int>(settings.logColumns));
+}
+
+void CMainDlg::ShowLogColumns(int shown) {
+    for (CLogPage* page : logPages) page->SetOptionalColumns(shown);
+}
+
+void CMainDlg::OnLogColumnsChosen(int shown) {
+    // One choice for every log page, kept for the next run.
+    ShowLogColumns(shown);
+    setupDialog->SaveLogColumns(static_cast<uint32_t>(shown));
 }
 
 void CMainDlg::InstallTray() {

@@ -99,6 +99,8 @@ class CMainDlg : public QDialog, public INotifier {
     void BuildWindow(const RouterDestination& routers);
     QGroupBox* BuildButtonGroup();
     QTabWidget* BuildSheet(const RouterDestination& routers);
+    void ShowLogColumns(int shown);
+    void OnLogColumnsChosen(int shown);
     void ApplySettings();
     void InstallTray();
     void StartCheckExchange(const RouterDestination& routers);

@@ -248,6 +248,14 @@ QString CSetupDlg::SystemReason(int error) {
     return QString::fromStdString(SystemErrorText(error));
 }
 
+void CSetupDlg::SaveLogColumns(uint32_t columns) {
+    settings.logColumns = columns;
+    // A first run that never opened Setup has no settings key yet; reading the launch
+    // switch makes one, as opening Setup does.
+    settings.ReadLaunchOnStartup();
+    settings.Save();
+}
+
 void CSetupDlg::ReportNotSaved(const QString& reason) {
     // Over the owner, as this dialog closes; the new values still hold for this run.
     ShowBox(parentWidget() ? parentWidget() : this,

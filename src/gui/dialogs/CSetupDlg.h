@@ -40,6 +40,11 @@ class CSetupDlg : public QDialog {
     // in use; empty when they could, and again once the settings have been saved.
     const QString& FileProblemText() const { return fileProblem; }
 
+    // Keeps the optional log columns the user chose (SettingsStore::kLogColumn* bits). A
+    // save that fails says nothing: the choice holds for this run, and a box for a column
+    // would stand in the user's way.
+    void SaveLogColumns(uint32_t columns);
+
   private:
     void BuildFields(const LanguageTable& table);
     void StartOpening();
