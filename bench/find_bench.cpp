@@ -1,6 +1,9 @@
-// Finding in log rows: a filter applied over a full live list, with the plain and the
-// regular-expression matcher, and the plain matcher's raw scan over a file's worth of lines.
+// Finding in log rows: a filter applied to a live page's model holding a full list, with the plain
+// and the regular-expression matcher, and the plain matcher's raw scan over a file's worth of
+// lines.
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <deque>
@@ -13,6 +16,7 @@
 #include "find/RegexMatcher.h"
 #include "find/RowFilter.h"
 #include "find/SubstringMatcher.h"
+#include "widgets/LogTableModel.h"
 
 namespace {
 
@@ -67,22 +71,33 @@ const std::string& MillionLines() {
     return buffer;
 }
 
-// The filter as the page applies it: every row looked at, the shown rows' places kept.
-void ApplyFilter(benchmark::State& state, const RowFilter& filter) {
-    const std::deque<Row>& rows = LiveRows();
-    std::vector<int> shown;
-    for (auto _ : state) {
-        shown.clear();
-        shown.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (filter.Shows(rows[i].time, rows[i].host, rows[i].text)) {
-                shown.push_back(static_cast<int>(i));
-            }
+// A live page's model holding a full list: 99 999 rows, as the store fills it.
+LogTableModel& LivePage() {
+    static LogTableModel* model = [] {
+        auto* made = new LogTableModel;
+        SyslogEntry entry;
+        for (const Row& row : LiveRows()) {
+            entry.time = row.time;
+            entry.host = row.host;
+            entry.text = row.text;
+            made->InsertTop(entry);
         }
-        benchmark::DoNotOptimize(shown.data());
+        made->Flush();
+        return made;
+    }();
+    return *model;
+}
+
+// The filter as the page applies it: every row looked at, the shown rows' numbers listed
+// again and the view told to read them, as when the user has typed.
+void ApplyFilter(benchmark::State& state, const RowFilter& filter) {
+    LogTableModel& model = LivePage();
+    for (auto _ : state) {
+        model.SetFilter(filter);
+        benchmark::DoNotOptimize(model.rowCount());
     }
-    state.counters["shown"] = static_cast<double>(shown.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows.size()));
+    state.counters["shown"] = static_cast<double>(model.rowCount());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(model.TotalRows()));
 }
 
 void BM_FilterRows_Substring(benchmark::State& state, const char* piece) {
@@ -153,4 +168,11 @@ BENCHMARK_CAPTURE(BM_MatchEachOfMillionLines, common_word, "drop")->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The live page's model keeps a timer, which wants an application.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

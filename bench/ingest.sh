@@ -3,6 +3,7 @@
 #   1. udp-sink  - a bare recvmmsg receiver, the machine's own limit;
 #   2. rsyslog   - Debian's package, UDP in, a file out;
 #   3. monitor   - quolmar-syslog offscreen, relay off; then with every router recording.
+#   4. filtered  - the monitor with every log page filtered (not run unless asked for).
 # RECEIVERS="monitor recording" runs only those.
 # For each: the highest rate with no loss and the loss in a burst of 1 000 000 datagrams.
 # Runs inside a private network namespace (tools/netns-run). Needs root for rsyslog's
@@ -56,6 +57,7 @@ start_monitor() {
         $port >"$work/cfg/Halvane/SysLog.reg"
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
         QUOLMAR_STATS_FILE="$work/stats" QUOLMAR_STATS_RECORD_DIR=$record \
+        QUOLMAR_STATS_FILTER=${QUOLMAR_STATS_FILTER:-} \
         "$bin/quolmar-syslog" 2>>"$work/monitor.err" & pid=$!
 }
 # In the rate steps the monitor gets the grace rsyslog gets to empty its queue when told to
@@ -73,6 +75,9 @@ stop_monitor() {
 }
 start_recording() { start_monitor "$work/rec"; }
 stop_recording() { stop_monitor; }
+# A filter that keeps about one line in nine: the numbers starting with 1.
+start_filtered() { QUOLMAR_STATS_FILTER="#1" start_monitor; }
+stop_filtered() { stop_monitor; }
 
 wait_listening() {
     local hex; hex=$(printf ':%04X ' $port)
@@ -113,7 +118,7 @@ for receiver in "${receivers[@]}"; do
             read -r sent lost drops < <(run "$receiver" rate --rate "$rate" \
                 --duration "$step_seconds" --line-size "$size")
             echo "$receiver size=$size rate=$rate sent=$sent lost=$lost kernel_drops=$drops" >&2
-            [[ $receiver == monitor || $receiver == recording ]] &&
+            [[ $receiver == monitor || $receiver == recording || $receiver == filtered ]] &&
                 late_worst[$receiver]=$(( $(cat "$work/late") > ${late_worst[$receiver]} ?
                                           $(cat "$work/late") : ${late_worst[$receiver]} ))
             if ((lost != 0 || drops != 0)); then
@@ -162,4 +167,5 @@ for base in sink rsyslog; do
 done
 echo
 echo "Longest delay of a 16 ms GUI timer while taking the traffic:" \
-     "relay off ${late_worst[monitor]:--} ms, recording ${late_worst[recording]:--} ms"
+     "relay off ${late_worst[monitor]:--} ms, recording ${late_worst[recording]:--} ms," \
+     "filtered ${late_worst[filtered]:--} ms"

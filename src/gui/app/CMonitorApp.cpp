@@ -17,7 +17,8 @@ int CMonitorApp::Run() {
                      &CMainDlg::BringToFront);
     const QString statsFile = qEnvironmentVariable("QUOLMAR_STATS_FILE");
     if (!statsFile.isEmpty()) {
-        new IngestStats(mainWindow, statsFile, qEnvironmentVariable("QUOLMAR_STATS_RECORD_DIR"));
+        new IngestStats(mainWindow, statsFile, qEnvironmentVariable("QUOLMAR_STATS_RECORD_DIR"),
+                        qEnvironmentVariable("QUOLMAR_STATS_FILTER"));
     }
     mainWindow.show();
     // Closing the window in any way ends the run.

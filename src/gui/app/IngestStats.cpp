@@ -1,8 +1,10 @@
 #include "app/IngestStats.h"
 
 #include <QFile>
+#include <QLineEdit>
 
 #include "app/CMainDlg.h"
+#include "pages/CLogPage.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr int kSettleMs = 1000;
 
 }  // namespace
 
-IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder)
+IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder, const QString& filter)
     : QObject(&mainWindow),
       window(mainWindow),
       path(std::move(file)),
@@ -21,6 +23,13 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder)
     connect(&tick, &QTimer::timeout, this, &IngestStats::Tick);
     connect(&writer, &QTimer::timeout, this, &IngestStats::Write);
     writer.start(kWriteMs);
+    if (!filter.isEmpty()) {
+        for (int c = 0; c < kLogCategoryCount; ++c) {
+            CLogPage& page = window.LogPage(static_cast<LogCategory>(c));
+            page.OpenFindBar();
+            page.Finder().Field().setText(filter);
+        }
+    }
     // Lateness counts from when the window is up, not while it is being built and shown.
     QTimer::singleShot(kSettleMs, this, [this] {
         sinceTick.start();

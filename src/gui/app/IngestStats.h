@@ -11,11 +11,12 @@ class CMainDlg;
 // how late a 16 ms timer of the GUI thread ran, written to a file every 200 ms so that the
 // figures survive however the process ends. Only made when QUOLMAR_STATS_FILE names a file.
 // With `recordFolder` set, every router is recorded into it from the moment it appears, to
-// measure the monitor while it writes.
+// measure the monitor while it writes. With `filter` set, every log page is filtered by it as
+// if typed into the page's filter bar, to measure the monitor while it filters.
 class IngestStats : public QObject {
     Q_OBJECT
   public:
-    IngestStats(CMainDlg& window, QString path, QString recordFolder);
+    IngestStats(CMainDlg& window, QString path, QString recordFolder, const QString& filter = {});
 
   private:
     void Tick();
