@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
+#include "dialogs/CViewDlg.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
 #include "text/LanguageTable.h"
@@ -222,6 +224,15 @@ class MainWindowTest : public QObject {
         window = std::make_unique<CMainDlg>(language, routers);
         QCOMPARE(Page(LogCategory::Firewall).OptionalColumns(),
                  CLogPage::SeverityShown | CLogPage::ReceivedShown);
+        // A viewer shows them too, but for the arrival time, which its files do not hold.
+        window->OpenViewer();
+        std::unique_ptr<CViewDlg> viewer;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<CViewDlg*>(widget)) viewer.reset(found);
+        }
+        QVERIFY(viewer);
+        QCOMPARE(viewer->Page(ViewerTabId::AllEntries()).OptionalColumns(),
+                 int(CLogPage::SeverityShown));
     }
 
   private:

@@ -496,7 +496,12 @@ void CMainDlg::Stop() {
 }
 
 void CMainDlg::OpenViewer() {
-    CViewDlg::Open(language);
+    CViewDlg* viewer = CViewDlg::Open(language);
+    // The viewer shows the optional columns the log pages show, as far as its rows have them.
+    const int shown = logPages[0]->OptionalColumns();
+    for (size_t tab = 0; tab < kViewerTabCount; ++tab) {
+        viewer->Page(ViewerTabId(tab)).SetOptionalColumns(shown);
+    }
 }
 
 void CMainDlg::Clear() {
