@@ -204,6 +204,35 @@ class LogPageFindTest : public QObject {
                                             "Jan  1 10:00:03,gw,Error,DROP src=10.0.0.3\r\n"));
     }
 
+    // Exported in parts, a long list arrives whole; a file that cannot be written is named in
+    // a box with the system's reason.
+    void longListsExportWholeAndFailuresAreTold() {
+        for (int i = 0; i < 9000; ++i) {
+            page->View().InsertTop(LogRowEntry("t", "h", "line " + std::to_string(i)));
+        }
+        page->Model().Flush();
+        QTemporaryDir dir;
+        QString path = dir.filePath("all.txt");
+        page->SetExportChooser([&path](QWidget*, bool* csv) {
+            *csv = false;
+            return path;
+        });
+        page->ExportShownRows();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 9010 + 1);
+        QCOMPARE(lines.first(), QByteArray("t\th\tline 8999"));
+        QCOMPARE(lines.at(9009), QByteArray("Jan  1 10:00:01\tgw\tDROP src=10.0.0.1"));
+
+        path = dir.filePath("no such folder/all.txt");
+        page->ExportShownRows();
+        auto* box = page->findChild<QMessageBox*>("exportFailedBox");
+        QVERIFY(box);
+        QVERIFY(box->text().contains("No such file or directory"));
+        QVERIFY(!QFile::exists(path));
+    }
+
     // The header's menu shows and hides Severity and Received; they stand before the message
     // and the time.
     void optionalColumnsFromTheHeaderMenu() {

@@ -50,10 +50,13 @@ std::string CopyText(const std::vector<std::vector<std::string>>& rows) {
     return Cp1252ToUtf8(text);
 }
 
-std::string CsvText(const std::vector<std::string>& titles,
-                    const std::vector<std::vector<std::string>>& rows) {
+std::string CsvRecords(const std::vector<std::vector<std::string>>& rows) {
     std::string text;
-    AppendCsvRecord(text, titles);
     for (const std::vector<std::string>& cells : rows) AppendCsvRecord(text, cells);
     return Cp1252ToUtf8(text);
+}
+
+std::string CsvText(const std::vector<std::string>& titles,
+                    const std::vector<std::vector<std::string>>& rows) {
+    return CsvRecords({titles}) + CsvRecords(rows);
 }

@@ -33,6 +33,9 @@ constexpr std::array<int, LogRowsModel::kColumnCount> kShownOrder = {
 constexpr std::array<const char*, LogRowsModel::kColumnCount> kTitleKeys = {
     "Log_Time", "Log_Host", "Log_Message", "FD_SeverityTitle", "FD_ReceivedTitle"};
 
+// Rows exported per write.
+constexpr int kExportPartRows = 4096;
+
 std::string SeverityKey(int severity) {
     return "FD_Sev" + std::to_string(severity);
 }
@@ -264,12 +267,18 @@ void CLogPage::ExportShownRows() {
 }
 
 bool CLogPage::WriteShownRows(const QString& path, bool csv, int* error) const {
-    std::vector<std::vector<std::string>> cells;
-    cells.reserve(static_cast<size_t>(rows->rowCount()));
-    for (int row = 0; row < rows->rowCount(); ++row) cells.push_back(RowCells(row, false));
-    const std::string text = csv ? CsvText(ColumnTitles(), cells) : CopyText(cells);
     AtomicFileWriter writer(QFile::encodeName(path).toStdString());
-    const bool written = writer.Open() && writer.Write(text) && writer.Commit();
+    bool written = writer.Open() && (!csv || writer.Write(CsvRecords({ColumnTitles()})));
+    // A part at a time: a viewer's rows may be millions.
+    std::vector<std::vector<std::string>> part;
+    for (int row = 0; written && row < rows->rowCount(); row += kExportPartRows) {
+        part.clear();
+        for (int r = row; r < std::min(row + kExportPartRows, rows->rowCount()); ++r) {
+            part.push_back(RowCells(r, false));
+        }
+        written = writer.Write(csv ? CsvRecords(part) : CopyText(part));
+    }
+    written = written && writer.Commit();
     if (!written && error) *error = writer.Error();
     return written;
 }
