@@ -18,10 +18,11 @@ cmake --build build-san
 (cd build-san && ctest --output-on-failure --timeout 600 -j"$jobs")
 
 # ThreadSanitizer slows every memory access; it runs only where threads meet: the receive
-# thread and its hand-over, the viewer's loader and its scanning threads, and settings.
+# thread and its hand-over, the viewer's loader, its scanning, matching and following
+# threads, the matchers cloned for threads, and settings.
 tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest FilingBehindDialogTest
-                ViewerTest SetupDialogTest)
-tsan_core_suites='DatagramHandover|DatagramBatch|ViewerFile|Scanning|Settings[A-Za-z]*|RegFile[A-Za-z]*'
+                ViewerTest SetupDialogTest TextMatcherTest)
+tsan_core_suites='DatagramHandover|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*'
 gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_TSAN=ON \
     -DQUOLMAR_BENCH=OFF >/dev/null
