@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -14,6 +16,7 @@
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CViewDlg.h"
+#include "find/FindBar.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
 #include "text/LanguageTable.h"
@@ -233,6 +236,30 @@ class MainWindowTest : public QObject {
         QVERIFY(viewer);
         QCOMPARE(viewer->Page(ViewerTabId::AllEntries()).OptionalColumns(),
                  int(CLogPage::SeverityShown));
+    }
+
+    // Ctrl+F and F3 reach the log page in sight, whichever it is; the filter stays when
+    // another router is chosen.
+    void findKeysReachThePageInSight() {
+        Start(100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Send("10.0.0.1", "<134>t h one drop");
+        Send("10.0.0.2", "<134>t h two drop");
+        Send("10.0.0.2", "<134>t h two allow");
+        QTRY_COMPARE(window->RouterBox().count(), 2);
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(Page(LogCategory::Firewall).Finder().isVisible());
+        QVERIFY(Page(LogCategory::Vpn).Finder().isHidden());
+        QTest::keyClicks(&Page(LogCategory::Firewall).Finder().Field(), "drop");
+        QTRY_COMPARE(Rows(LogCategory::Firewall), QStringList({"one drop"}));
+        window->RouterBox().setCurrentIndex(1);
+        QTRY_COMPARE(Rows(LogCategory::Firewall), QStringList({"two drop"}));
+
+        auto* tabs = window->findChild<QTabWidget*>("sheet");
+        tabs->setCurrentWidget(&Page(LogCategory::Vpn));
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(Page(LogCategory::Vpn).Finder().isVisible());
     }
 
   private:
