@@ -161,7 +161,7 @@ int Follow(int argc, char** argv, const char* path, int seconds) {
     std::vector<double> latencies;
     QObject::connect(&all, &QAbstractItemModel::rowsInserted,
                      [&](const QModelIndex&, int, int last) {
-                         const std::string text = all.Texts(last).text;
+                         const std::string text = std::string(all.Fields(last).text);
                          const size_t at = text.find("written at ");
                          if (at == std::string::npos) return;
                          const int64_t written = std::stoll(text.substr(at + 11));

@@ -143,9 +143,9 @@ class ViewerTest : public QObject {
         QCOMPARE(rows.index(0, 0).data(LogRowsModel::SeverityRole).toInt(),
                  LogRowsModel::kNoSeverity);
         QCOMPARE(rows.index(1, 0).data(LogRowsModel::SeverityRole).toInt(), 4);
-        QCOMPARE(rows.Texts(2).severity, 6);
-        QCOMPARE(rows.Texts(2).text, std::string("info"));
-        QCOMPARE(rows.Texts(2).receivedMs, LogRowsModel::kNoArrival);
+        QCOMPARE(rows.Fields(2).severity, 6);
+        QCOMPARE(rows.Fields(2).text, std::string_view("info"));
+        QCOMPARE(rows.Fields(2).receivedMs, LogRowsModel::kNoArrival);
         QCOMPARE(rows.index(2, LogRowsModel::ReceivedColumn).data().toString(), QString());
     }
 

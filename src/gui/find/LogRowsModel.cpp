@@ -39,15 +39,36 @@ QVariant LogRowsModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-QVariant LogRowsModel::CellData(int column, int role, const RowFields& row) const {
+int LogRowsModel::FindMatch(int from, bool down, const ITextMatcher& pattern) const {
+    const int rows = rowCount();
+    const int step = down ? 1 : -1;
+    if (from < 0 || from >= rows) from = down ? -1 : rows;
+    for (int k = 1; k <= rows; ++k) {
+        const int row = ((from + k * step) % rows + rows) % rows;
+        const RowFields fields = Fields(row);
+        if (pattern.Matches(fields.text) || pattern.Matches(fields.host) ||
+            pattern.Matches(fields.time)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+QVariant LogRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount) {
+        return {};
+    }
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
+    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
+    const bool text = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    if (!text && role != SeverityRole && role != Qt::ForegroundRole) return {};
+    const RowFields row = Fields(index.row());
     if (role == SeverityRole) return row.severity;
     if (role == Qt::ForegroundRole) {
         const QColor colour = SeverityStyle::Foreground(row.severity, QGuiApplication::palette());
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
-    // The tooltip shows a text the column cuts; built, like the text, only when asked for.
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const int column = index.column();
     switch (column) {
         case SeverityColumn:
             return row.severity >= 0 && row.severity < static_cast<int>(severityNames.size())

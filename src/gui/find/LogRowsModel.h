@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "find/RowFilter.h"
@@ -30,11 +29,12 @@ class LogRowsModel : public QAbstractTableModel {
     // colours.
     static constexpr int SeverityRole = Qt::UserRole + 1;
 
-    // A shown row's fields, for copying and export.
-    struct RowTexts {
-        std::string time;
-        std::string host;
-        std::string text;
+    // A shown row's fields as the model holds them: code page 1252 bytes, valid until the
+    // model is asked for another row or changes.
+    struct RowFields {
+        std::string_view time;
+        std::string_view host;
+        std::string_view text;
         int severity = kNoSeverity;
         // Milliseconds since the epoch, on the monitor's own clock.
         int64_t receivedMs = kNoArrival;
@@ -62,13 +62,15 @@ class LogRowsModel : public QAbstractTableModel {
     virtual void SetHeld(bool held) = 0;
 
     // The fields of the shown row `row`.
-    virtual RowTexts Texts(int row) const = 0;
+    virtual RowFields Fields(int row) const = 0;
     // The next shown row from `from` (not included) downwards, or upwards when `down` is
-    // false, whose texts hold the filter's pattern, even where the filter hides matching
-    // rows; -1 when there is none. Wraps around the list once.
-    virtual int FindMatch(int from, bool down, const ITextMatcher& pattern) const = 0;
+    // false, whose texts hold the pattern; -1 when there is none. Wraps around the list once;
+    // from no row, downwards starts at the top and upwards at the bottom.
+    int FindMatch(int from, bool down, const ITextMatcher& pattern) const;
 
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Display strings are built only when the row is drawn.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -78,16 +80,6 @@ class LogRowsModel : public QAbstractTableModel {
     void FilterApplied();
 
   protected:
-    // A row's fields as a model holds them, for CellData().
-    struct RowFields {
-        std::string_view time;
-        std::string_view host;
-        std::string_view text;
-        int severity = kNoSeverity;
-        int64_t receivedMs = kNoArrival;
-    };
-    // The value of a cell for data(): display strings are built only when the row is drawn.
-    QVariant CellData(int column, int role, const RowFields& row) const;
     // To be set by SetFilter().
     RowFilter filter;
 

@@ -203,19 +203,19 @@ std::vector<int> CLogPage::ShownColumns() const {
 }
 
 std::vector<std::string> CLogPage::RowCells(int row, bool messageOnly) const {
-    const LogRowsModel::RowTexts texts = rows->Texts(row);
-    if (messageOnly) return {texts.text};
+    const LogRowsModel::RowFields fields = rows->Fields(row);
+    if (messageOnly) return {std::string(fields.text)};
     std::vector<std::string> cells;
-    for (int column : ShownColumns()) cells.push_back(CellText(column, texts));
+    for (int column : ShownColumns()) cells.push_back(CellText(column, fields));
     return cells;
 }
 
-std::string CLogPage::CellText(int column, const LogRowsModel::RowTexts& texts) const {
+std::string CLogPage::CellText(int column, const LogRowsModel::RowFields& texts) const {
     switch (column) {
         case LogRowsModel::TimeColumn:
-            return texts.time;
+            return std::string(texts.time);
         case LogRowsModel::HostColumn:
-            return texts.host;
+            return std::string(texts.host);
         case LogRowsModel::SeverityColumn:
             return texts.severity == LogRowsModel::kNoSeverity || !language
                        ? std::string()
@@ -223,7 +223,7 @@ std::string CLogPage::CellText(int column, const LogRowsModel::RowTexts& texts) 
         case LogRowsModel::ReceivedColumn:
             return LogRowsModel::ArrivalText(texts.receivedMs).toStdString();
         default:
-            return texts.text;
+            return std::string(texts.text);
     }
 }
 

@@ -98,7 +98,7 @@ class CLogPage : public QWidget {
     // The cells of a shown row in the order the page shows them.
     std::vector<std::string> RowCells(int row, bool messageOnly) const;
     // A cell's text as the rows hold it, code page 1252.
-    std::string CellText(int column, const LogRowsModel::RowTexts& texts) const;
+    std::string CellText(int column, const LogRowsModel::RowFields& texts) const;
     std::vector<int> ShownColumns() const;
     std::vector<std::string> ColumnTitles() const;
     QList<int> ColumnWidths(int width) const;

@@ -157,35 +157,11 @@ void LogTableModel::SetHeld(bool hold) {
     emit CountsChanged();
 }
 
-LogRowsModel::RowTexts LogTableModel::Texts(int row) const {
+LogRowsModel::RowFields LogTableModel::Fields(int row) const {
     const Row& r = ViewRow(row);
     return {r.time, r.host, r.text, r.severity, r.receivedMs};
 }
 
-int LogTableModel::FindMatch(int from, bool down, const ITextMatcher& pattern) const {
-    const int count = rowCount();
-    const int step = down ? 1 : count - 1;
-    // From nowhere, the search starts at the first row it meets going that way.
-    int row = from >= 0 && from < count ? from : (down ? count - 1 : 0);
-    for (int looked = 0; looked < count; ++looked) {
-        row = (row + step) % count;
-        const Row& r = ViewRow(row);
-        if (pattern.Matches(r.time) || pattern.Matches(r.host) || pattern.Matches(r.text)) {
-            return row;
-        }
-    }
-    return -1;
-}
-
 int LogTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : KnownShown();
-}
-
-QVariant LogTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= KnownShown() || index.column() >= kColumnCount) {
-        return {};
-    }
-    const Row& row = ViewRow(index.row());
-    return CellData(index.column(), role,
-                    {row.time, row.host, row.text, row.severity, row.receivedMs});
 }

@@ -46,11 +46,9 @@ class LogTableModel : public LogRowsModel, public ILogView {
     int TotalRows() const override { return Count(); }
     int WaitingRows() const override { return held ? pendingShown : 0; }
     void SetHeld(bool held) override;
-    RowTexts Texts(int row) const override;
-    int FindMatch(int from, bool down, const ITextMatcher& pattern) const override;
+    RowFields Fields(int row) const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
     struct Row {

@@ -219,34 +219,11 @@ const ViewerRow& ViewerTableModel::RowAt(int row) const {
     return lastRead.texts;
 }
 
-LogRowsModel::RowTexts ViewerTableModel::Texts(int row) const {
+LogRowsModel::RowFields ViewerTableModel::Fields(int row) const {
     const ViewerRow& texts = RowAt(row);
     return {texts.time, texts.host, texts.text, texts.severity.value_or(kNoSeverity), kNoArrival};
 }
 
-int ViewerTableModel::FindMatch(int from, bool down, const ITextMatcher& pattern) const {
-    const int rows = shownRows;
-    const int step = down ? 1 : -1;
-    // From no row, downwards starts at the top and upwards at the bottom.
-    if (from < 0 || from >= rows) from = down ? -1 : rows;
-    for (int k = 1; k <= rows; ++k) {
-        const int row = ((from + k * step) % rows + rows) % rows;
-        const ViewerRow& texts = RowAt(row);
-        if (pattern.Matches(texts.text) || pattern.Matches(texts.host) ||
-            pattern.Matches(texts.time)) {
-            return row;
-        }
-    }
-    return -1;
-}
-
 int ViewerTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shownRows;
-}
-
-QVariant ViewerTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= shownRows || index.column() >= kColumnCount) return {};
-    const ViewerRow& row = RowAt(index.row());
-    return CellData(index.column(), role,
-                    {row.time, row.host, row.text, row.severity.value_or(kNoSeverity), kNoArrival});
 }

@@ -37,11 +37,9 @@ class ViewerTableModel : public LogRowsModel {
     int TotalRows() const override;
     int WaitingRows() const override;
     void SetHeld(bool held) override;
-    RowTexts Texts(int row) const override;
-    int FindMatch(int from, bool down, const ITextMatcher& pattern) const override;
+    RowFields Fields(int row) const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
     struct Load {
