@@ -54,13 +54,7 @@ double ProcessorMilliseconds() {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
-int Load(int argc, char** argv, const char* path) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const LanguageTable table = LanguageTable::FromEnglishFile();
-    CViewDlg viewer(table);
-    viewer.resize(1000, 700);
-    viewer.show();
+int Load(CViewDlg& viewer, const char* path) {
     // Everything the window needs before a load, drawn once.
     QCoreApplication::processEvents();
     viewer.repaint();
@@ -140,13 +134,7 @@ int AppendLikeARecording(const std::string& path, const std::atomic<bool>& stop)
     return written;
 }
 
-int Follow(int argc, char** argv, const char* path, int seconds) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const LanguageTable table = LanguageTable::FromEnglishFile();
-    CViewDlg viewer(table);
-    viewer.resize(1000, 700);
-    viewer.show();
+int Follow(CViewDlg& viewer, const char* path, int seconds) {
     bool loaded = false;
     QObject::connect(&viewer, &CViewDlg::LoadEnded, [&](bool ok) {
         loaded = ok;
@@ -195,9 +183,17 @@ int Follow(int argc, char** argv, const char* path, int seconds) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "write") == 0)
         return WriteViewerBenchLog(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "load") == 0) return Load(argc, argv, argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "follow") == 0)
-        return Follow(argc, argv, argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: %s write|load FILE, or follow FILE SECONDS\n", argv[0]);
-    return 2;
+    const bool load = argc == 3 && std::strcmp(argv[1], "load") == 0;
+    const bool follow = argc == 4 && std::strcmp(argv[1], "follow") == 0;
+    if (!load && !follow) {
+        std::fprintf(stderr, "usage: %s write|load FILE, or follow FILE SECONDS\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const LanguageTable table = LanguageTable::FromEnglishFile();
+    CViewDlg viewer(table);
+    viewer.resize(1000, 700);
+    viewer.show();
+    return load ? Load(viewer, argv[2]) : Follow(viewer, argv[2], std::atoi(argv[3]));
 }
