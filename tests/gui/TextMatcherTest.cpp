@@ -80,6 +80,30 @@ class TextMatcherTest : public QObject {
         QCOMPARE(AllMatches(*matcher, "a a a a", 2), (std::vector<TextMatch>{{0, 1}, {2, 3}}));
     }
 
+    // A row matches when one of its texts does on its own: never by a match that reaches
+    // from one text into the next, and anchors hold at each text's ends.
+    void ARowMatchesOnlyWithinOneText_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        // The row: time "Jan  1 10:00:00", host "gw", text "drop src=10.0.0.1".
+        QTest::newRow("in the text") << "src=10\\.0" << true;
+        QTest::newRow("in the time") << "10:00:00$" << true;
+        QTest::newRow("a whole host") << "^gw$" << true;
+        QTest::newRow("from text into host by any character") << "0\\.1[^x]gw" << false;
+        QTest::newRow("from text into host by a space") << "1\\sgw" << false;
+        QTest::newRow("start of the whole text") << "\\Agw" << true;
+        QTest::newRow("end of the whole text") << "drop src=10\\.0\\.0\\.1\\z" << true;
+        QTest::newRow("nowhere") << "accept" << false;
+    }
+
+    void ARowMatchesOnlyWithinOneText() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        const auto matcher = RegexMatcher::Make(pattern, nullptr);
+        QVERIFY(matcher);
+        QCOMPARE(matcher->MatchesAny("Jan  1 10:00:00", "gw", "drop src=10.0.0.1"), matches);
+    }
+
     void AnInvalidRegexIsRefusedWithItsReason() {
         QString error;
         QVERIFY(!RegexMatcher::Make("(drop", &error));

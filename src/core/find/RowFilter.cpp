@@ -6,8 +6,7 @@ RowFilter::RowFilter(std::shared_ptr<const ITextMatcher> matcher, bool hideMatch
     : matcher(std::move(matcher)), hideMatching(hideMatching) {}
 
 bool RowFilter::Matches(std::string_view time, std::string_view host, std::string_view text) const {
-    return matcher != nullptr &&
-           (matcher->Matches(text) || matcher->Matches(host) || matcher->Matches(time));
+    return matcher != nullptr && matcher->MatchesAny(time, host, text);
 }
 
 RowFilter RowFilter::Clone() const {

@@ -23,6 +23,11 @@ class ITextMatcher {
     virtual ~ITextMatcher() = default;
 
     virtual bool Matches(std::string_view text) const = 0;
+    // Whether one of a row's texts holds the pattern.
+    virtual bool MatchesAny(std::string_view time, std::string_view host,
+                            std::string_view text) const {
+        return Matches(text) || Matches(host) || Matches(time);
+    }
     // Appends the matches in `text` from left to right, none overlapping and none empty, at
     // most `most` of them: enough to mark them in a row on screen.
     virtual void FindAll(std::string_view text, std::vector<TextMatch>& found,
