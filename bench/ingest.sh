@@ -24,7 +24,7 @@ port=5514
 rcvbuf=$((32 * 1024 * 1024))
 bin=$repo/build/bin
 work=$(mktemp -d /tmp/quolmar-ingest.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 rcvbuf_errors() { awk '/^Udp:/ { if (n++) print $6 }' /proc/net/snmp; }
 

@@ -15,7 +15,7 @@ if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
     exec "$repo/tools/netns-run" "$0" "$@"
 fi
 home=$(mktemp -d /tmp/quolmar-demo.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$home"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$home"' EXIT
 mkdir -p "$home/config" "$home/runtime"
 chmod 700 "$home/runtime"
 "$repo/build/bin/router-sim" --routers 8 --rate 40 --duration 0 --status-interval 2 \
