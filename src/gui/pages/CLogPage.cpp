@@ -230,7 +230,8 @@ std::string CLogPage::CellText(int column, const LogRowsModel::RowFields& texts)
 std::vector<std::string> CLogPage::ColumnTitles() const {
     std::vector<std::string> titles;
     for (int column : ShownColumns()) {
-        titles.push_back(std::string(language->GetText(kTitleKeys[static_cast<size_t>(column)])));
+        titles.push_back(language ? language->GetText(kTitleKeys[static_cast<size_t>(column)])
+                                  : std::string());
     }
     return titles;
 }
@@ -255,7 +256,7 @@ void CLogPage::ExportShownRows() {
     const QString path = exportChooser(this, &csv);
     if (path.isEmpty()) return;
     int error = 0;
-    if (WriteShownRows(path, csv, &error)) return;
+    if (WriteShownRows(path, csv, &error) || !language) return;
     auto* box = new QMessageBox(
         QMessageBox::Warning, LanguageText(*language, "Error_Titel"),
         LanguageText(*language, "FB_ExportFailed")
@@ -316,6 +317,8 @@ void CLogPage::ShowColumnMenu(const QPoint& at) {
 }
 
 void CLogPage::ShowRowMenu(const QPoint& at) {
+    // Its texts come from the language table: a page without one offers no menu.
+    if (!language) return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
     const bool selected = list.selectionModel()->hasSelection();
