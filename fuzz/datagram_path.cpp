@@ -21,6 +21,7 @@
 #include "viewer/LogLineCutting.h"
 #include "viewer/ViewerLineScanner.h"
 #include "viewer/ViewerTab.h"
+#include "viewer/ViewerTabId.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ void CheckFields(std::string_view file, const SyslogEntry& entry) {
 }
 
 // Two copies of the line, scanned in two calls cut at `cut` 128ths of them, give two rows in the
-// entry's tab (none for a priority no tab shows), at the lines' starts and with the line's check.
+// entry's tab and in the tab of all entries (none for a priority no tab shows), at the lines'
+// starts and with the line's check.
 void CheckScan(const std::string& line, const SyslogEntry& entry, size_t cut) {
     const std::string file = line + line;
     const auto arena = ViewerRowArena::ForFile(file.size(), 1);
@@ -113,10 +115,12 @@ void CheckScan(const std::string& line, const SyslogEntry& entry, size_t cut) {
     const ViewerTabIndex rows = scanner.TakeRows();
     const int tab = ViewerTabOfPriority(Priority(entry));
     const uint16_t check = LineCheck(std::string_view(line).substr(0, line.size() - 2));
+    const int allTab = static_cast<int>(ViewerTabId::AllEntries().Index());
     for (int t = 0; t < static_cast<int>(rows.size()); ++t) {
         const ViewerTabRows& tabRows = rows[t];
-        FUZZ_REQUIRE(tabRows.Count() == (t == tab ? 2u : 0u));
-        if (t != tab) continue;
+        const bool holds = t == tab || (t == allTab && tab >= 0);
+        FUZZ_REQUIRE(tabRows.Count() == (holds ? 2u : 0u));
+        if (!holds) continue;
         FUZZ_REQUIRE(tabRows.LineStart(0) == 0 && tabRows.LineStart(1) == line.size());
         FUZZ_REQUIRE(tabRows.Check(0) == check && tabRows.Check(1) == check);
     }
