@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "net/CheckPacket.h"
@@ -45,7 +46,12 @@ std::array<uint8_t, 18> DiscoveryAnswer(in_addr address, int index) {
 
 RouterSimulator::RouterSimulator(const SimOptions& given) : options(given) {
     for (int k = 0; k < options.routers; ++k) {
-        routers.push_back(Router{-1, {}, SyslogLineMaker(k, options.seed, options.lineSize)});
+        routers.push_back(Router{k,
+                                 -1,
+                                 {},
+                                 SyslogLineMaker(k, options.seed, options.lineSize),
+                                 StatusDrift(options.seed, k, options.routers, options.dayLength,
+                                             options.restartEvery)});
     }
 }
 
@@ -57,6 +63,7 @@ RouterSimulator::~RouterSimulator() {
 }
 
 bool RouterSimulator::Open(std::string& error) {
+    startSeconds = NowSeconds();  // before answering starts: silent spells count from here
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<uint16_t>(options.port));
     in_addr first{};
@@ -102,11 +109,27 @@ bool RouterSimulator::SendLine(Router& router, const std::string& line) {
                   reinterpret_cast<const sockaddr*>(&target), sizeof target) >= 0;
 }
 
+double RouterSimulator::RunSeconds() const {
+    return NowSeconds() - startSeconds;
+}
+
+bool RouterSimulator::Silent(const Router& router, double seconds) const {
+    return options.SilentAt(router.index, seconds);
+}
+
+std::string RouterSimulator::HeaderTime(const Router& router) const {
+    return SyslogLineMaker::TimeStamp(std::time(nullptr), options.ClockOffsetOf(router.index));
+}
+
 void RouterSimulator::SendStatusReports() {
-    const std::string time = SyslogLineMaker::TimeStamp();
+    const double seconds = RunSeconds();
     for (Router& router : routers) {
-        statusSent += SendLine(router, router.lines.GeneralStatus(time));
-        const std::string adsl = router.lines.AdslStatus(time);
+        if (Silent(router, seconds)) continue;
+        const std::string time = HeaderTime(router);
+        const StatusNumbers numbers =
+            options.trends ? router.drift.At(seconds) : router.lines.RandomStatus();
+        statusSent += SendLine(router, router.lines.GeneralStatus(time, numbers));
+        const std::string adsl = router.lines.AdslStatus(time, numbers);
         if (!adsl.empty()) statusSent += SendLine(router, adsl);
     }
 }
@@ -116,7 +139,6 @@ bool RouterSimulator::Elapsed() const {
 }
 
 void RouterSimulator::SendSyslog() {
-    startSeconds = NowSeconds();
     const uint64_t limit = options.count ? options.count : UINT64_MAX;
     if (options.statusInterval > 0) SendStatusReports();
     if (options.burst) {
@@ -128,30 +150,53 @@ void RouterSimulator::SendSyslog() {
 
 void RouterSimulator::SendPaced(uint64_t limit) {
     double nextStatus = startSeconds + options.statusInterval;
+    // While every router is silent no line falls due, so none are owed when they resume.
+    double allSilentSeconds = 0;
+    double lastLook = startSeconds;
     while (linesSent < limit && !Elapsed()) {
         const double now = NowSeconds();
         if (options.statusInterval > 0 && now >= nextStatus) {
             SendStatusReports();
             nextStatus += options.statusInterval;
         }
-        const auto due = static_cast<uint64_t>((now - startSeconds) * options.rate) + 1;
-        while (linesSent < std::min(due, limit) && !stopping) SendBatch(std::min(due, limit));
+        if (!options.silences.empty() && !RouterOnTurn(now - startSeconds)) {
+            allSilentSeconds += now - lastLook;
+        }
+        lastLook = now;
+        const double pacedSeconds = now - startSeconds - allSilentSeconds;
+        const auto due = static_cast<uint64_t>(pacedSeconds * options.rate) + 1;
+        while (linesSent < std::min(due, limit) && !stopping && SendBatch(std::min(due, limit))) {
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
 void RouterSimulator::SendBurst(uint64_t limit) {
-    while (linesSent < limit && !Elapsed()) SendBatch(limit);
+    while (linesSent < limit && !Elapsed()) {
+        if (!SendBatch(limit)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+RouterSimulator::Router* RouterSimulator::RouterOnTurn(double seconds) {
+    const size_t turn = (linesSent / kBurstBatch) % routers.size();
+    if (options.silences.empty()) return &routers[turn];
+    for (size_t k = 0; k < routers.size(); ++k) {
+        Router& router = routers[(turn + k) % routers.size()];
+        if (!Silent(router, seconds)) return &router;
+    }
+    return nullptr;
 }
 
 // Up to a batch of numbered lines from one router with one system call; the routers take
-// turns batch by batch.
-void RouterSimulator::SendBatch(uint64_t upTo) {
+// turns batch by batch, a silent router's turn taken by the next.
+bool RouterSimulator::SendBatch(uint64_t upTo) {
+    Router* onTurn = RouterOnTurn(options.silences.empty() ? 0 : RunSeconds());
+    if (!onTurn) return false;
+    Router& router = *onTurn;
     std::array<std::string, kBurstBatch> lines;
     std::array<iovec, kBurstBatch> vectors{};
     std::array<mmsghdr, kBurstBatch> messages{};
-    const std::string time = SyslogLineMaker::TimeStamp();
-    Router& router = routers[(linesSent / kBurstBatch) % routers.size()];
+    const std::string time = HeaderTime(router);
     const int count = static_cast<int>(std::min<uint64_t>(kBurstBatch, upTo - linesSent));
     for (int i = 0; i < count; ++i) {
         lines[i] = router.lines.LogLine(linesSent + static_cast<uint64_t>(i), time);
@@ -171,6 +216,7 @@ void RouterSimulator::SendBatch(uint64_t upTo) {
         }
     }
     linesSent += static_cast<uint64_t>(count);
+    return true;
 }
 
 // ---- Answers ------------------------------------------------------------------------------
@@ -210,8 +256,10 @@ void RouterSimulator::AnswerRequest(const uint8_t* data, size_t length, const so
     };
     const uint8_t command = data[1];
     const CheckRequest checkAnswer = BuildCheckRequest(CheckCommand::Broadcast);
+    const double seconds = RunSeconds();
     for (size_t k = 0; k < routers.size(); ++k) {
         const Router& router = routers[k];
+        if (Silent(router, seconds)) continue;
         if (command == kDiscoveryOpcode && length >= 11) {
             const auto answer = DiscoveryAnswer(router.address, static_cast<int>(k));
             reply(router, answer.data(), answer.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimOptions.h"
+#include "StatusDrift.h"
 #include "SyslogLineMaker.h"
 
 // Plays up to 255 routers, each from an address of its own: sends their syslog to the
@@ -30,16 +31,24 @@ class RouterSimulator {
 
   private:
     struct Router {
+        int index = 0;
         int socket = -1;
         in_addr address{};
         SyslogLineMaker lines;
+        StatusDrift drift;
     };
 
     bool SendLine(Router& router, const std::string& line);
     void SendStatusReports();
     void SendBurst(uint64_t limit);
     void SendPaced(uint64_t limit);
-    void SendBatch(uint64_t upTo);
+    // False, sending nothing, while every router is silent.
+    bool SendBatch(uint64_t upTo);
+    // The router whose turn it is, or the next one that is not silent; none while all are.
+    Router* RouterOnTurn(double seconds);
+    bool Silent(const Router& router, double seconds) const;
+    std::string HeaderTime(const Router& router) const;
+    double RunSeconds() const;
     void AnswerRequest(const uint8_t* data, size_t length, const sockaddr_in& from, in_addr to);
     bool Elapsed() const;
 

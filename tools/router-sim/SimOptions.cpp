@@ -1,15 +1,26 @@
 #include "SimOptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
+// A hundred years either way: far enough for any skew, near enough for time_t arithmetic.
+constexpr int64_t kLargestClockOffset = 100LL * 366 * 24 * 3600;
+
 bool ReadNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
     return end != text && *end == '\0' && out >= 0;
+}
+
+bool ReadWholeSeconds(const char* text, int64_t& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && out >= -kLargestClockOffset && out <= kLargestClockOffset;
 }
 
 }  // namespace
@@ -30,6 +41,21 @@ const char* SimOptions::Usage() {
            "  --answer             answer discovery and check requests on UDP 56415\n"
            "  --no-send            send no syslog (with --answer: only answer)\n"
            "  --quiet              print no summary\n"
+           "  --trends             status numbers that move through a day: packet counters\n"
+           "                       growing along a daily curve, WAN rates their growth, ADSL\n"
+           "                       speeds with rare steps, a drifting SNR margin (same --seed,\n"
+           "                       same numbers); without it they are random\n"
+           "  --day-length S       seconds of run that make one day of --trends (300)\n"
+           "  --restart-every S    each router restarts every S seconds, its counters back near\n"
+           "                       0; the routers' restarts spread over S (implies --trends)\n"
+           "  --silent K[-L]:AFTER:FOR\n"
+           "                       routers rtrK to rtrL send nothing (no lines, status or\n"
+           "                       answers) from AFTER seconds into the run for FOR seconds;\n"
+           "                       the others carry their share of --rate; may be repeated\n"
+           "  --clock-offset S     the routers' header times are S seconds ahead, behind if\n"
+           "                       negative (0)\n"
+           "  --clock-spread S     their offsets spread evenly from S behind to S ahead of\n"
+           "                       --clock-offset, rtr0 the furthest behind (0)\n"
            "Every log line ends in '#<sequence number>' so a receiver can count gaps.\n";
 }
 
@@ -83,6 +109,25 @@ std::optional<SimOptions> SimOptions::Parse(int argc, char** argv, std::string& 
             options.send = false;
         } else if (flag == "--quiet") {
             options.quiet = true;
+        } else if (flag == "--trends") {
+            options.trends = true;
+        } else if (flag == "--day-length") {
+            ok = number(options.dayLength) && options.dayLength > 0;
+        } else if (flag == "--restart-every") {
+            ok = number(options.restartEvery);
+            options.trends = true;
+        } else if (flag == "--silent") {
+            const char* given = value();
+            const std::optional<SilentSpell> spell =
+                given ? SilentSpell::Parse(given) : std::nullopt;
+            if (spell) options.silences.push_back(*spell);
+            ok = spell.has_value();
+        } else if (flag == "--clock-offset") {
+            const char* given = value();
+            ok = given && ReadWholeSeconds(given, options.clockOffset);
+        } else if (flag == "--clock-spread") {
+            const char* given = value();
+            ok = given && ReadWholeSeconds(given, options.clockSpread) && options.clockSpread >= 0;
         } else {
             ok = false;
         }
@@ -91,5 +136,23 @@ std::optional<SimOptions> SimOptions::Parse(int argc, char** argv, std::string& 
             return std::nullopt;
         }
     }
+    for (const SilentSpell& spell : options.silences) {
+        if (spell.lastRouter >= options.routers) {
+            error = "--silent names a router past the last one";
+            return std::nullopt;
+        }
+    }
     return options;
+}
+
+int64_t SimOptions::ClockOffsetOf(int routerIndex) const {
+    if (routers == 1) return clockOffset;
+    const double share = static_cast<double>(routerIndex) / (routers - 1);
+    return clockOffset + std::llround(clockSpread * (2 * share - 1));
+}
+
+bool SimOptions::SilentAt(int routerIndex, double seconds) const {
+    return std::any_of(silences.begin(), silences.end(), [&](const SilentSpell& spell) {
+        return spell.Covers(routerIndex, seconds);
+    });
 }

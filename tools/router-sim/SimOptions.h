@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "SilentSpell.h"
 
 // What the simulated routers do, from the command line.
 struct SimOptions {
@@ -20,6 +23,17 @@ struct SimOptions {
     bool answer = false;                     // answer discovery and check requests
     bool send = true;                        // send syslog at all
     bool quiet = false;
+    bool trends = false;      // status numbers that move through a day; else random ones
+    double dayLength = 300;   // seconds of run that make one day of the curves
+    double restartEvery = 0;  // seconds between a router's restarts; 0: never
+    std::vector<SilentSpell> silences;
+    int64_t clockOffset = 0;  // seconds the routers' clocks are ahead (behind if negative)
+    int64_t clockSpread = 0;  // their clocks spread evenly this far either side of it
+
+    // Seconds router `routerIndex` writes its header time ahead of the real time.
+    int64_t ClockOffsetOf(int routerIndex) const;
+    // True while router `routerIndex` sends nothing, `seconds` into the run.
+    bool SilentAt(int routerIndex, double seconds) const;
 
     // Nothing, with `error` set, for a bad option; nothing and no error for --help.
     static std::optional<SimOptions> Parse(int argc, char** argv, std::string& error);

@@ -40,10 +40,10 @@ SyslogLineMaker::SyslogLineMaker(int index, uint32_t seed, int size)
     for (char& c : filler) c = static_cast<char>('a' + random() % 26);
 }
 
-std::string SyslogLineMaker::TimeStamp() {
-    const std::time_t now = std::time(nullptr);
+std::string SyslogLineMaker::TimeStamp(std::time_t now, int64_t offsetSeconds) {
+    const std::time_t shown = now + static_cast<std::time_t>(offsetSeconds);
     std::tm parts{};
-    localtime_r(&now, &parts);
+    localtime_r(&shown, &parts);
     char text[32];
     std::strftime(text, sizeof text, "%b %e %H:%M:%S", &parts);
     return text;
@@ -66,24 +66,50 @@ std::string SyslogLineMaker::LogLine(uint64_t sequence, const std::string& time)
     return line + tail;
 }
 
-std::string SyslogLineMaker::GeneralStatus(const std::string& time) {
+bool SyslogLineMaker::HasAdsl() const {
+    return style >= 50;
+}
+
+StatusNumbers SyslogLineMaker::RandomStatus() {
+    StatusNumbers numbers;
     txPackets += 100 + random() % 1000;
     rxPackets += 100 + random() % 1000;
+    numbers.lanTx = txPackets;
+    numbers.lanRx = rxPackets;
+    numbers.wanTx = txPackets / 2;
+    numbers.wanRx = rxPackets / 2;
+    // Drawn in the order they always were, receive before send and attenuation before SNR,
+    // so that a seed keeps its lines.
+    numbers.wanRxRate = random() % 900;
+    numbers.wanTxRate = random() % 900;
+    numbers.upSpeed = 512 + style;
+    numbers.downSpeed = 8000 + 10 * style;
+    if (HasAdsl()) {
+        numbers.attenuation = static_cast<int>(10 + random() % 40);
+        numbers.snrMargin = static_cast<int>(6 + random() % 20);
+    }
+    return numbers;
+}
+
+std::string SyslogLineMaker::GeneralStatus(const std::string& time,
+                                           const StatusNumbers& numbers) const {
     const std::string net = "10." + std::to_string(routerIndex) + ".0.";
-    return Head(21 * 8 + 6, time) + "LAN_Status:[Tx=" + std::to_string(txPackets) +
-           " Rx=" + std::to_string(rxPackets) + " ] WAN_Status:[BBandMode=" + wanMode +
-           " GW_IP=" + net + "1 BBandIp=" + net + "2 TxPkt=" + std::to_string(txPackets / 2) +
-           " TxRate=" + std::to_string(random() % 900) + " RxPkt=" + std::to_string(rxPackets / 2) +
-           " RxRate=" + std::to_string(random() % 900) +
+    return Head(21 * 8 + 6, time) + "LAN_Status:[Tx=" + std::to_string(numbers.lanTx) +
+           " Rx=" + std::to_string(numbers.lanRx) + " ] WAN_Status:[BBandMode=" + wanMode +
+           " GW_IP=" + net + "1 BBandIp=" + net + "2 TxPkt=" + std::to_string(numbers.wanTx) +
+           " TxRate=" + std::to_string(numbers.wanTxRate) +
+           " RxPkt=" + std::to_string(numbers.wanRx) +
+           " RxRate=" + std::to_string(numbers.wanRxRate) +
            " ] Model:[Style=" + std::to_string(style) + " ModelName=Talmo R-" +
            std::to_string(1000 + style) + "]";
 }
 
-std::string SyslogLineMaker::AdslStatus(const std::string& time) {
-    if (style < 50) return {};
+std::string SyslogLineMaker::AdslStatus(const std::string& time,
+                                        const StatusNumbers& numbers) const {
+    if (!HasAdsl()) return {};
     return Head(21 * 8 + 6, time) +
-           "ADSL_Status:[Mode=G.dmt States=SHOWTIME UpSpeed=" + std::to_string(512 + style) +
-           " DownSpeed=" + std::to_string(8000 + 10 * style) +
-           " SNR=" + std::to_string(6 + random() % 20) +
-           " Atten=" + std::to_string(10 + random() % 40) + " ]";
+           "ADSL_Status:[Mode=G.dmt States=SHOWTIME UpSpeed=" + std::to_string(numbers.upSpeed) +
+           " DownSpeed=" + std::to_string(numbers.downSpeed) +
+           " SNR=" + std::to_string(numbers.snrMargin) +
+           " Atten=" + std::to_string(numbers.attenuation) + " ]";
 }
