@@ -159,13 +159,12 @@ void RouterSimulator::SendPaced(uint64_t limit) {
             SendStatusReports();
             nextStatus += options.statusInterval;
         }
-        if (!options.silences.empty() && !RouterOnTurn(now - startSeconds)) {
-            allSilentSeconds += now - lastLook;
-        }
+        if (!RouterOnTurn()) allSilentSeconds += now - lastLook;
         lastLook = now;
         const double pacedSeconds = now - startSeconds - allSilentSeconds;
         const auto due = static_cast<uint64_t>(pacedSeconds * options.rate) + 1;
-        while (linesSent < std::min(due, limit) && !stopping && SendBatch(std::min(due, limit))) {
+        while (linesSent < std::min(due, limit) && !stopping) {
+            if (!SendBatch(std::min(due, limit))) break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -177,9 +176,10 @@ void RouterSimulator::SendBurst(uint64_t limit) {
     }
 }
 
-RouterSimulator::Router* RouterSimulator::RouterOnTurn(double seconds) {
+RouterSimulator::Router* RouterSimulator::RouterOnTurn() {
     const size_t turn = (linesSent / kBurstBatch) % routers.size();
-    if (options.silences.empty()) return &routers[turn];
+    if (options.silences.empty()) return &routers[turn];  // no clock reading per batch
+    const double seconds = RunSeconds();
     for (size_t k = 0; k < routers.size(); ++k) {
         Router& router = routers[(turn + k) % routers.size()];
         if (!Silent(router, seconds)) return &router;
@@ -190,7 +190,7 @@ RouterSimulator::Router* RouterSimulator::RouterOnTurn(double seconds) {
 // Up to a batch of numbered lines from one router with one system call; the routers take
 // turns batch by batch, a silent router's turn taken by the next.
 bool RouterSimulator::SendBatch(uint64_t upTo) {
-    Router* onTurn = RouterOnTurn(options.silences.empty() ? 0 : RunSeconds());
+    Router* onTurn = RouterOnTurn();
     if (!onTurn) return false;
     Router& router = *onTurn;
     std::array<std::string, kBurstBatch> lines;

@@ -45,7 +45,7 @@ class RouterSimulator {
     // False, sending nothing, while every router is silent.
     bool SendBatch(uint64_t upTo);
     // The router whose turn it is, or the next one that is not silent; none while all are.
-    Router* RouterOnTurn(double seconds);
+    Router* RouterOnTurn();
     bool Silent(const Router& router, double seconds) const;
     std::string HeaderTime(const Router& router) const;
     double RunSeconds() const;
