@@ -89,7 +89,7 @@ TEST(SimOptionsTest, RefusesBadValues) {
         {"--clock-offset"},
         {"--clock-spread", "-5"},
         {"--restart-every", "-1"},
-        {"--day-length", "0"},
+        {"--day-length", "0.5"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         std::string error;

@@ -45,7 +45,7 @@ const char* SimOptions::Usage() {
            "                       growing along a daily curve, WAN rates their growth, ADSL\n"
            "                       speeds with rare steps, a drifting SNR margin (same --seed,\n"
            "                       same numbers); without it they are random\n"
-           "  --day-length S       seconds of run that make one day of --trends (300)\n"
+           "  --day-length S       seconds of run that make one day of --trends, 1 or more (300)\n"
            "  --restart-every S    each router restarts every S seconds, its counters back near\n"
            "                       0; the routers' restarts spread over S (implies --trends)\n"
            "  --silent K[-L]:AFTER:FOR\n"
@@ -112,7 +112,7 @@ std::optional<SimOptions> SimOptions::Parse(int argc, char** argv, std::string& 
         } else if (flag == "--trends") {
             options.trends = true;
         } else if (flag == "--day-length") {
-            ok = number(options.dayLength) && options.dayLength > 0;
+            ok = number(options.dayLength) && options.dayLength >= 1;
         } else if (flag == "--restart-every") {
             ok = number(options.restartEvery);
             options.trends = true;
