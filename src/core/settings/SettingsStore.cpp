@@ -18,6 +18,7 @@ constexpr std::string_view kRelayIP = "RelayIP";
 constexpr std::string_view kTrustedRelays = "TrustedRelays";
 constexpr std::string_view kMemoryBudgetMB = "MemoryBudgetMB";
 constexpr std::string_view kLogColumns = "LogColumns";
+constexpr std::string_view kSilenceFactor = "SilenceFactor";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -55,20 +56,24 @@ bool SettingsStore::Load() {
     logColumns =
         static_cast<uint32_t>(ReadNumber(kLogColumns, static_cast<int32_t>(kDefaultLogColumns))) &
         (kLogColumnSeverity | kLogColumnReceived);
+    // No router can be silent for less than one of its usual intervals.
+    silenceFactor = ReadNumber(kSilenceFactor, kDefaultSilenceFactor);
+    if (silenceFactor < 1) silenceFactor = kDefaultSilenceFactor;
     return true;
 }
 
 bool SettingsStore::Save() {
     if (!registry_.OpenKey(kSettingsKey, RegAccess::Write)) return false;
-    return registry_.WriteValues(kSettingsKey,
-                                 {{kPort, RegValue::Dword(static_cast<uint32_t>(port))},
-                                  {kMessages, RegValue::Dword(static_cast<uint32_t>(maxMessages))},
-                                  {kRelay, RegValue::Dword(static_cast<uint32_t>(relay))},
-                                  {kRelayPort, RegValue::Dword(static_cast<uint32_t>(relayPort))},
-                                  {kRelayIP, RegValue::String(relayIP)},
-                                  {kTrustedRelays, RegValue::String(trustedRelays)},
-                                  {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)},
-                                  {kLogColumns, RegValue::Dword(logColumns)}});
+    return registry_.WriteValues(
+        kSettingsKey, {{kPort, RegValue::Dword(static_cast<uint32_t>(port))},
+                       {kMessages, RegValue::Dword(static_cast<uint32_t>(maxMessages))},
+                       {kRelay, RegValue::Dword(static_cast<uint32_t>(relay))},
+                       {kRelayPort, RegValue::Dword(static_cast<uint32_t>(relayPort))},
+                       {kRelayIP, RegValue::String(relayIP)},
+                       {kTrustedRelays, RegValue::String(trustedRelays)},
+                       {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)},
+                       {kLogColumns, RegValue::Dword(logColumns)},
+                       {kSilenceFactor, RegValue::Dword(static_cast<uint32_t>(silenceFactor))}});
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

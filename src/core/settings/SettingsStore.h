@@ -25,6 +25,8 @@ class SettingsStore {
     static constexpr uint32_t kLogColumnSeverity = 1u << 0;
     static constexpr uint32_t kLogColumnReceived = 1u << 1;
     static constexpr uint32_t kDefaultLogColumns = 0;
+    // How many usual status intervals without a word make a router silent.
+    static constexpr int32_t kDefaultSilenceFactor = 3;
 
     // Each value is read into a buffer of this many bytes; a longer one counts as absent.
     static constexpr size_t kValueBufferSize = 100;
@@ -44,6 +46,7 @@ class SettingsStore {
     std::string trustedRelays;  // dotted addresses joined by commas, see TrustedRelayList
     uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
     uint32_t logColumns = kDefaultLogColumns;          // kLogColumn... bits; others read as unset
+    int32_t silenceFactor = kDefaultSilenceFactor;     // below 1 reads as the default
 
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.

@@ -155,6 +155,7 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
         router.hostName = entry.host;
         mainWindow->Post(WM_ROUTER_NAMED);
     }
+    NoteActivity(router.activity, entry);
     // Its line is taken before filing, so that the entry can then move into its list;
     // filing a log line posts nothing, so the order is not visible.
     if (router.recording == 1 && IsLogFacility(entry.facility)) RecordEntry(router, entry);
@@ -221,8 +222,27 @@ void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
     slotOfAddress.emplace(router.ipAddress, slot);
     newRouterIps.push_back(router.ipAddress);
     ++routerCount;
+    NoteActivity(router.activity, entry);
     Classify(router, std::move(entry));
     mainWindow->Post(WM_ROUTER_ADDED);
+}
+
+// Every entry tells when its router was last heard, and a log line counts on its page; status
+// reports are noted where they are parsed.
+void CRouterStore::NoteActivity(RouterActivity& activity, const SyslogEntry& entry) {
+    switch (DestinationOf(entry.facility, entry.severity)) {
+        case Destination::Log:
+            activity.OnLogLine(CategoryOfFacility(entry.facility), entry.receivedMs);
+            break;
+        case Destination::None:
+            activity.OnOtherLine(entry.receivedMs);
+            break;
+        case Destination::Status:
+            break;
+    }
+    // A relayed line's router may keep another time zone than this machine, and the relay's
+    // hand-over adds its delay: either would read as the router's clock being off.
+    if (entry.relayed == 0) activity.OnHeaderTime(entry.time, entry.receivedMs);
 }
 
 bool CRouterStore::TakeNewRouterIp(std::string& ip) {
@@ -295,6 +315,7 @@ void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry 
     if (!list.empty() && list.size() >= Limit()) {
         // A full list recycles its oldest entry: its strings' storage takes the new texts,
         // which spares an allocation and a free of cold memory per entry.
+        router.activity.OnDroppedFull();
         const size_t recycledBytes = EntryFootprint(list.back());
         SyslogEntry recycled = std::move(list.back());
         list.pop_back();
@@ -396,6 +417,7 @@ void CRouterStore::ChangeMaxMessages(int n) {
 
 void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry) {
     router.ipAddress = entry.address;
+    router.activity.OnStatusReport(entry.receivedMs);
     if (ParseStatusText(entry.text, router.status) == StatusKind::Adsl) return;
     if (selectedIp.empty() || selectedIp == entry.address) {
         // The first router to report its status becomes the displayed one.
@@ -403,6 +425,33 @@ void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& e
         displayedStatus = router.status;
         mainWindow->Post(WM_STATUS_CHANGED);
     }
+}
+
+// ---- Silence and activity ----------------------------------------------------------------
+
+std::vector<CRouterStore::SilenceChange> CRouterStore::CheckSilence(int64_t nowMs) {
+    std::vector<SilenceChange> changes;
+    for (int slot = 0; slot < routerCount; ++slot) {
+        RouterRecord& router = routers[slot];
+        const RouterActivity::Change change = router.activity.Check(nowMs, silenceFactor);
+        if (change == RouterActivity::Change::None) continue;
+        changes.push_back({router.ipAddress, change, router.activity.LastHeardMs()});
+    }
+    return changes;
+}
+
+void CRouterStore::SetSilenceFactor(int factor) {
+    silenceFactor = std::max(factor, 1);
+}
+
+const RouterActivity* CRouterStore::ActivityOf(const std::string& ip) const {
+    const RouterRecord* router = FindRecord(ip);
+    return router ? &router->activity : nullptr;
+}
+
+// A router has a slot from its first line on, and keeps it.
+bool CRouterStore::HasHeardFrom(const std::string& ip) const {
+    return FindRecord(ip) != nullptr;
 }
 
 // ---- Saving and recording -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "store/FileFailure.h"
 #include "store/FileResult.h"
@@ -15,6 +16,7 @@
 #include "store/RouterStatus.h"
 #include "syslog/IncomingQueue.h"
 #include "syslog/SyslogEntry.h"
+#include "watch/RouterActivity.h"
 
 class AtomicFileWriter;
 class IErrorReporter;
@@ -125,9 +127,24 @@ class CRouterStore {
     // Entries dropped because the table was full when their router first spoke.
     uint64_t DroppedEntries() const { return droppedEntries; }
 
+    // Routers falling silent and coming back.
+    struct SilenceChange {
+        std::string address;
+        RouterActivity::Change change;
+        int64_t lastHeardMs;
+    };
+    // Looks at every router; the changes since the last call, each once.
+    std::vector<SilenceChange> CheckSilence(int64_t nowMs);
+    // How many usual status intervals without a word make a router silent; below 1 counts
+    // as 1.
+    void SetSilenceFactor(int factor);
+    const RouterActivity* ActivityOf(const std::string& ip) const;  // null for unknown
+    bool HasHeardFrom(const std::string& ip) const;                 // any syslog since start
+
   private:
     void ProcessEntry(SyslogEntry&& entry);
     void AddRouter(int slot, SyslogEntry&& entry);
+    static void NoteActivity(RouterActivity& activity, const SyslogEntry& entry);
     void DrainQueue();
     void RecordEntry(RouterRecord& router, const SyslogEntry& entry);
     void WriteRecordings();
@@ -165,5 +182,6 @@ class CRouterStore {
     size_t memoryBudget;
     size_t logBytes = 0;
     uint64_t earlyRemovedEntries = 0;
+    int silenceFactor = RouterActivity::kDefaultSilenceFactor;
     RecordingFiles recordingFiles;
 };

@@ -10,6 +10,7 @@
 #include "store/LogCategory.h"
 #include "store/RouterStatus.h"
 #include "syslog/SyslogEntry.h"
+#include "watch/RouterActivity.h"
 
 // Recording time limits are measured on a clock that no change of the wall clock moves.
 using RecordClock = std::chrono::steady_clock;
@@ -38,6 +39,8 @@ struct RouterRecord {
     RecordClock::time_point recordEnd{};
     // The memory each list holds, by EntryFootprint, in category order; kept by the store.
     std::array<size_t, kLogCategoryCount> listBytes{};
+    // How the router has been sending: when last heard, silence, clock skew, counts.
+    RouterActivity activity;
 
     LogList& List(LogCategory category);
     const LogList& List(LogCategory category) const;

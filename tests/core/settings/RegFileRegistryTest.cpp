@@ -74,7 +74,8 @@ TEST_F(RegFileRegistryTest, WrittenSettingsReadBackUnchanged) {
               "\"Port\"=dword:000005ea\r\n\"Messages\"=dword:0000012c\r\n"
               "\"Relay\"=dword:00000001\r\n\"RelayPort\"=dword:000009d2\r\n"
               "\"RelayIP\"=\"10.1.2.3\"\r\n\"TrustedRelays\"=\"10.1.2.4,10.1.2.5\"\r\n"
-              "\"MemoryBudgetMB\"=dword:00000000\r\n\"LogColumns\"=dword:00000000\r\n\r\n");
+              "\"MemoryBudgetMB\"=dword:00000000\r\n\"LogColumns\"=dword:00000000\r\n"
+              "\"SilenceFactor\"=dword:00000003\r\n\r\n");
 
     SettingsStore reloaded(registry, unused);
     EXPECT_TRUE(reloaded.Load());

@@ -37,17 +37,20 @@ struct Fields {
     std::string trustedRelays;
     uint32_t memoryBudgetMB;
     uint32_t logColumns = 0;
+    int32_t silenceFactor = 3;
     bool operator==(const Fields&) const = default;
 };
 
 Fields FieldsOf(const SettingsStore& store) {
-    return {store.port,    store.maxMessages,   store.relay,          store.relayPort,
-            store.relayIP, store.trustedRelays, store.memoryBudgetMB, store.logColumns};
+    return {store.port,           store.maxMessages, store.relay,
+            store.relayPort,      store.relayIP,     store.trustedRelays,
+            store.memoryBudgetMB, store.logColumns,  store.silenceFactor};
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
     *os << f.port << "/" << f.maxMessages << "/" << f.relay << "/" << f.relayPort << "/'"
-        << f.relayIP << "'/'" << f.trustedRelays << "'/" << f.memoryBudgetMB << "/" << f.logColumns;
+        << f.relayIP << "'/'" << f.trustedRelays << "'/" << f.memoryBudgetMB << "/" << f.logColumns
+        << "/" << f.silenceFactor;
 }
 
 const Fields kDefaults{514, 1000, 0, 514, "", "", 0};
@@ -125,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"UnknownLogColumnsIgnored",
                  {{"LogColumns", RegValue::Dword(0xFFFFFFFA)}},
                  {514, 1000, 0, 514, "", "", 0, SettingsStore::kLogColumnReceived}},
+        LoadCase{"SilenceFactor",
+                 {{"SilenceFactor", RegValue::Dword(5)}},
+                 {514, 1000, 0, 514, "", "", 0, 0, 5}},
+        LoadCase{"SilenceFactorZeroDefault", {{"SilenceFactor", RegValue::Dword(0)}}, kDefaults},
+        LoadCase{"SilenceFactorNegativeDefault",
+                 {{"SilenceFactor", RegValue::Dword(0xFFFFFFFF)}},
+                 kDefaults},
         LoadCase{"PortBeyondUdpRangeKept",
                  {{"Port", RegValue::Dword(70000)}, {"Messages", RegValue::Dword(0xFFFFFFFF)}},
                  {70000, -1, 0, 514, "", "", 0}},
@@ -166,12 +176,14 @@ TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     store.trustedRelays = "192.168.0.3,192.168.0.4";
     store.memoryBudgetMB = 512;
     store.logColumns = SettingsStore::kLogColumnSeverity;
+    store.silenceFactor = 7;
     store.Save();
 
     EXPECT_EQ(Setting("Port"), RegValue::Dword(0xFFFFFFFB));
     EXPECT_EQ(Setting("RelayIP"), (RegValue{RegValue::kString, std::string("192.168.0.2\0", 12)}));
     EXPECT_EQ(Setting("MemoryBudgetMB"), RegValue::Dword(512));
     EXPECT_EQ(Setting("LogColumns"), RegValue::Dword(1));
+    EXPECT_EQ(Setting("SilenceFactor"), RegValue::Dword(7));
     SettingsStore reloaded(registry, launchEntry);
     EXPECT_TRUE(reloaded.Load());
     EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
