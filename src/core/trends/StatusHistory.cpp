@@ -106,9 +106,11 @@ void StatusHistory::Store(const StatusSample& sample) {
     ++storedCount;
     if (!blocks.empty() && blocks.back().Append(sample)) return;
     if (blocks.size() == kMaxBlocks) DropOldestBlock();
-    // Grown by hand, so that the capacity never passes kMaxBlocks.
+    // Grown by hand, in small steps: a block is 4 KiB, and the capacity never passes
+    // kMaxBlocks.
     if (blocks.size() == blocks.capacity()) {
-        blocks.reserve(std::min(kMaxBlocks, std::max<size_t>(1, 2 * blocks.capacity())));
+        const size_t step = std::max<size_t>(1, blocks.capacity() / 8);
+        blocks.reserve(std::min(kMaxBlocks, blocks.capacity() + step));
     }
     blocks.emplace_back(before ? before->units : sample.timeUnits);
     blocks.back().Append(sample);
