@@ -121,6 +121,11 @@ const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
     return const_cast<CRouterStore*>(this)->FindRecord(ip);
 }
 
+const StatusHistory* CRouterStore::HistoryOf(const std::string& ip) const {
+    const RouterRecord* router = FindRecord(ip);
+    return router ? &router->history : nullptr;
+}
+
 void CRouterStore::ProcessQueue() {
     DrainQueue();
     // The window gets the thread back with every recorded line in its file, whichever way
@@ -418,7 +423,10 @@ void CRouterStore::ChangeMaxMessages(int n) {
 void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry) {
     router.ipAddress = entry.address;
     router.activity.OnStatusReport(entry.receivedMs);
-    if (ParseStatusText(entry.text, router.status) == StatusKind::Adsl) return;
+    const StatusKind kind = ParseStatusText(entry.text, router.status);
+    // An entry without a receive time (as some tests file them) has no place on a time axis.
+    if (entry.receivedMs != 0) router.history.Add(entry.receivedMs, router.status);
+    if (kind == StatusKind::Adsl) return;
     if (selectedIp.empty() || selectedIp == entry.address) {
         // The first router to report its status becomes the displayed one.
         if (selectedIp.empty()) selectedIp = entry.address;

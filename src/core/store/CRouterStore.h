@@ -94,6 +94,7 @@ class CRouterStore {
 
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
+    const StatusHistory* HistoryOf(const std::string& ip) const;  // null for unknown
 
     // Saving and recording. These and ClearLogs can run inside a drain, between two
     // entries: each first writes the lines the drain recorded so far, so that they land in

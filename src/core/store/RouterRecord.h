@@ -10,6 +10,7 @@
 #include "store/LogCategory.h"
 #include "store/RouterStatus.h"
 #include "syslog/SyslogEntry.h"
+#include "trends/StatusHistory.h"
 #include "watch/RouterActivity.h"
 
 // Recording time limits are measured on a clock that no change of the wall clock moves.
@@ -29,6 +30,8 @@ struct RouterRecord {
     LogList callLog;
     LogList wanLog;
     RouterStatus status;
+    // The status reports of the last day, for the trends.
+    StatusHistory history;
     int32_t recording = 0;
     int32_t timeLimited = 0;
     int32_t relayed = 0;
