@@ -8,7 +8,7 @@
 #include "trends/StatusSample.h"
 
 // A fixed-size run of status samples, each coded against the one before it so that a
-// regular report takes about ten bytes:
+// report every 5 s takes 9 to 15 bytes:
 // - a varint of the change in the time step (zig-zag, 100 ms units) with two flags: new
 //   segment, and "which gauges are given changed" (a byte of them follows then);
 // - a byte saying which LAN rises follow and which gauges changed;

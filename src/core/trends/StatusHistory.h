@@ -14,12 +14,12 @@
 
 // One router's reports of the last 24 hours, in a compact ring.
 //
-// Points are coded into 4 KiB blocks (HistoryBlock: deltas as varints, about ten bytes a
-// regular report); the newest point stays uncoded, since reports less than a second after
-// it only update it. So a router keeps at most one point a second, times to 100 ms, WAN
-// rates and ADSL speeds to the whole unit and decibels to a tenth; the LAN rates come from
-// the exact counter rises. The oldest block goes once all its points are more than 24 hours
-// older than the newest, or when a router holds kMaxBlocks blocks (about 250 KiB, so 255
+// Points are coded into 4 KiB blocks (HistoryBlock: deltas as varints, 9 to 15 bytes a
+// report every 5 s, by how much the values move); the newest point stays uncoded, since reports
+// less than a second after it only update it. So a router keeps at most one point a second, times
+// to 100 ms, WAN rates and ADSL speeds to the whole unit and decibels to a tenth; the LAN rates
+// come from the exact counter rises. The oldest block goes once all its points are more than 24
+// hours older than the newest, or when a router holds kMaxBlocks blocks (about 250 KiB, so 255
 // routers stay under 64 MiB however often they report): a router that reports many times a
 // second keeps less than a day.
 class StatusHistory {

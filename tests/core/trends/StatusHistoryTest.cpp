@@ -136,7 +136,9 @@ TEST(StatusHistory, ReportsWithinASecondMakeOnePoint) {
     history.Add(kStart, status);
     // The ADSL report follows the general one at once: one point holds both.
     status.adsl.snrMargin = "9.5";
+    const uint64_t versionBefore = history.Version();
     history.Add(kStart + 3, status);
+    EXPECT_NE(history.Version(), versionBefore);  // the newest point changed: a view redraws
     // A router reporting 100 times a second keeps one point a second.
     for (int i = 1; i <= 500; ++i) {
         history.Add(kStart + 5000 + i * 10, Report(2000 + i, 2000 + i));
