@@ -29,6 +29,7 @@
 #include "syslog/SyslogDatagram.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
+#include "trends/TrendsPage.h"
 #include "widgets/ButtonArt.h"
 #include "widgets/CTipButton.h"
 #include "widgets/LanguageText.h"
@@ -218,6 +219,8 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     sheet->addTab(portPage, LanguageText(language, kTabKeys[6]));
     portPage->SetLanguageTable(language);
     portPage->InitPage();
+    trendsPage = new TrendsPage(language);
+    sheet->addTab(trendsPage, LanguageText(language, "TR_Tab"));
     return sheet;
 }
 
@@ -418,6 +421,7 @@ void CMainDlg::OnStatusChanged() {
                        ? QString("%1  %2").arg(title, LanguageText(language, "RelaySign"))
                        : title);
     panel->Show(store.DisplayedStatus());
+    trendsPage->Refresh();
 }
 
 void CMainDlg::OnRouterAdded() {
@@ -449,6 +453,7 @@ std::string CMainDlg::SelectedRouter() const {
 void CMainDlg::OnRouterSelected() {
     if (!HasRouter()) return;
     store.SelectRouter(SelectedRouter());
+    trendsPage->SetHistory(store.HistoryOf(SelectedRouter()));
     OnRecordState();
 }
 

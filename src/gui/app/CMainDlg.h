@@ -30,6 +30,7 @@ class QLabel;
 class QTabWidget;
 class RecordingLine;
 class StatusPanel;
+class TrendsPage;
 
 // The monitor's main window. It owns everything that lives for the run, wires the store to
 // the socket and the pages, and handles the notifications the socket and the store post.
@@ -60,6 +61,7 @@ class CMainDlg : public QDialog, public INotifier {
     CSyslogSocket& SyslogSocket() { return syslogSocket; }
     ::RouterBox& RouterBox() { return *routerBox; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
+    TrendsPage& Trends() { return *trendsPage; }
     QLabel& ListeningLine() { return *listeningLine; }
     RecordingLine& RecordingState() { return *recordingLine; }
     FileErrorBox& FileErrors() { return fileErrors; }
@@ -144,6 +146,7 @@ class CMainDlg : public QDialog, public INotifier {
     std::array<CLogPage*, kLogCategoryCount> logPages{};
     CLocalInfoPage* localInfoPage = nullptr;
     CPortPage* portPage = nullptr;
+    TrendsPage* trendsPage = nullptr;
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     ::RouterBox* routerBox = nullptr;

@@ -197,6 +197,16 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"FD_Sev7", "Debug"},
     {"FD_SeverityTitle", "Severity"},
     {"FD_ReceivedTitle", "Received"},
+    {"TR_Tab", "Trends"},
+    {"TR_WanChart", "WAN rate"},
+    {"TR_LanChart", "LAN packets/s"},
+    {"TR_AdslChart", "ADSL line, dB"},
+    {"TR_WanSent", "WAN sent"},
+    {"TR_WanReceived", "WAN received"},
+    {"TR_LanSent", "LAN sent"},
+    {"TR_LanReceived", "LAN received"},
+    {"TR_SnrMargin", "SNR margin"},
+    {"TR_Attenuation", "Attenuation"},
 };
 
 // Every key a window asks for, spelled as the window spells it.
@@ -354,6 +364,16 @@ const std::vector<std::string> kKeysAskedFor = {
     "FD_Sev7",
     "FD_SeverityTitle",
     "FD_ReceivedTitle",
+    "TR_Tab",
+    "TR_WanChart",
+    "TR_LanChart",
+    "TR_AdslChart",
+    "TR_WanSent",
+    "TR_WanReceived",
+    "TR_LanSent",
+    "TR_LanReceived",
+    "TR_SnrMargin",
+    "TR_Attenuation",
 };
 
 bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {

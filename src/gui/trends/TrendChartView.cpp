@@ -1,0 +1,154 @@
+#include "trends/TrendChartView.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A range shorter than this shows seconds on the time axis.
+constexpr int64_t kShortRangeMs = 10 * 60 * 1000;
+constexpr int kLegendWidth = 110;
+// A lone point still gets a range around it to be drawn in.
+constexpr int64_t kLonePointMarginMs = 60 * 1000;
+
+QList<QPointF> ToPoints(const std::vector<ChartPoint>& points) {
+    QList<QPointF> result;
+    result.reserve(static_cast<qsizetype>(points.size()));
+    for (const ChartPoint& p : points) result.append({static_cast<qreal>(p.timeMs), p.value});
+    return result;
+}
+
+}  // namespace
+
+TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle, 2>& lineStyles,
+                               QWidget* parent)
+    : QChartView(parent),
+      styles(lineStyles),
+      timeAxis(new QDateTimeAxis),
+      valueAxis(new QValueAxis) {
+    setAccessibleName(title);
+    viewport()->setAccessibleName(title);
+    setRenderHint(QPainter::Antialiasing);
+    auto* chart = new QChart;
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    // One width for every chart's legend keeps the plots' right edges in line.
+    chart->legend()->setMinimumWidth(kLegendWidth);
+    chart->legend()->setMaximumWidth(kLegendWidth);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    timeAxis->setLabelsFont(small);
+    valueAxis->setLabelsFont(small);
+    valueAxis->setTitleFont(small);
+    valueAxis->setTitleText(title);
+    valueAxis->setLabelFormat("%g");
+    timeAxis->setTickCount(9);
+    chart->legend()->setFont(small);
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    setChart(chart);
+    for (int line = 0; line < 2; ++line) PieceSeries(line, 0);
+}
+
+QLineSeries* TrendChartView::PieceSeries(int line, size_t piece) {
+    std::vector<QLineSeries*>& series = pieces[line];
+    while (series.size() <= piece) {
+        auto* added = new QLineSeries;
+        added->setName(styles[line].name);
+        added->setPen(QPen(styles[line].color, 1.5));
+        chart()->addSeries(added);
+        added->attachAxis(timeAxis);
+        added->attachAxis(valueAxis);
+        series.push_back(added);
+    }
+    return series[piece];
+}
+
+void TrendChartView::Show(const std::array<const TrendSegments*, 2>& lines, int64_t fromMs,
+                          int64_t toMs) {
+    const int columns = std::max(1, width());
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    std::array<std::vector<QList<QPointF>>, 2> shown;
+    for (int line = 0; line < 2; ++line) {
+        for (const std::vector<ChartPoint>& segment : *lines[line]) {
+            const std::vector<ChartPoint> thin = DecimateToColumns(segment, fromMs, toMs, columns);
+            for (const ChartPoint& p : thin) {
+                lowest = std::min(lowest, p.value);
+                highest = std::max(highest, p.value);
+            }
+            shown[line].push_back(ToPoints(thin));
+        }
+    }
+    // Every change of a series or an axis makes Qt lay out the series' points again; emptied
+    // first, the series are laid out with their new points only once.
+    for (std::vector<QLineSeries*>& series : pieces) {
+        for (QLineSeries* piece : series) {
+            if (piece->count() > 0) piece->clear();
+        }
+    }
+    ShowTimeRange(fromMs, toMs);
+    ShowValueRange(lowest, highest);
+    for (int line = 0; line < 2; ++line) {
+        for (size_t piece = 0; piece < shown[line].size(); ++piece) {
+            PieceSeries(line, piece)->replace(shown[line][piece]);
+        }
+    }
+    ShowOneLegendEntryALine();
+}
+
+void TrendChartView::ShowOneLegendEntryALine() {
+    // Qt shows a marker again when its series changes, so this is done after every change.
+    for (const std::vector<QLineSeries*>& series : pieces) {
+        for (size_t piece = 0; piece < series.size(); ++piece) {
+            for (QLegendMarker* marker : chart()->legend()->markers(series[piece])) {
+                marker->setVisible(piece == 0);
+            }
+        }
+    }
+}
+
+void TrendChartView::ShowTimeRange(int64_t fromMs, int64_t toMs) {
+    if (toMs <= fromMs) {
+        fromMs -= kLonePointMarginMs;
+        toMs += kLonePointMarginMs;
+    }
+    timeAxis->setFormat(toMs - fromMs < kShortRangeMs ? "HH:mm:ss" : "HH:mm");
+    // The axis shows local time, as the rest of the window does.
+    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(fromMs),
+                       QDateTime::fromMSecsSinceEpoch(toMs));
+}
+
+void TrendChartView::ShowValueRange(double lowest, double highest) {
+    if (lowest > highest) {  // nothing to show
+        lowest = 0;
+        highest = 1;
+    } else if (lowest == highest) {
+        lowest -= 1;
+        highest += 1;
+    }
+    // Rounded on an axis of no chart, so that the chart's axis changes once.
+    QValueAxis rounded;
+    rounded.setRange(lowest, highest);
+    rounded.applyNiceNumbers();
+    valueAxis->setTickCount(rounded.tickCount());
+    valueAxis->setRange(rounded.min(), rounded.max());
+}
+
+std::vector<QLineSeries*> TrendChartView::SeriesOf(int line) const {
+    std::vector<QLineSeries*> result;
+    for (QLineSeries* series : pieces[line]) {
+        if (series->count() > 0) result.push_back(series);
+    }
+    return result;
+}

@@ -1,0 +1,92 @@
+#include "trends/TrendsPage.h"
+
+#include <QVBoxLayout>
+
+#include "trends/StatusHistory.h"
+#include "trends/TrendChartView.h"
+#include "trends/TrendLines.h"
+#include "widgets/LanguageText.h"
+
+namespace {
+
+constexpr int kRefreshPauseMs = 1000;
+
+// Sent and received keep their colours on every chart.
+const QColor kSentColor(0x1f, 0x77, 0xb4);
+const QColor kReceivedColor(0xd6, 0x5f, 0x00);
+
+}  // namespace
+
+TrendsPage::TrendsPage(const LanguageTable& language, QWidget* parent) : QWidget(parent) {
+    setAccessibleName(LanguageText(language, "TR_Tab"));
+    auto text = [&language](const char* key) { return LanguageText(language, key); };
+    charts[WanChart] = new TrendChartView(
+        text("TR_WanChart"),
+        {{{text("TR_WanSent"), kSentColor}, {text("TR_WanReceived"), kReceivedColor}}});
+    charts[LanChart] = new TrendChartView(
+        text("TR_LanChart"),
+        {{{text("TR_LanSent"), kSentColor}, {text("TR_LanReceived"), kReceivedColor}}});
+    charts[AdslChart] = new TrendChartView(text("TR_AdslChart"),
+                                           {{{text("TR_SnrMargin"), QColor(0x2c, 0xa0, 0x2c)},
+                                             {text("TR_Attenuation"), QColor(0x94, 0x67, 0xbd)}}});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (TrendChartView* chart : charts) layout->addWidget(chart);
+
+    refreshPause.setSingleShot(true);
+    refreshPause.setInterval(kRefreshPauseMs);
+    connect(&refreshPause, &QTimer::timeout, this, &TrendsPage::OnRefreshPause);
+}
+
+void TrendsPage::SetHistory(const StatusHistory* shown) {
+    history = shown;
+    RedrawIfChanged();
+}
+
+void TrendsPage::Refresh() {
+    if (!isVisible()) return;  // being shown looks again
+    if (refreshPause.isActive()) {
+        refreshWanted = true;
+        return;
+    }
+    if (RedrawIfChanged()) refreshPause.start();
+}
+
+void TrendsPage::OnRefreshPause() {
+    if (!refreshWanted) return;
+    refreshWanted = false;
+    if (RedrawIfChanged()) refreshPause.start();
+}
+
+void TrendsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    RedrawIfChanged();
+}
+
+void TrendsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The lines are thinned to the width: a new width needs them thinned again.
+    RedrawIfChanged();
+}
+
+TrendsPage::DrawnState TrendsPage::CurrentState() const {
+    return {history, history ? history->Version() : 0, charts[0]->width()};
+}
+
+bool TrendsPage::RedrawIfChanged() {
+    if (!isVisible()) return false;
+    const DrawnState current = CurrentState();
+    if (current == drawn) return false;
+    drawn = current;
+    ++redraws;
+    const TrendLines lines = history ? SplitTrendLines(*history, 0) : TrendLines{};
+    auto pair = [&lines](TrendValue first, TrendValue second) {
+        return std::array<const TrendSegments*, 2>{&lines.Of(first), &lines.Of(second)};
+    };
+    charts[WanChart]->Show(pair(TrendValue::WanTx, TrendValue::WanRx), lines.fromMs, lines.toMs);
+    charts[LanChart]->Show(pair(TrendValue::LanTx, TrendValue::LanRx), lines.fromMs, lines.toMs);
+    charts[AdslChart]->Show(pair(TrendValue::SnrMargin, TrendValue::Attenuation), lines.fromMs,
+                            lines.toMs);
+    return true;
+}
