@@ -421,6 +421,8 @@ void CMainDlg::OnStatusChanged() {
                        ? QString("%1  %2").arg(title, LanguageText(language, "RelaySign"))
                        : title);
     panel->Show(store.DisplayedStatus());
+    // Choosing a router posts this notice too: the trends follow the router the panel shows.
+    trendsPage->SetHistory(store.HistoryOf(store.SelectedIp()));
     trendsPage->Refresh();
 }
 
@@ -453,7 +455,6 @@ std::string CMainDlg::SelectedRouter() const {
 void CMainDlg::OnRouterSelected() {
     if (!HasRouter()) return;
     store.SelectRouter(SelectedRouter());
-    trendsPage->SetHistory(store.HistoryOf(SelectedRouter()));
     OnRecordState();
 }
 

@@ -40,6 +40,7 @@ TrendsPage::TrendsPage(const LanguageTable& language, QWidget* parent) : QWidget
 }
 
 void TrendsPage::SetHistory(const StatusHistory* shown) {
+    if (shown == history) return;  // its news come through Refresh
     history = shown;
     RedrawIfChanged();
 }

@@ -19,7 +19,8 @@ class TrendsPage : public QWidget {
 
     explicit TrendsPage(const LanguageTable& language, QWidget* parent = nullptr);
 
-    // The router whose history is shown; null shows empty charts.
+    // The router whose history is shown, drawn at once when it is another (if shown); null
+    // shows empty charts.
     void SetHistory(const StatusHistory* shown);
     // Status reports came: redraws now if shown and changed, at most once a second.
     void Refresh();
