@@ -1,4 +1,6 @@
 #include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QTest>
 #include <cmath>
@@ -48,6 +50,15 @@ QList<QPointF> PointsOf(const std::vector<QLineSeries*>& series) {
     return all;
 }
 
+// The legend's entries as shown.
+QStringList ShownLegend(const TrendChartView& view) {
+    QStringList labels;
+    for (QLegendMarker* marker : view.chart()->legend()->markers()) {
+        if (marker->isVisible()) labels << marker->label();
+    }
+    return labels;
+}
+
 }  // namespace
 
 class TrendsPageTest : public QObject {
@@ -83,6 +94,9 @@ class TrendsPageTest : public QObject {
                                                 : restartMs));
             }
         }
+        // One legend entry a line, however many pieces.
+        QTRY_COMPARE(ShownLegend(page.ChartView(TrendsPage::LanChart)),
+                     QStringList({"LAN sent", "LAN received"}));
         // Back to one piece when the history shown has no restart.
         StatusHistory steady;
         AddSteadyReports(steady, kStart, 10, 0);

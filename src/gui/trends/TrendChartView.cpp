@@ -19,6 +19,16 @@ constexpr int kLegendWidth = 110;
 // A lone point still gets a range around it to be drawn in.
 constexpr int64_t kLonePointMarginMs = 60 * 1000;
 
+// Labels a little smaller than the window's text leave the plots more room.
+QFont SmallerFont(QFont font) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    } else {
+        font.setPixelSize(std::max(8, font.pixelSize() * 85 / 100));
+    }
+    return font;
+}
+
 QList<QPointF> ToPoints(const std::vector<ChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
@@ -45,8 +55,7 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     // One width for every chart's legend keeps the plots' right edges in line.
     chart->legend()->setMinimumWidth(kLegendWidth);
     chart->legend()->setMaximumWidth(kLegendWidth);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const QFont small = SmallerFont(font());
     timeAxis->setLabelsFont(small);
     valueAxis->setLabelsFont(small);
     valueAxis->setTitleFont(small);
@@ -108,7 +117,8 @@ void TrendChartView::Show(const std::array<const TrendSegments*, 2>& lines, int6
 }
 
 void TrendChartView::ShowOneLegendEntryALine() {
-    // Qt shows a marker again when its series changes, so this is done after every change.
+    // Every piece has a marker; a line's later pieces share the first one's. Set after every
+    // change, as new pieces may have come.
     for (const std::vector<QLineSeries*>& series : pieces) {
         for (size_t piece = 0; piece < series.size(); ++piece) {
             for (QLegendMarker* marker : chart()->legend()->markers(series[piece])) {
