@@ -230,7 +230,8 @@ class LocalInfoPageTest : public QObject {
         groups.sort();
         QCOMPARE(groups, QStringList({"NIC Information", "On Line Routers"}));
         QCOMPARE(page->findChild<QPushButton*>()->text(), QString("Refresh"));
-        QCOMPARE(Headers(*RouterList(*page).model()), QStringList({"IP Address", "Mask", "MAC"}));
+        QCOMPARE(Headers(*RouterList(*page).model()),
+                 QStringList({"IP Address", "Mask", "MAC", "Logging here"}));
         QStringList labels;
         for (const QLabel* label : page->findChildren<QLabel*>()) {
             if (label->accessibleName().isEmpty()) labels << label->text();
@@ -264,12 +265,15 @@ class LocalInfoPageTest : public QObject {
             const int w = list.width();
             QCOMPARE(list.columnWidth(0), list.columnWidth(1));
             QVERIFY(list.columnWidth(0) <= w * 4 / 10);
-            QCOMPARE(list.columnWidth(2), w);
-            const int macShown =
-                list.viewport()->width() - list.columnWidth(0) - list.columnWidth(1);
-            QVERIFY2(macShown >= macText, qPrintable(QString::number(pageWidth)));
+            QVERIFY2(list.columnWidth(2) >= macText, qPrintable(QString::number(pageWidth)));
+            // The last column, whether the router logs here, reaches the list's right edge.
+            QCOMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2) +
+                         list.columnWidth(3),
+                     w);
         }
         // Where there is room, the fractions hold as they are.
+        page->resize(4000, 400);
+        QCoreApplication::processEvents();
         QCOMPARE(list.columnWidth(0), list.width() * 4 / 10);
     }
 
@@ -285,6 +289,32 @@ class LocalInfoPageTest : public QObject {
         QTRY_COMPARE(routers.rowCount(), 1);
         QCOMPARE(Items(routers, 0), QStringList{"192.168.1.1"});
         QCOMPARE(Items(routers, 1), QStringList{"255.255.255.0"});
+        QCOMPARE(Items(routers, 2), QStringList{"00-11-22-AA-BB-0C"});
+    }
+
+    // Each router found says whether it has sent syslog here; one that starts logging later
+    // is marked when the page is told.
+    void routersFoundSayWhetherTheyLogHere() {
+        FakeRouter router;
+        FixtureMachine fixture;
+        bool logging = false;
+        auto page = std::make_unique<CLocalInfoPage>();
+        page->DiscoverySocket().SetDestination(QHostAddress::LocalHost, router.Port());
+        page->SetLanguageTable(english);
+        page->SetLocalMachine(fixture.Machine());
+        page->SetLoggingHere(
+            [&logging](const std::string& address) { return logging && address == "192.168.1.1"; });
+        page->InitPage();
+        const auto request = router.Receive();
+        QVERIFY(request);
+        router.AnswerTo(*request, ExampleAnswer());
+        const QAbstractItemModel& routers = *RouterList(*page).model();
+        QTRY_COMPARE(routers.rowCount(), 1);
+        QCOMPARE(Headers(routers).last(), QString("Logging here"));
+        QCOMPARE(Items(routers, 3), QStringList{"no"});
+        logging = true;
+        page->ShowLoggingHere();
+        QCOMPARE(Items(routers, 3), QStringList{"yes"});
         QCOMPARE(Items(routers, 2), QStringList{"00-11-22-AA-BB-0C"});
     }
 

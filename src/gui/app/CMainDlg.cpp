@@ -143,9 +143,14 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     grid->addWidget(panel->WanGroup(), 0, 2, 2, 1);
     grid->addWidget(BuildSheet(routers), 2, 0, 1, 3);
     grid->addWidget(panel->AdslGroup(), 3, 0, 1, 3);
-    grid->addWidget(listeningLine, 4, 0, 1, 3);
+    watcher = new RouterWatcher(store, *routerBox, language, this);
+    watcher->SetNotifier([this](const QString& title, const QString& text) {
+        if (tray) tray->showMessage(title, text);
+    });
+    grid->addWidget(&watcher->Line(), 4, 0, 1, 3);
+    grid->addWidget(listeningLine, 5, 0, 1, 3);
     recordingLine = new RecordingLine(language);
-    grid->addWidget(recordingLine, 5, 0, 1, 3);
+    grid->addWidget(recordingLine, 6, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
     resize(960, 680);
@@ -214,6 +219,9 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     localInfoPage->DiscoverySocket().SetDestination(routers.broadcastAddress, routers.routerPort);
     sheet->addTab(localInfoPage, LanguageText(language, kTabKeys[5]));
     localInfoPage->SetLanguageTable(language);
+    localInfoPage->SetLoggingHere([this](const std::string& address) {
+        return store.HasHeardFrom(address);
+    });
     localInfoPage->InitPage();
     portPage = new CPortPage;
     sheet->addTab(portPage, LanguageText(language, kTabKeys[6]));
@@ -232,6 +240,7 @@ void CMainDlg::ApplySettings() {
     store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
     if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
     syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+    store.SetSilenceFactor(settings.silenceFactor);
     ShowLogColumns(static_cast<int>(settings.logColumns));
 }
 
@@ -438,6 +447,7 @@ void CMainDlg::OnRouterAdded() {
     int slot = -1;
     store.FindRouter(ip, slot);
     if (routerBox->AddRouter(store.Router(slot))) store.SelectRouter(ip);
+    localInfoPage->ShowLoggingHere();
 }
 
 void CMainDlg::OnRouterNamed() {
@@ -456,6 +466,7 @@ void CMainDlg::OnRouterSelected() {
     if (!HasRouter()) return;
     store.SelectRouter(SelectedRouter());
     OnRecordState();
+    watcher->ShowChosen();
 }
 
 void CMainDlg::OnRecordState() {

@@ -15,6 +15,7 @@
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
 #include "routers/RouterBox.h"
+#include "watch/RouterWatcher.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
 
@@ -60,6 +61,7 @@ class CMainDlg : public QDialog, public INotifier {
     CRouterStore& Store() { return store; }
     CSyslogSocket& SyslogSocket() { return syslogSocket; }
     ::RouterBox& RouterBox() { return *routerBox; }
+    RouterWatcher& Watcher() { return *watcher; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
     TrendsPage& Trends() { return *trendsPage; }
     QLabel& ListeningLine() { return *listeningLine; }
@@ -150,6 +152,7 @@ class CMainDlg : public QDialog, public INotifier {
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     ::RouterBox* routerBox = nullptr;
+    RouterWatcher* watcher = nullptr;
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;
     RecordingLine* recordingLine = nullptr;

@@ -100,6 +100,8 @@ void FindBar::ClearAndClose() {
 }
 
 void FindBar::ShowCounts(int shown, int total) {
+    // Until the page has its texts there are no words to count in.
+    if (countsText.isEmpty()) return;
     counts->setText(countsText.arg(shown).arg(total));
 }
 

@@ -67,5 +67,5 @@ void HoldStill::Update() {
 void HoldStill::ShowWaiting() {
     const int waiting = model ? model->WaitingRows() : 0;
     newLines.setVisible(waiting > 0);
-    newLines.setText(newLinesText.arg(waiting));
+    if (waiting > 0) newLines.setText(newLinesText.arg(waiting));
 }

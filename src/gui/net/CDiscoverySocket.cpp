@@ -15,9 +15,9 @@ void CDiscoverySocket::OnReceive(std::span<const uint8_t> datagram, const QHostA
 void CDiscoverySocket::ShowRow(const RouterDiscovery::Row& row) {
     if (!routerList) return;
     const DiscoveredRouter& router = row.router;
-    const QStringList texts = {QString::fromStdString(router.ip),
-                               QString::fromStdString(router.mask),
-                               QString::fromStdString(router.mac)};
+    QStringList texts = {QString::fromStdString(router.ip), QString::fromStdString(router.mask),
+                         QString::fromStdString(router.mac)};
+    if (rowNote) texts << rowNote(router.ip);
     if (row.replaces) {
         routerList->ReplaceRow(static_cast<int>(*row.replaces), texts);
     } else {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "net/CRouterSocket.h"
 #include "net/RouterDiscovery.h"
 
@@ -16,6 +19,9 @@ class CDiscoverySocket : public CRouterSocket {
 
     // The list the answers go to; not owned.
     void SetRouterList(TextTableModel* list) { routerList = list; }
+    // A last column for each answer, from the router's address; none without it.
+    using RowNote = std::function<QString(const std::string& address)>;
+    void SetRowNote(RowNote note) { rowNote = std::move(note); }
 
     // Sends the request; false when it could not be sent, which nobody is told about.
     bool BeginDiscovery();
@@ -30,4 +36,5 @@ class CDiscoverySocket : public CRouterSocket {
 
     RouterDiscovery discovery;
     TextTableModel* routerList = nullptr;
+    RowNote rowNote;
 };

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -30,12 +31,15 @@ const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
 // A router's MAC address in the form the list shows it, for its column's least width.
 constexpr const char* kWidestMac = "00-11-22-AA-BB-0C";
 
-// Address and mask take four tenths each, but give way so that the MAC address column, which
-// reaches to the list's right edge and beyond, always shows a whole address.
-ReportListView::WidthRule RouterColumnWidths(int macWidth) {
-    return [macWidth](int width) {
-        const int addressWidth = std::max(0, std::min(width * 4 / 10, (width - macWidth) / 2));
-        return QList<int>{addressWidth, addressWidth, width};
+// Address and mask take four tenths each, but give way so that the MAC address column always
+// shows a whole address and the last column, which reaches to the list's right edge, its
+// title.
+ReportListView::WidthRule RouterColumnWidths(int macWidth, int lastWidth) {
+    return [macWidth, lastWidth](int width) {
+        const int addressWidth =
+            std::max(0, std::min(width * 4 / 10, (width - macWidth - lastWidth) / 2));
+        return QList<int>{addressWidth, addressWidth, macWidth,
+                          std::max(lastWidth, width - 2 * addressWidth - macWidth)};
     };
 }
 
@@ -181,13 +185,15 @@ void CLocalInfoPage::SetTexts() {
 // ---- Initialisation and discovery ----------------------------------------------------------
 
 void CLocalInfoPage::InitPage() {
-    routers.SetHeaders({Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC")});
+    routers.SetHeaders(
+        {Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC"), Text("LH_Column")});
     // The item views leave a margin of the focus frame and a pixel on each side of a text; the
     // rule is given the list's width, frame included.
     const int textMargin = routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-    routerList->SetWidthRule(
-        RouterColumnWidths(routerList->fontMetrics().horizontalAdvance(QLatin1String(kWidestMac)) +
-                           2 * (textMargin + routerList->frameWidth())));
+    const int margins = 2 * (textMargin + routerList->frameWidth());
+    routerList->SetWidthRule(RouterColumnWidths(
+        routerList->fontMetrics().horizontalAdvance(QLatin1String(kWidestMac)) + margins,
+        routerList->header()->fontMetrics().horizontalAdvance(Text("LH_Column")) + margins));
     canDiscover = true;
     StartDiscovery();
     SetTexts();
@@ -197,6 +203,28 @@ void CLocalInfoPage::InitPage() {
     if (adapters.empty()) return;
     FillAdapterBox(adapters);
     ShowAdapter();
+}
+
+void CLocalInfoPage::SetLoggingHere(std::function<bool(const std::string& address)> loggingHere) {
+    discoverySocket.SetRowNote([this, loggingHere](const std::string& address) {
+        return Text(loggingHere(address) ? "LH_Yes" : "LH_No");
+    });
+    isLoggingHere = std::move(loggingHere);
+}
+
+void CLocalInfoPage::ShowLoggingHere() {
+    if (!isLoggingHere) return;
+    constexpr int kLoggingHereColumn = 3;
+    for (int row = 0; row < routers.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < routers.columnCount(); ++column) {
+            texts << routers.index(row, column).data().toString();
+        }
+        const QString now = Text(isLoggingHere(texts[0].toStdString()) ? "LH_Yes" : "LH_No");
+        if (texts[kLoggingHereColumn] == now) continue;
+        texts[kLoggingHereColumn] = now;
+        routers.ReplaceRow(row, texts);
+    }
 }
 
 void CLocalInfoPage::StartDiscovery() {

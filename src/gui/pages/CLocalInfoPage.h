@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <QStringListModel>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +41,10 @@ class CLocalInfoPage : public QWidget {
     // Where the discovery requests go; set its destination before InitPage to send them
     // anywhere but the LAN's broadcast address.
     CDiscoverySocket& DiscoverySocket() { return discoverySocket; }
+    // Marks each router found whether it has sent syslog to this monitor since it started.
+    void SetLoggingHere(std::function<bool(const std::string& address)> loggingHere);
+    // Looks again at every router listed, as when one has started logging here.
+    void ShowLoggingHere();
 
     // Sets the texts, starts the first discovery and shows the first adapter. Once.
     void InitPage();
@@ -57,6 +64,7 @@ class CLocalInfoPage : public QWidget {
 
     const LanguageTable* language;
     LocalMachine machine;
+    std::function<bool(const std::string& address)> isLoggingHere;
     CDiscoverySocket discoverySocket;
     TextTableModel routers;
     QStringListModel dnsServers;

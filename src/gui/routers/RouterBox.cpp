@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <initializer_list>
 
 #include "routers/RouterAddressOrder.h"
@@ -44,8 +45,10 @@ bool RouterBox::AddRouter(const RouterRecord& router) {
     // Inserting is not a choice of the user's: the box would signal that the chosen router
     // moved down a row.
     const QSignalBlocker quiet(this);
-    insertItem(RowFor(router.ipAddress), Label(router.ipAddress, router.hostName),
+    const int row = RowFor(router.ipAddress);
+    insertItem(row, Label(router.ipAddress, router.hostName),
                QString::fromStdString(router.ipAddress));
+    setItemData(row, QString::fromStdString(router.hostName), HostNameRole);
     if (first) setCurrentIndex(0);
     return first;
 }
@@ -55,12 +58,35 @@ void RouterBox::ShowHostNames(const CRouterStore& store) {
         const std::string address = AddressAt(row);
         int slot = -1;
         // A router once named keeps its label; FindRouter is true for an unknown address.
-        if (itemText(row) != QString::fromStdString(address) || store.FindRouter(address, slot)) {
+        if (!itemData(row, HostNameRole).toString().isEmpty() || store.FindRouter(address, slot)) {
             continue;
         }
         const std::string& hostName = store.Router(slot).hostName;
-        if (!hostName.empty()) setItemText(row, Label(address, hostName));
+        if (hostName.empty()) continue;
+        setItemData(row, QString::fromStdString(hostName), HostNameRole);
+        Relabel(row);
     }
+}
+
+void RouterBox::MarkSilent(const std::string& address, const QString& note) {
+    const int row = findData(QString::fromStdString(address));
+    if (row < 0) return;
+    setItemData(row, note, SilenceRole);
+    setItemIcon(row,
+                note.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    Relabel(row);
+}
+
+void RouterBox::SetTip(const std::string& address, const QString& tip) {
+    const int row = findData(QString::fromStdString(address));
+    if (row >= 0) setItemData(row, tip, Qt::ToolTipRole);
+}
+
+void RouterBox::Relabel(int row) {
+    QString label = Label(AddressAt(row), itemData(row, HostNameRole).toString().toStdString());
+    const QString note = itemData(row, SilenceRole).toString();
+    if (!note.isEmpty()) label += "  " + note;
+    setItemText(row, label);
 }
 
 std::string RouterBox::SelectedAddress() const {

@@ -24,6 +24,11 @@ class RouterBox : public QComboBox {
     bool AddRouter(const RouterRecord& router);
     // Relabels the routers listed without a host name that the store now knows one for.
     void ShowHostNames(const CRouterStore& store);
+    // Marks a router as silent, its label followed by `note` ("(silent since 14:03:22)"); an
+    // empty note takes the mark away.
+    void MarkSilent(const std::string& address, const QString& note);
+    // What the router's entry tells when the pointer rests on it.
+    void SetTip(const std::string& address, const QString& tip);
     // The chosen router's address; empty while none is listed.
     std::string SelectedAddress() const;
 
@@ -31,6 +36,10 @@ class RouterBox : public QComboBox {
     static QString Label(const std::string& address, const std::string& hostName);
 
   private:
+    // What each item keeps beside its address (Qt::UserRole).
+    enum Role { HostNameRole = Qt::UserRole + 1, SilenceRole };
+
+    void Relabel(int row);
     std::string AddressAt(int row) const;
     int RowFor(const std::string& address) const;
     int RowNamedBy(const QString& text) const;

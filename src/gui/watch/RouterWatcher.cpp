@@ -1,0 +1,71 @@
+#include "watch/RouterWatcher.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "routers/RouterBox.h"
+#include "store/CRouterStore.h"
+#include "text/LanguageTable.h"
+#include "widgets/LanguageText.h"
+
+namespace {
+
+constexpr int kCheckMs = 1000;
+
+}  // namespace
+
+RouterWatcher::RouterWatcher(CRouterStore& store, RouterBox& box, const LanguageTable& language,
+                             QObject* parent)
+    : QObject(parent),
+      store(store),
+      box(box),
+      language(language),
+      texts(language),
+      clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      notifier([](const QString&, const QString&) {}) {
+    line.setObjectName(QStringLiteral("activityLine"));
+    line.setAccessibleName(QStringLiteral("Router activity"));
+    line.setTextFormat(Qt::PlainText);
+    timer.setInterval(kCheckMs);
+    connect(&timer, &QTimer::timeout, this, &RouterWatcher::Check);
+    timer.start();
+}
+
+void RouterWatcher::Check() {
+    const int64_t now = clock();
+    TellChanges(now);
+    for (int slot = 0; slot < store.RouterCount(); ++slot) {
+        const std::string& address = store.Router(slot).ipAddress;
+        if (const RouterActivity* activity = store.ActivityOf(address)) {
+            box.SetTip(address, texts.Counters(activity->Counters()));
+        }
+    }
+    ShowChosen();
+}
+
+void RouterWatcher::TellChanges(int64_t now) {
+    const QString title = LanguageText(language, "Main_Window_Title");
+    for (const CRouterStore::SilenceChange& change : store.CheckSilence(now)) {
+        const QString router = QString::fromStdString(change.address);
+        if (change.change == RouterActivity::Change::WentSilent) {
+            box.MarkSilent(change.address, texts.SilentSince(change.lastHeardMs));
+            notifier(title, texts.WentSilent(router, change.lastHeardMs));
+        } else if (change.change == RouterActivity::Change::CameBack) {
+            box.MarkSilent(change.address, {});
+            notifier(title, texts.CameBack(router));
+        }
+    }
+}
+
+void RouterWatcher::ShowChosen() {
+    const RouterActivity* activity = store.ActivityOf(box.SelectedAddress());
+    if (!activity || activity->LastHeardMs() == 0) {
+        line.clear();
+        return;
+    }
+    QStringList parts{texts.LastHeard(activity->LastHeardMs(), clock())};
+    const QString skew = texts.ClockSkew(activity->ClockSkewSeconds());
+    if (!skew.isEmpty()) parts << skew;
+    parts << texts.Counters(activity->Counters());
+    line.setText(parts.join(QStringLiteral("   ")));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+#include "watch/WatchTexts.h"
+
+class CRouterStore;
+class LanguageTable;
+class RouterBox;
+
+// The window's watch over how the routers have been sending. Once a second it asks the store
+// which routers fell silent or came back, marks them in the router box and tells the desktop
+// once for each change, never again while nothing changes; it rewrites the chosen router's
+// line under the status (when last heard, how far its clock is off) and the box's tips
+// (each router's counts).
+class RouterWatcher : public QObject {
+    Q_OBJECT
+  public:
+    // Milliseconds since the epoch.
+    using Clock = std::function<int64_t()>;
+    // Shows a desktop notification.
+    using Notifier = std::function<void(const QString& title, const QString& text)>;
+
+    // All must outlive the watcher.
+    RouterWatcher(CRouterStore& store, RouterBox& box, const LanguageTable& language,
+                  QObject* parent = nullptr);
+
+    void SetClock(Clock clock) { this->clock = std::move(clock); }
+    void SetNotifier(Notifier notifier) { this->notifier = std::move(notifier); }
+    // The line about the chosen router; the window places it.
+    QLabel& Line() { return line; }
+
+    // Looks at the routers now; runs every second by itself.
+    void Check();
+    // Rewrites the chosen router's line, as when another router is chosen.
+    void ShowChosen();
+
+  private:
+    void TellChanges(int64_t now);
+
+    CRouterStore& store;
+    RouterBox& box;
+    const LanguageTable& language;
+    WatchTexts texts;
+    Clock clock;
+    Notifier notifier;
+    QLabel line;
+    QTimer timer;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class LanguageTable;
+struct RouterCounters;
+
+// The words the window uses about how a router has been sending, in the user's language.
+class WatchTexts {
+  public:
+    // The table must outlive the texts.
+    explicit WatchTexts(const LanguageTable& language) : language(language) {}
+
+    // "(silent since 14:03:22)": the local time it was last heard.
+    QString SilentSince(int64_t lastHeardMs) const;
+    // "Last heard: 14:03:22"; with the date too when that was not today.
+    QString LastHeard(int64_t lastHeardMs, int64_t nowMs) const;
+    // "Router clock: 13 min behind"; empty while the clock is within two minutes of ours or
+    // its offset is not known.
+    QString ClockSkew(std::optional<int64_t> skewSeconds) const;
+    // The router's counts of lines by category, status reports and lines that pushed the
+    // oldest out of a full list.
+    QString Counters(const RouterCounters& counters) const;
+    // The desktop notifications.
+    QString WentSilent(const QString& router, int64_t lastHeardMs) const;
+    QString CameBack(const QString& router) const;
+
+  private:
+    QString Text(const char* key) const;
+
+    const LanguageTable& language;
+};
