@@ -183,6 +183,10 @@ class TrendsPageTest : public QObject {
         const qsizetype drawn = PointsOf(wan.SeriesOf(0)).size();
         QVERIFY2(drawn <= 4 * wan.width(), qPrintable(QString::number(drawn)));
         QVERIFY(drawn > wan.width() / 2);
+        // Narrower, the lines are thinned again to the new width.
+        page.resize(450, 500);
+        QTRY_COMPARE(wan.width(), 450);
+        QTRY_VERIFY(PointsOf(wan.SeriesOf(0)).size() <= 4 * wan.width());
     }
 
     void pageAndChartsHaveNames() {

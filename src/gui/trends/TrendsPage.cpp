@@ -67,8 +67,9 @@ void TrendsPage::showEvent(QShowEvent* event) {
 
 void TrendsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The lines are thinned to the width: a new width needs them thinned again.
-    RedrawIfChanged();
+    // The lines are thinned to the width: a new width needs them thinned again, at most once
+    // a second while the window is being dragged larger.
+    Refresh();
 }
 
 TrendsPage::DrawnState TrendsPage::CurrentState() const {

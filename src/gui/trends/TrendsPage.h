@@ -22,7 +22,8 @@ class TrendsPage : public QWidget {
     // The router whose history is shown, drawn at once when it is another (if shown); null
     // shows empty charts.
     void SetHistory(const StatusHistory* shown);
-    // Status reports came: redraws now if shown and changed, at most once a second.
+    // Status reports came: redraws if shown and changed, at once or, within a second of the
+    // last redraw, at its end.
     void Refresh();
 
     TrendChartView& ChartView(Chart chart) const { return *charts[chart]; }
