@@ -47,7 +47,9 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     setAccessibleName(title);
     viewport()->setAccessibleName(title);
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    // The view's own chart: one set in its place would leave this one behind, since the view
+    // lets go of a chart it is given another for without deleting it.
+    QChart* chart = this->chart();
     chart->setMargins(QMargins(4, 2, 4, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
@@ -65,7 +67,6 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     chart->legend()->setFont(small);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
-    setChart(chart);
     for (int line = 0; line < 2; ++line) PieceSeries(line, 0);
 }
 
