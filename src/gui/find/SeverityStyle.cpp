@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -48,8 +49,17 @@ namespace SeverityStyle {
 QColor Foreground(int severity, const QPalette& palette) {
     if (severity == 7) return palette.color(QPalette::PlaceholderText);
     if (severity < 0 || severity > 4) return QColor();
+    // Found once for each base: a list asks for a row's colour every time it draws the row,
+    // and the search takes dozens of contrast sums.
+    thread_local std::optional<QRgb> tonesBase;
+    thread_local std::array<QColor, kTones.size()> tones;
     const QColor base = palette.color(QPalette::Base);
-    return ReadableOn(base, HasDarkBase(palette), kTones[static_cast<size_t>(severity)]);
+    if (tonesBase != base.rgba()) {
+        const bool dark = HasDarkBase(palette);
+        for (size_t i = 0; i < kTones.size(); ++i) tones[i] = ReadableOn(base, dark, kTones[i]);
+        tonesBase = base.rgba();
+    }
+    return tones[static_cast<size_t>(severity)];
 }
 
 bool HasDarkBase(const QPalette& palette) {
