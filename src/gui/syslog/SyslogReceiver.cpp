@@ -66,24 +66,6 @@ void SyslogReceiver::Close() {
     batch_ = DatagramBatch();
 }
 
-// The work crosses under a lock of ours, and the call by its name, not as a functor inside
-// Qt's queue: Qt's own locks are invisible to ThreadSanitizer, which would take the hand-over
-// of anything of ours through them for a race.
-void SyslogReceiver::RunAndWait(const std::function<void()>& work) {
-    {
-        std::lock_guard lock(pendingMutex_);
-        pending_ = &work;
-    }
-    QMetaObject::invokeMethod(this, "RunPending", Qt::BlockingQueuedConnection);
-    std::lock_guard lock(pendingMutex_);
-    pending_ = nullptr;
-}
-
-void SyslogReceiver::RunPending() {
-    std::lock_guard lock(pendingMutex_);
-    (*pending_)();
-}
-
 void SyslogReceiver::Drain() {
     for (int round = 0; round < kBurstsPerWake && ReadBurst(); ++round) {
     }
@@ -146,8 +128,8 @@ void SyslogReceiver::ReadOneQueued() {
         ++oversized_;
         return;
     }
-    Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(),
-         port, QDateTime::currentMSecsSinceEpoch());
+    Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(), port,
+         QDateTime::currentMSecsSinceEpoch());
 }
 
 void SyslogReceiver::Hand() {

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QObject>
 #include <QUdpSocket>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "syslog/DatagramBatch.h"
+#include "threads/ThreadWorker.h"
 
 class DatagramHandover;
 
 // Lives on the receive thread: drains the kernel's queue of the syslog socket as fast as it
 // fills, in batches, so that nothing is lost while the GUI thread is busy.
-class SyslogReceiver : public QObject {
+class SyslogReceiver : public ThreadWorker {
     Q_OBJECT
   public:
     enum class OpenResult { Opened, InvalidPort, PermissionDenied, PortInUse, Failed };
@@ -24,9 +23,6 @@ class SyslogReceiver : public QObject {
     OpenResult Open(int port);
     void Close();
 
-    // Called from another thread: runs `work` on the receive thread and returns once it ran.
-    void RunAndWait(const std::function<void()>& work);
-
     // The bound socket, for sending relayed datagrams from the same port; -1 when closed.
     qintptr Descriptor() const { return descriptor_; }
 
@@ -34,7 +30,6 @@ class SyslogReceiver : public QObject {
     uint64_t Oversized() const { return oversized_; }
 
   private:
-    Q_INVOKABLE void RunPending();
     void Drain();
     bool ReadBurst();
     void ReadOneQueued();
@@ -48,6 +43,4 @@ class SyslogReceiver : public QObject {
     DatagramBatch batch_;
     std::atomic<qintptr> descriptor_{-1};
     std::atomic<uint64_t> oversized_{0};
-    std::mutex pendingMutex_;
-    const std::function<void()>* pending_ = nullptr;
 };
