@@ -19,6 +19,14 @@ constexpr std::string_view kTrustedRelays = "TrustedRelays";
 constexpr std::string_view kMemoryBudgetMB = "MemoryBudgetMB";
 constexpr std::string_view kLogColumns = "LogColumns";
 constexpr std::string_view kSilenceFactor = "SilenceFactor";
+constexpr std::string_view kForward = "Forward";
+constexpr std::string_view kForwardHost = "ForwardHost";
+constexpr std::string_view kForwardPort = "ForwardPort";
+constexpr std::string_view kForwardTransport = "ForwardTransport";
+constexpr std::string_view kForwardFormat = "ForwardFormat";
+constexpr std::string_view kForwardCaFile = "ForwardCaFile";
+constexpr std::string_view kForwardCertFile = "ForwardCertFile";
+constexpr std::string_view kForwardKeyFile = "ForwardKeyFile";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -59,6 +67,14 @@ bool SettingsStore::Load() {
     // No router can be silent for less than one of its usual intervals.
     silenceFactor = ReadNumber(kSilenceFactor, kDefaultSilenceFactor);
     if (silenceFactor < 1) silenceFactor = kDefaultSilenceFactor;
+    forward = ReadNumber(kForward, 0);
+    forwardHost = ReadText(kForwardHost, kForwardTextBufferSize);
+    forwardPort = ReadNumber(kForwardPort, 0);
+    forwardTransport = ReadText(kForwardTransport, kValueBufferSize, kDefaultForwardTransport);
+    forwardFormat = ReadText(kForwardFormat, kValueBufferSize, kDefaultForwardFormat);
+    forwardCaFile = ReadText(kForwardCaFile, kForwardTextBufferSize);
+    forwardCertFile = ReadText(kForwardCertFile, kForwardTextBufferSize);
+    forwardKeyFile = ReadText(kForwardKeyFile, kForwardTextBufferSize);
     return true;
 }
 
@@ -73,7 +89,15 @@ bool SettingsStore::Save() {
                        {kTrustedRelays, RegValue::String(trustedRelays)},
                        {kMemoryBudgetMB, RegValue::Dword(memoryBudgetMB)},
                        {kLogColumns, RegValue::Dword(logColumns)},
-                       {kSilenceFactor, RegValue::Dword(static_cast<uint32_t>(silenceFactor))}});
+                       {kSilenceFactor, RegValue::Dword(static_cast<uint32_t>(silenceFactor))},
+                       {kForward, RegValue::Dword(static_cast<uint32_t>(forward))},
+                       {kForwardHost, RegValue::String(forwardHost)},
+                       {kForwardPort, RegValue::Dword(static_cast<uint32_t>(forwardPort))},
+                       {kForwardTransport, RegValue::String(forwardTransport)},
+                       {kForwardFormat, RegValue::String(forwardFormat)},
+                       {kForwardCaFile, RegValue::String(forwardCaFile)},
+                       {kForwardCertFile, RegValue::String(forwardCertFile)},
+                       {kForwardKeyFile, RegValue::String(forwardKeyFile)}});
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {
@@ -124,11 +148,12 @@ int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const
     return data ? LittleEndianNumber(*data) : fallback;
 }
 
-std::string SettingsStore::ReadText(std::string_view name, size_t bufferSize) const {
+std::string SettingsStore::ReadText(std::string_view name, size_t bufferSize,
+                                    std::string_view fallback) const {
     const std::optional<std::string> data = ReadIntoBuffer(registry_, name, bufferSize);
-    if (!data) return "";
+    if (!data) return std::string(fallback);
     std::string text = data->substr(0, data->find('\0'));
     // The text needs its NUL inside the buffer with a byte to spare, so a text that fills the
-    // buffer with its NUL reads as empty.
-    return text.size() + 1 < bufferSize ? text : "";
+    // buffer with its NUL does not fit.
+    return text.size() + 1 < bufferSize ? text : std::string(fallback);
 }

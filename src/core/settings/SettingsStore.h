@@ -33,6 +33,11 @@ class SettingsStore {
     // The trusted relay list is read into a larger buffer, room for as many full-length
     // addresses as the router table has slots.
     static constexpr size_t kTrustedRelaysBufferSize = 4096;
+    // The forwarding host and file paths too: a path may be long, and a host name too long to
+    // be one should read as what it is, so that its check can say so.
+    static constexpr size_t kForwardTextBufferSize = 4096;
+    static constexpr std::string_view kDefaultForwardTransport = "udp";
+    static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
 
     // Both must outlive the store.
     SettingsStore(IRegistry& registry, ILaunchEntry& launchEntry)
@@ -47,6 +52,15 @@ class SettingsStore {
     uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
     uint32_t logColumns = kDefaultLogColumns;          // kLogColumn... bits; others read as unset
     int32_t silenceFactor = kDefaultSilenceFactor;     // below 1 reads as the default
+    // Forwarding to a central syslog server, as stored; CheckForwardSettings makes sense of it.
+    int32_t forward = 0;      // non-zero: forward every accepted line
+    std::string forwardHost;  // host name or address of the server
+    int32_t forwardPort = 0;  // 0: the transport's usual port
+    std::string forwardTransport{kDefaultForwardTransport};  // "udp", "tcp" or "tls"
+    std::string forwardFormat{kDefaultForwardFormat};        // "rfc5424" or "rfc3164"
+    std::string forwardCaFile;    // TLS only: empty for the system's certificates
+    std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
+    std::string forwardKeyFile;
 
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.
@@ -67,7 +81,9 @@ class SettingsStore {
 
   private:
     int32_t ReadNumber(std::string_view name, int32_t fallback) const;
-    std::string ReadText(std::string_view name, size_t bufferSize) const;
+    // `fallback` when the value is absent or does not fit the buffer.
+    std::string ReadText(std::string_view name, size_t bufferSize,
+                         std::string_view fallback = {}) const;
 
     IRegistry& registry_;
     ILaunchEntry& launchEntry_;

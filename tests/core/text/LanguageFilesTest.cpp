@@ -217,6 +217,15 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"TR_LanReceived", "LAN received"},
     {"TR_SnrMargin", "SNR margin"},
     {"TR_Attenuation", "Attenuation"},
+    {"FP_Empty", "%1 is empty, but forwarding needs it."},
+    {"FP_NotAHost", "%1 \"%2\" is neither a host name nor an address."},
+    {"FP_NotAPort", "%1 \"%2\" is not a port number (1-65535)."},
+    {"FP_UnknownTransport", "%1 \"%2\" is not a transport: udp, tcp or tls."},
+    {"FP_UnknownFormat", "%1 \"%2\" is not a message format: rfc5424 or rfc3164."},
+    {"FP_FileUnreadable", "%1 \"%2\" is not a regular file that can be read."},
+    {"FP_CertificateAlone", "%1 is empty: a certificate needs its key, and a key its certificate."},
+    {"FP_NoCertificate", "%1 \"%2\" holds no certificate in PEM form."},
+    {"FP_NoKey", "%1 \"%2\" holds no private key in PEM form that matches the certificate."},
 };
 
 // Every key a window asks for, spelled as the window spells it.
@@ -394,6 +403,15 @@ const std::vector<std::string> kKeysAskedFor = {
     "TR_LanReceived",
     "TR_SnrMargin",
     "TR_Attenuation",
+    "FP_Empty",
+    "FP_NotAHost",
+    "FP_NotAPort",
+    "FP_UnknownTransport",
+    "FP_UnknownFormat",
+    "FP_FileUnreadable",
+    "FP_CertificateAlone",
+    "FP_NoCertificate",
+    "FP_NoKey",
 };
 
 bool SameKeyIgnoringCase(std::string_view a, std::string_view b) {

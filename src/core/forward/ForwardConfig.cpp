@@ -1,0 +1,190 @@
+#include "forward/ForwardConfig.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "files/PathKind.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+constexpr size_t kLongestHostName = 253;
+constexpr size_t kLongestLabel = 63;
+
+constexpr std::array<std::pair<ForwardTransport, std::string_view>, 3> kTransportNames{{
+    {ForwardTransport::Udp, "udp"},
+    {ForwardTransport::Tcp, "tcp"},
+    {ForwardTransport::Tls, "tls"},
+}};
+constexpr std::array<std::pair<ForwardFormat, std::string_view>, 2> kFormatNames{{
+    {ForwardFormat::Rfc5424, "rfc5424"},
+    {ForwardFormat::Rfc3164, "rfc3164"},
+}};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+template <typename Choice, size_t Count>
+std::optional<Choice> ChoiceNamed(
+    const std::array<std::pair<Choice, std::string_view>, Count>& names, std::string_view name) {
+    for (const auto& [choice, word] : names) {
+        if (SameIgnoringCase(word, name)) return choice;
+    }
+    return std::nullopt;
+}
+
+template <typename Choice, size_t Count>
+std::string_view NameOf(const std::array<std::pair<Choice, std::string_view>, Count>& names,
+                        Choice choice) {
+    for (const auto& [candidate, word] : names) {
+        if (candidate == choice) return word;
+    }
+    return names.front().second;
+}
+
+bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsDigits(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsLabel(std::string_view label) {
+    if (label.empty() || label.size() > kLongestLabel) return false;
+    if (label.front() == '-' || label.back() == '-') return false;
+    return std::ranges::all_of(label, [](char c) { return IsLetterOrDigit(c) || c == '-'; });
+}
+
+// A name of labels. A last label of digits only is no name: "192.168.1.300" is a mistyped
+// address, and the resolver would read a short one such as "10.1" as an address too.
+bool IsDnsName(std::string_view name) {
+    std::string_view label;
+    for (size_t start = 0;;) {
+        const size_t dot = name.find('.', start);
+        label = name.substr(start,
+                            dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!IsLabel(label)) return false;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return !IsDigits(label);
+}
+
+bool IsAddress(const std::string& host) {
+    in6_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), &address) == 1;
+}
+
+bool IsHost(const std::string& host) {
+    if (host.size() > kLongestHostName) return false;
+    return IsAddress(host) || IsDnsName(host);
+}
+
+bool IsReadableFile(const std::string& path) {
+    return KindOfPath(path) == PathKind::RegularFile && access(path.c_str(), R_OK) == 0;
+}
+
+ForwardSettingsCheck Problem(std::string_view valueName, std::string value,
+                             ForwardProblemKind kind) {
+    return {std::nullopt, ForwardProblem{std::string(valueName), std::move(value), kind}};
+}
+
+// The problem with one TLS file value, if any. `partner` is the value that must be set
+// together with this one, empty when there is none.
+std::optional<ForwardProblem> FileProblem(std::string_view valueName, const std::string& path,
+                                          const std::string* partner) {
+    if (path.empty()) {
+        if (partner && !partner->empty()) {
+            return ForwardProblem{std::string(valueName), "", ForwardProblemKind::CertificateAlone};
+        }
+        return std::nullopt;
+    }
+    if (!IsReadableFile(path)) {
+        return ForwardProblem{std::string(valueName), path, ForwardProblemKind::FileUnreadable};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings) {
+    ForwardConfig config;
+    if (settings.forward == 0) return {config, std::nullopt};
+    config.enabled = true;
+
+    if (settings.forwardHost.empty()) {
+        return Problem("ForwardHost", "", ForwardProblemKind::Empty);
+    }
+    if (!IsHost(settings.forwardHost)) {
+        return Problem("ForwardHost", settings.forwardHost, ForwardProblemKind::NotAHost);
+    }
+    config.host = settings.forwardHost;
+
+    if (settings.forwardPort < 0 || settings.forwardPort > 65535) {
+        return Problem("ForwardPort", std::to_string(settings.forwardPort),
+                       ForwardProblemKind::NotAPort);
+    }
+
+    if (settings.forwardTransport.empty()) {
+        return Problem("ForwardTransport", "", ForwardProblemKind::Empty);
+    }
+    const std::optional<ForwardTransport> transport = TransportNamed(settings.forwardTransport);
+    if (!transport) {
+        return Problem("ForwardTransport", settings.forwardTransport,
+                       ForwardProblemKind::UnknownTransport);
+    }
+    config.transport = *transport;
+    config.port = settings.forwardPort == 0 ? DefaultForwardPort(*transport)
+                                            : static_cast<uint16_t>(settings.forwardPort);
+
+    if (settings.forwardFormat.empty()) {
+        return Problem("ForwardFormat", "", ForwardProblemKind::Empty);
+    }
+    const std::optional<ForwardFormat> format = FormatNamed(settings.forwardFormat);
+    if (!format) {
+        return Problem("ForwardFormat", settings.forwardFormat, ForwardProblemKind::UnknownFormat);
+    }
+    config.format = *format;
+
+    // Files matter only to TLS: a transport switched back to UDP keeps them in the settings
+    // without being held to them.
+    if (config.transport != ForwardTransport::Tls) return {config, std::nullopt};
+    for (std::optional<ForwardProblem> problem :
+         {FileProblem("ForwardCaFile", settings.forwardCaFile, nullptr),
+          FileProblem("ForwardCertFile", settings.forwardCertFile, &settings.forwardKeyFile),
+          FileProblem("ForwardKeyFile", settings.forwardKeyFile, &settings.forwardCertFile)}) {
+        if (problem) return {std::nullopt, std::move(problem)};
+    }
+    config.caFile = settings.forwardCaFile;
+    config.certFile = settings.forwardCertFile;
+    config.keyFile = settings.forwardKeyFile;
+    return {config, std::nullopt};
+}
+
+uint16_t DefaultForwardPort(ForwardTransport transport) {
+    return transport == ForwardTransport::Tls ? 6514 : 514;
+}
+
+std::string_view TransportName(ForwardTransport transport) {
+    return NameOf(kTransportNames, transport);
+}
+
+std::string_view FormatName(ForwardFormat format) {
+    return NameOf(kFormatNames, format);
+}
+
+std::optional<ForwardTransport> TransportNamed(std::string_view name) {
+    return ChoiceNamed(kTransportNames, name);
+}
+
+std::optional<ForwardFormat> FormatNamed(std::string_view name) {
+    return ChoiceNamed(kFormatNames, name);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class SettingsStore;
+
+// How lines travel to the central syslog server.
+enum class ForwardTransport { Udp, Tcp, Tls };
+// How each line is written for it.
+enum class ForwardFormat { Rfc5424, Rfc3164 };
+
+// Forwarding as it runs: every value checked.
+struct ForwardConfig {
+    bool enabled = false;
+    std::string host;  // a host name or an address
+    uint16_t port = 514;
+    ForwardTransport transport = ForwardTransport::Udp;
+    ForwardFormat format = ForwardFormat::Rfc5424;
+    std::string caFile;    // TLS: certificates that may sign the server's; empty: the system's
+    std::string certFile;  // TLS: this monitor's certificate, with keyFile, or neither
+    std::string keyFile;
+
+    bool operator==(const ForwardConfig&) const = default;
+};
+
+// What is wrong with one forwarding value.
+enum class ForwardProblemKind {
+    Empty,             // a value that forwarding needs is missing
+    NotAHost,          // ForwardHost is neither a host name nor an address
+    NotAPort,          // ForwardPort is not 1-65535
+    UnknownTransport,  // ForwardTransport is not "udp", "tcp" or "tls"
+    UnknownFormat,     // ForwardFormat is not "rfc5424" or "rfc3164"
+    FileUnreadable,    // a file value names no readable regular file
+    CertificateAlone,  // a certificate without its key, or a key without its certificate
+    NoCertificate,     // a file value holds no certificate in PEM form (checked with Qt)
+    NoKey,             // ForwardKeyFile holds no private key in PEM form, or one the
+                       // certificate does not match (checked with Qt)
+};
+
+struct ForwardProblem {
+    std::string valueName;  // as in the settings file: "ForwardHost", "ForwardPort", ...
+    std::string value;      // the value as stored or entered, as text
+    ForwardProblemKind kind = ForwardProblemKind::Empty;
+
+    bool operator==(const ForwardProblem&) const = default;
+};
+
+// The configuration the settings give, or the first value that is wrong. With forwarding
+// switched off nothing else is checked and the result is a config with enabled false. A port
+// of 0 (absent) means the transport's usual port: 6514 for TLS, else 514. File values are
+// looked at only for TLS.
+struct ForwardSettingsCheck {
+    std::optional<ForwardConfig> config;
+    std::optional<ForwardProblem> problem;
+};
+ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings);
+
+// The usual port of a transport.
+uint16_t DefaultForwardPort(ForwardTransport transport);
+
+// The settings file's words for the choices, and back.
+std::string_view TransportName(ForwardTransport transport);  // "udp", "tcp", "tls"
+std::string_view FormatName(ForwardFormat format);           // "rfc5424", "rfc3164"
+std::optional<ForwardTransport> TransportNamed(std::string_view name);
+std::optional<ForwardFormat> FormatNamed(std::string_view name);
