@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "ControlByName.h"
 #include "FileSizeLimit.h"
 #include "MonitorTestSupport.h"
+#include "ThrowAwayCertificates.h"
 #include "UnnamedControls.h"
 #include "dialogs/CSetupDlg.h"
 #include "files/PathKind.h"
@@ -30,6 +34,8 @@ class SetupDialogTest : public QObject {
     const LanguageTable table = LanguageTable::FromEnglishFile();
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<CSetupDlg> dialog;
+    QTemporaryDir pemFolder;
+    ThrowAwayCertificates made{pemFolder.path()};
 
     template <typename Widget>
     Widget* Find(const char* name) const {
@@ -77,6 +83,32 @@ class SetupDialogTest : public QObject {
         return nullptr;
     }
 
+    void Choose(const char* combo, const char* word) const {
+        auto* box = Find<QComboBox>(combo);
+        const int index = box->findData(QString(word));
+        QVERIFY(index >= 0);
+        box->setCurrentIndex(index);
+    }
+
+    // Each forwarding field with the label that names it.
+    QList<QWidget*> Labelled(const QList<QWidget*>& fields) const {
+        QList<QWidget*> labelled = fields;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (fields.contains(label->buddy())) labelled << label;
+        }
+        return labelled;
+    }
+
+    static bool AllEnabled(const QList<QWidget*>& widgets) {
+        return std::all_of(widgets.begin(), widgets.end(),
+                           [](QWidget* w) { return w->isEnabled(); });
+    }
+
+    static bool NoneEnabled(const QList<QWidget*>& widgets) {
+        return std::none_of(widgets.begin(), widgets.end(),
+                            [](QWidget* w) { return w->isEnabled(); });
+    }
+
     // A new dialog over the settings as they now are, as at the monitor's next start.
     void ReopenDialog() {
         dialog = std::make_unique<CSetupDlg>(table);
@@ -84,6 +116,15 @@ class SetupDialogTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        QVERIFY(pemFolder.isValid());
+        QVERIFY(made.Make("server-ca", "rsa:2048"));
+        QVERIFY(made.Make("client", "rsa:2048"));
+        QFile notPem(pemFolder.path() + "/not-pem.pem");
+        QVERIFY(notPem.open(QIODevice::WriteOnly));
+        notPem.write("no certificate here\n");
+    }
+
     // Every test gets configuration folders of its own, set before anything reads them.
     void init() {
         home = std::make_unique<QTemporaryDir>();
@@ -366,6 +407,187 @@ class SetupDialogTest : public QObject {
         } else {
             QCOMPARE(SettingsFileBytes(), garbage);
         }
+    }
+
+    void theForwardingFieldsFollowTheTickAndTheTransport() {
+        const QList<QWidget*> common =
+            Labelled({Box("forwardHost"), Box("forwardPort"), Find<QComboBox>("forwardTransport"),
+                      Find<QComboBox>("forwardFormat")});
+        const QList<QWidget*> files =
+            Labelled({Box("forwardCaFile"), Box("forwardCertFile"), Box("forwardKeyFile"),
+                      Find<QWidget>("forwardCaFileChoose"), Find<QWidget>("forwardCertFileChoose"),
+                      Find<QWidget>("forwardKeyFileChoose")});
+        QCOMPARE(common.size(), 8);
+        QCOMPARE(files.size(), 9);
+        const QList<QWidget*> all = common + files;
+
+        QVERIFY(NoneEnabled(all));
+        Choose("forwardTransport", "tls");  // not while forwarding is off
+        QVERIFY(NoneEnabled(all));
+        Find<QCheckBox>("forward")->click();
+        QVERIFY(AllEnabled(all));
+        Choose("forwardTransport", "tcp");
+        QVERIFY(AllEnabled(common));
+        QVERIFY(NoneEnabled(files));
+        Choose("forwardTransport", "tls");
+        Find<QCheckBox>("forward")->click();
+        QVERIFY(NoneEnabled(all));
+        QVERIFY(Find<QCheckBox>("forward")->isEnabled());
+    }
+
+    void thePortFollowsTheTransportWhileItHoldsTheUsualOne() {
+        QCOMPARE(Box("forwardPort")->text(), QString("514"));
+        Choose("forwardTransport", "tls");
+        QCOMPARE(Box("forwardPort")->text(), QString("6514"));
+        Choose("forwardTransport", "tcp");
+        QCOMPARE(Box("forwardPort")->text(), QString("514"));
+        Box("forwardPort")->setText("1514");
+        Choose("forwardTransport", "tls");
+        QCOMPARE(Box("forwardPort")->text(), QString("1514"));
+
+        // A stored 0 is the stored transport's usual port.
+        WriteSettingsFile(SettingsFile({{"ForwardPort", 0}}, {{"ForwardTransport", "tls"}}));
+        ReopenDialog();
+        QCOMPARE(Find<QComboBox>("forwardTransport")->currentData().toString(), QString("tls"));
+        QCOMPARE(Box("forwardPort")->text(), QString("6514"));
+        Choose("forwardTransport", "udp");
+        QCOMPARE(Box("forwardPort")->text(), QString("514"));
+    }
+
+    void forwardingValuesThatCannotServeAreRefusedAtTheirField_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("cert");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");  // in the box's text
+
+        const QString client = made.Certificate("client");
+        const QString key = made.Key("client");
+        QTest::newRow("empty server") << ""
+                                      << "514"
+                                      << "udp"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "forwardHost"
+                                      << "ForwardHost";
+        QTest::newRow("port beyond 65535") << "127.0.0.1"
+                                           << "70000"
+                                           << "tcp"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "forwardPort"
+                                           << "\"70000\"";
+        QTest::newRow("port not digits") << "127.0.0.1"
+                                         << "abc"
+                                         << "udp"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "forwardPort"
+                                         << "\"abc\"";
+        QTest::newRow("missing CA file") << "127.0.0.1"
+                                         << "6514"
+                                         << "tls" << pemFolder.path() + "/absent.pem"
+                                         << ""
+                                         << ""
+                                         << "forwardCaFile" << pemFolder.path() + "/absent.pem";
+        QTest::newRow("CA file not PEM") << "127.0.0.1"
+                                         << "6514"
+                                         << "tls" << pemFolder.path() + "/not-pem.pem"
+                                         << ""
+                                         << ""
+                                         << "forwardCaFile" << pemFolder.path() + "/not-pem.pem";
+        QTest::newRow("key without certificate") << "127.0.0.1"
+                                                 << "6514"
+                                                 << "tls"
+                                                 << ""
+                                                 << "" << key << "forwardCertFile"
+                                                 << "ForwardCertFile";
+        QTest::newRow("another certificate's key")
+            << "127.0.0.1"
+            << "6514"
+            << "tls"
+            << "" << client << made.Key("server-ca") << "forwardKeyFile" << made.Key("server-ca");
+    }
+
+    void forwardingValuesThatCannotServeAreRefusedAtTheirField() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, transport);
+        QFETCH(QString, ca);
+        QFETCH(QString, cert);
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        QFETCH(QString, named);
+        Box("port")->setText("1514");
+        Find<QCheckBox>("forward")->click();
+        Box("forwardHost")->setText(host);
+        Choose("forwardTransport", transport.toLatin1().constData());
+        Box("forwardPort")->setText(port);
+        Box("forwardCaFile")->setText(ca);
+        Box("forwardCertFile")->setText(cert);
+        Box("forwardKeyFile")->setText(key);
+        Press("ok");
+
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(named), qPrintable(box->text()));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), Find<QWidget>(field.toLatin1().constData()));
+        QCOMPARE(dialog->Settings().forward, 0);
+        QCOMPARE(dialog->Settings().port, 514);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->forward, 0);
+        QCOMPARE(Stored(backends)->port, 514);
+    }
+
+    // Off, forwarding is not looked at; its port box keeps the old rule of the number boxes.
+    void forwardingOffRefusesNothing() {
+        Box("forwardHost")->setText("not a host!");
+        Box("forwardPort")->setText("abc");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(Warning() == nullptr);
+        QCOMPARE(dialog->Settings().forwardPort, 0);
+        QCOMPARE(dialog->Settings().forwardHost, std::string("not a host!"));
+    }
+
+    void aGoodTlsEntryIsSavedForTheNextRun() {
+        Find<QCheckBox>("forward")->click();
+        Box("forwardHost")->setText("logs.example.org");
+        Choose("forwardTransport", "tls");
+        Box("forwardPort")->setText("16514");
+        Choose("forwardFormat", "rfc3164");
+        Box("forwardCaFile")->setText(made.Certificate("server-ca"));
+        Box("forwardCertFile")->setText(made.Certificate("client"));
+        Box("forwardKeyFile")->setText(made.Key("client"));
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+
+        PlatformSettingsBackends backends("test");
+        const std::unique_ptr<SettingsStore> stored = Stored(backends);
+        QCOMPARE(stored->forward, 1);
+        QCOMPARE(stored->forwardHost, std::string("logs.example.org"));
+        QCOMPARE(stored->forwardPort, 16514);
+        QCOMPARE(stored->forwardTransport, std::string("tls"));
+        QCOMPARE(stored->forwardFormat, std::string("rfc3164"));
+        QCOMPARE(stored->forwardCaFile, made.Certificate("server-ca").toStdString());
+        QCOMPARE(stored->forwardCertFile, made.Certificate("client").toStdString());
+        QCOMPARE(stored->forwardKeyFile, made.Key("client").toStdString());
+
+        ReopenDialog();
+        QVERIFY(Find<QCheckBox>("forward")->isChecked());
+        QCOMPARE(Box("forwardPort")->text(), QString("16514"));
+        QCOMPARE(Find<QComboBox>("forwardTransport")->currentData().toString(), QString("tls"));
+        QCOMPARE(Find<QComboBox>("forwardFormat")->currentData().toString(), QString("rfc3164"));
+        QCOMPARE(Box("forwardKeyFile")->text(), made.Key("client"));
+        QVERIFY(Box("forwardKeyFile")->isEnabled());
     }
 
     void theLaunchBoxNamesLogIn() {

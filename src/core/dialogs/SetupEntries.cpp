@@ -1,5 +1,6 @@
 #include "dialogs/SetupEntries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -27,6 +28,18 @@ void TakeNumber(std::string_view text, int32_t& setting) {
     if (const std::optional<int32_t> value = NumberBoxValue(text)) setting = *value;
 }
 
+bool IsDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The port box shows the transport's usual port for a stored 0.
+std::string ShownForwardPort(const SettingsStore& settings) {
+    if (settings.forwardPort != 0) return std::to_string(settings.forwardPort);
+    const ForwardTransport transport =
+        TransportNamed(settings.forwardTransport).value_or(ForwardTransport::Udp);
+    return std::to_string(DefaultForwardPort(transport));
+}
+
 bool IsRelayAddressAccepted(bool relay, const std::string& address) {
     return (!relay && address.empty()) || ParseIpv4(address).has_value();
 }
@@ -40,7 +53,37 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             .relayIP = settings.relayIP,
             .relayPort = std::to_string(settings.relayPort),
             .trustedRelays = settings.trustedRelays,
-            .launchOnStartup = launchOnStartup};
+            .launchOnStartup = launchOnStartup,
+            .forward = settings.forward != 0,
+            .forwardHost = settings.forwardHost,
+            .forwardPort = ShownForwardPort(settings),
+            .forwardTransport = settings.forwardTransport,
+            .forwardFormat = settings.forwardFormat,
+            .forwardCaFile = settings.forwardCaFile,
+            .forwardCertFile = settings.forwardCertFile,
+            .forwardKeyFile = settings.forwardKeyFile};
+}
+
+void SetupEntries::TakeForwarding(SettingsStore& settings) const {
+    settings.forward = forward ? 1 : 0;
+    settings.forwardHost = forwardHost;
+    TakeNumber(forwardPort, settings.forwardPort);
+    settings.forwardTransport = forwardTransport;
+    settings.forwardFormat = forwardFormat;
+    settings.forwardCaFile = forwardCaFile;
+    settings.forwardCertFile = forwardCertFile;
+    settings.forwardKeyFile = forwardKeyFile;
+}
+
+ForwardSettingsCheck SetupEntries::CheckForwarding(const SettingsStore& settings) const {
+    if (forward && !IsDigits(forwardPort)) {
+        return {.problem = ForwardProblem{.valueName = "ForwardPort",
+                                          .value = forwardPort,
+                                          .kind = ForwardProblemKind::NotAPort}};
+    }
+    SettingsStore taken = settings;
+    TakeForwarding(taken);
+    return CheckForwardSettings(taken);
 }
 
 SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
@@ -53,6 +96,7 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     TakeNumber(relayPort, settings.relayPort);
     settings.relayIP = relayIP;
     settings.trustedRelays = relays.list->Format();
+    TakeForwarding(settings);
     if (!settings.Save()) return {Result::Kind::NotSaved};
     settings.WriteLaunchOnStartup(launchOnStartup);
     return {Result::Kind::Saved};

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "forward/ForwardConfig.h"
+
 class SettingsStore;
 
 // The setup dialog's fields as the user edits them: numbers as the text of their boxes, the
@@ -19,6 +21,18 @@ struct SetupEntries {
     std::string relayPort;
     std::string trustedRelays;  // dotted addresses separated by commas
     bool launchOnStartup = false;
+
+    // Forwarding, with the settings file's words for the transport and the format. The port
+    // box shows the transport's usual port where the stored port is 0; empty, it means that
+    // port again.
+    bool forward = false;
+    std::string forwardHost;
+    std::string forwardPort;
+    std::string forwardTransport;
+    std::string forwardFormat;
+    std::string forwardCaFile;
+    std::string forwardCertFile;
+    std::string forwardKeyFile;
 
     // What the dialog shows when it opens: the settings held in memory and the launch switch
     // as the caller read it.
@@ -41,6 +55,11 @@ struct SetupEntries {
         bool operator==(const Result&) const = default;
     };
 
+    // The forwarding entries checked as the settings would hold them once taken. While
+    // forwarding is on, a port box holding anything but digits is refused (ForwardPort,
+    // NotAPort): a value the monitor never used is better refused than silently kept.
+    ForwardSettingsCheck CheckForwarding(const SettingsStore& settings) const;
+
     // OK: takes the entries into the settings, saves them and sets the launch switch.
     //
     // A number box is read left to right, blanks skipped and digits gathered; an empty box is
@@ -52,5 +71,11 @@ struct SetupEntries {
     // holds anything: a shorter one would be filled out by the system's resolver and relay
     // to some other host. A malformed relay address or trusted relay changes and writes
     // nothing. When the settings cannot be saved the launch switch is left as it was too.
+    //
+    // The forwarding entries are taken as they are, the port like the other number boxes:
+    // the caller checks them first with CheckForwarding.
     Result Confirm(SettingsStore& settings) const;
+
+  private:
+    void TakeForwarding(SettingsStore& settings) const;
 };

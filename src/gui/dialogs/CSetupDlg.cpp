@@ -1,22 +1,31 @@
 #include "dialogs/CSetupDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
 
 #include "dialogs/FieldLabel.h"
 #include "dialogs/SetupEntries.h"
 #include "files/PathKind.h"
+#include "forward/ForwardProblemText.h"
+#include "forward/TlsFiles.h"
 #include "settings/TrustedRelayList.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
@@ -65,6 +74,17 @@ QString TrustedRelayRefusal(const LanguageTable& table, const std::string& malfo
     return problem + ' ' + LanguageText(table, "SP_TrustedRelayRule");
 }
 
+// Room for a host name or a path as long as the settings keep.
+QLineEdit* ForwardTextBox(const char* name) {
+    auto* box = Named(new QLineEdit, name);
+    box->setMaxLength(static_cast<int>(SettingsStore::kForwardTextBufferSize) - 2);
+    return box;
+}
+
+void ChooseItemWithData(QComboBox& combo, const std::string& data) {
+    combo.setCurrentIndex(std::max(0, combo.findData(QString::fromStdString(data))));
+}
+
 // A stored number may be longer than a user may type; it is shown whole, so that an OK
 // without changes saves it as it was.
 void ShowNumber(QLineEdit& box, const std::string& number) {
@@ -102,6 +122,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     trustedRelays->setMaxLength(static_cast<int>(SettingsStore::kTrustedRelaysBufferSize) - 2);
     trustedRelays->setToolTip(LanguageText(table, "SP_TrustedRelaysTip"));
     launchOnStartup = Named(new QCheckBox(LanguageText(table, kLaunchKey)), "launchOnStartup");
+    QGroupBox* forwarding = BuildForwarding(table);
 
     auto* group = new QGroupBox(title);
     auto* grid = new QGridLayout(group);
@@ -129,8 +150,84 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(forwarding);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
+    forward = Named(new QCheckBox(LanguageText(table, "FS_Enable")), "forward");
+    connect(forward, &QCheckBox::toggled, this, &CSetupDlg::UpdateForwardEnabling);
+    forwardHost = ForwardTextBox("forwardHost");
+    forwardPort = NumberBox("forwardPort");
+    forwardPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), forwardPort));
+    forwardTransport = Named(new QComboBox, "forwardTransport");
+    for (const ForwardTransport transport :
+         {ForwardTransport::Udp, ForwardTransport::Tcp, ForwardTransport::Tls}) {
+        const QString word = QString::fromLatin1(TransportName(transport));
+        forwardTransport->addItem(word.toUpper(), word);
+    }
+    connect(forwardTransport, &QComboBox::currentIndexChanged, this, &CSetupDlg::FollowTransport);
+    forwardFormat = Named(new QComboBox, "forwardFormat");
+    forwardFormat->addItem(LanguageText(table, "FS_Rfc5424"),
+                           QString::fromLatin1(FormatName(ForwardFormat::Rfc5424)));
+    forwardFormat->addItem(LanguageText(table, "FS_Rfc3164"),
+                           QString::fromLatin1(FormatName(ForwardFormat::Rfc3164)));
+
+    auto* group = new QGroupBox(LanguageText(table, "FS_Group"));
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(forward, 0, 0, 1, 4);
+    QLabel* hostLabel = Label(forwardHost, LanguageText(table, "FS_Server"));
+    QLabel* portLabel = Label(forwardPort, LanguageText(table, "FS_Port"));
+    QLabel* transportLabel = Label(forwardTransport, LanguageText(table, "FS_Transport"));
+    QLabel* formatLabel = Label(forwardFormat, LanguageText(table, "FS_Format"));
+    grid->addWidget(hostLabel, 1, 0);
+    grid->addWidget(forwardHost, 1, 1);
+    grid->addWidget(portLabel, 1, 2);
+    grid->addWidget(forwardPort, 1, 3);
+    grid->addWidget(transportLabel, 2, 0);
+    grid->addWidget(forwardTransport, 2, 1);
+    grid->addWidget(formatLabel, 2, 2);
+    grid->addWidget(forwardFormat, 2, 3);
+    forwardFields = {hostLabel,      forwardHost,      portLabel,   forwardPort,
+                     transportLabel, forwardTransport, formatLabel, forwardFormat};
+
+    forwardCaFile = ForwardTextBox("forwardCaFile");
+    forwardCertFile = ForwardTextBox("forwardCertFile");
+    forwardKeyFile = ForwardTextBox("forwardKeyFile");
+    AddFileRow(*grid, 3, forwardCaFile, LanguageText(table, "FS_CaFile"),
+               LanguageText(table, "FS_ChooseCa"));
+    AddFileRow(*grid, 4, forwardCertFile, LanguageText(table, "FS_CertFile"),
+               LanguageText(table, "FS_ChooseCert"));
+    AddFileRow(*grid, 5, forwardKeyFile, LanguageText(table, "FS_KeyFile"),
+               LanguageText(table, "FS_ChooseKey"));
+    return group;
+}
+
+void CSetupDlg::AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
+                           const QString& chooseTitle) {
+    auto* choose = Named(new QToolButton, (box->objectName() + "Choose").toLatin1().constData());
+    choose->setText(QStringLiteral("\u2026"));
+    choose->setToolTip(chooseTitle);
+    choose->setAccessibleName(chooseTitle);
+    connect(choose, &QToolButton::clicked, this,
+            [this, box, chooseTitle] { ChooseFile(box, chooseTitle); });
+    QLabel* boxLabel = Label(box, label);
+    auto* field = new QHBoxLayout;
+    field->addWidget(box);
+    field->addWidget(choose);
+    grid.addWidget(boxLabel, row, 0);
+    grid.addLayout(field, row, 1, 1, 3);
+    tlsFields << boxLabel << box << choose;
+}
+
+void CSetupDlg::ChooseFile(QLineEdit* box, const QString& title) {
+    const QString filter = LanguageText(language, "FS_PemFiles") +
+                           QStringLiteral(" (*.pem *.crt *.cer *.key);;") +
+                           LanguageText(language, "FS_AllFiles") + QStringLiteral(" (*)");
+    const QString chosen = QFileDialog::getOpenFileName(this, title, box->text(), filter);
+    if (!chosen.isEmpty()) box->setText(chosen);
 }
 
 std::vector<std::string> CSetupDlg::TrustedRelayAddresses() const {
@@ -162,6 +259,21 @@ void CSetupDlg::ShowEntries(const SetupEntries& entries) {
     trustedRelays->setText(QString::fromStdString(entries.trustedRelays));
     launchOnStartup->setChecked(entries.launchOnStartup);
     UpdateRelayEnabling();
+    ShowForwarding(entries);
+}
+
+void CSetupDlg::ShowForwarding(const SetupEntries& entries) {
+    forward->setChecked(entries.forward);
+    forwardHost->setText(QString::fromStdString(entries.forwardHost));
+    // The port box is filled after the transport, which would otherwise make it follow.
+    ChooseItemWithData(*forwardTransport, entries.forwardTransport);
+    shownTransport = ChosenTransport();
+    ShowNumber(*forwardPort, entries.forwardPort);
+    ChooseItemWithData(*forwardFormat, entries.forwardFormat);
+    forwardCaFile->setText(QString::fromStdString(entries.forwardCaFile));
+    forwardCertFile->setText(QString::fromStdString(entries.forwardCertFile));
+    forwardKeyFile->setText(QString::fromStdString(entries.forwardKeyFile));
+    UpdateForwardEnabling();
 }
 
 SetupEntries CSetupDlg::Entries() const {
@@ -171,7 +283,15 @@ SetupEntries CSetupDlg::Entries() const {
             .relayIP = relayIP->text().toStdString(),
             .relayPort = relayPort->text().toStdString(),
             .trustedRelays = trustedRelays->text().toStdString(),
-            .launchOnStartup = launchOnStartup->isChecked()};
+            .launchOnStartup = launchOnStartup->isChecked(),
+            .forward = forward->isChecked(),
+            .forwardHost = forwardHost->text().toStdString(),
+            .forwardPort = forwardPort->text().toStdString(),
+            .forwardTransport = forwardTransport->currentData().toString().toStdString(),
+            .forwardFormat = forwardFormat->currentData().toString().toStdString(),
+            .forwardCaFile = forwardCaFile->text().toStdString(),
+            .forwardCertFile = forwardCertFile->text().toStdString(),
+            .forwardKeyFile = forwardKeyFile->text().toStdString()};
 }
 
 void CSetupDlg::UpdateRelayEnabling() {
@@ -180,7 +300,60 @@ void CSetupDlg::UpdateRelayEnabling() {
     for (QWidget* field : relayFields) field->setEnabled(relay->isChecked());
 }
 
+ForwardTransport CSetupDlg::ChosenTransport() const {
+    return TransportNamed(forwardTransport->currentData().toString().toStdString())
+        .value_or(ForwardTransport::Udp);
+}
+
+void CSetupDlg::FollowTransport() {
+    const ForwardTransport chosen = ChosenTransport();
+    if (forwardPort->text() == QString::number(DefaultForwardPort(shownTransport))) {
+        forwardPort->setText(QString::number(DefaultForwardPort(chosen)));
+    }
+    shownTransport = chosen;
+    UpdateForwardEnabling();
+}
+
+void CSetupDlg::UpdateForwardEnabling() {
+    const bool on = forward->isChecked();
+    for (QWidget* field : forwardFields) field->setEnabled(on);
+    const bool tls = on && ChosenTransport() == ForwardTransport::Tls;
+    for (QWidget* field : tlsFields) field->setEnabled(tls);
+}
+
+bool CSetupDlg::RefuseForwarding(const SetupEntries& entries) {
+    const ForwardSettingsCheck check = entries.CheckForwarding(settings);
+    std::optional<ForwardProblem> problem = check.problem;
+    if (!problem && check.config && check.config->enabled &&
+        check.config->transport == ForwardTransport::Tls) {
+        const std::variant<TlsFiles, ForwardProblem> files = LoadTlsFiles(*check.config);
+        if (const auto* filesProblem = std::get_if<ForwardProblem>(&files)) problem = *filesProblem;
+    }
+    if (!problem) return false;
+    Refuse(ForwardField(problem->valueName),
+           QString::fromStdString(ForwardProblemText(*problem, language)));
+    return true;
+}
+
+QWidget* CSetupDlg::ForwardField(const std::string& valueName) const {
+    const std::array<std::pair<std::string_view, QWidget*>, 7> fields = {{
+        {"ForwardHost", forwardHost},
+        {"ForwardPort", forwardPort},
+        {"ForwardTransport", forwardTransport},
+        {"ForwardFormat", forwardFormat},
+        {"ForwardCaFile", forwardCaFile},
+        {"ForwardCertFile", forwardCertFile},
+        {"ForwardKeyFile", forwardKeyFile},
+    }};
+    for (const auto& [name, field] : fields) {
+        if (name == valueName) return field;
+    }
+    return forward;
+}
+
 void CSetupDlg::accept() {
+    // Checked before the settings file is looked at, so that a refusal asks nothing else.
+    if (RefuseForwarding(Entries())) return;
     switch (backends.FileProblem()) {
         case SettingsFileProblem::None:
         case SettingsFileProblem::NotARegularFile:  // refused when saving, never replaced

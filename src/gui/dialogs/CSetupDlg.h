@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "forward/ForwardConfig.h"
 #include "settings/PlatformSettingsBackends.h"
 #include "settings/SettingsStore.h"
 
 class LanguageTable;
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 struct SetupEntries;
@@ -31,7 +36,8 @@ class CSetupDlg : public QDialog {
     int exec() override;
     void open() override;
     // Takes, saves and closes. A malformed relay address or trusted relay is refused in a
-    // message box over the dialog, which then stays open with nothing changed. Settings that
+    // message box over the dialog, which then stays open with nothing changed; so are
+    // forwarding values that cannot serve, TLS files included. Settings that
     // cannot be saved are reported in a box; they hold for this run. A settings file that
     // cannot be read is replaced only when the user agrees, and kept beside the new one.
     void accept() override;
@@ -51,6 +57,18 @@ class CSetupDlg : public QDialog {
     void ShowEntries(const SetupEntries& entries);
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
+    QGroupBox* BuildForwarding(const LanguageTable& table);
+    void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
+                    const QString& chooseTitle);
+    void ChooseFile(QLineEdit* box, const QString& title);
+    void ShowForwarding(const SetupEntries& entries);
+    ForwardTransport ChosenTransport() const;
+    // A port box holding the old transport's usual port gets the new one's.
+    void FollowTransport();
+    void UpdateForwardEnabling();
+    // Refuses the first forwarding value that cannot serve, at its field; false when all can.
+    bool RefuseForwarding(const SetupEntries& entries);
+    QWidget* ForwardField(const std::string& valueName) const;
     // Saves the entries and closes. When the unreadable file could not be set aside first,
     // `setAsideError` is the system's reason, which is then why nothing was saved.
     void TakeEntries(int setAsideError = 0);
@@ -78,5 +96,16 @@ class CSetupDlg : public QDialog {
     QLineEdit* relayPort;
     QLineEdit* trustedRelays;
     QCheckBox* launchOnStartup;
+    QCheckBox* forward;
+    QLineEdit* forwardHost;
+    QLineEdit* forwardPort;
+    QComboBox* forwardTransport;
+    QComboBox* forwardFormat;
+    QLineEdit* forwardCaFile;
+    QLineEdit* forwardCertFile;
+    QLineEdit* forwardKeyFile;
+    QList<QWidget*> forwardFields;  // enabled while forwarding is ticked
+    QList<QWidget*> tlsFields;      // the file rows: enabled while TLS is chosen too
+    ForwardTransport shownTransport = ForwardTransport::Udp;
     QString fileProblem;
 };
