@@ -31,7 +31,7 @@ target_sources(quolmar_core PRIVATE ${QUOLMAR_LANGUAGE_SOURCE})
 set(QUOLMAR_WINDOWS_ONLY_SOURCES settings/Win32Registry.cpp)
 set(QUOLMAR_POSIX_ONLY_SOURCES
     files/AtomicFileWriter.cpp settings/ConfigFiles.cpp settings/RegFileRegistry.cpp
-    settings/XdgAutostartEntry.cpp)
+    settings/XdgAutostartEntry.cpp forward/TcpDeliveryProbe.cpp)
 if(WIN32)
     set(QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_POSIX_ONLY_SOURCES})
 else()
