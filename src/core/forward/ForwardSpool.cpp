@@ -1,0 +1,476 @@
+#include "forward/ForwardSpool.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+#include "files/AtomicFileWriter.h"
+#include "files/RegularFile.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 12;  // length (4) and sequence number (8)
+constexpr size_t kReadChunkBytes = 1u << 20;
+// A record that is surely whole in a read of this many bytes at its start.
+constexpr size_t kLongestRecord = kHeaderBytes + ForwardSpool::kLongestMessage;
+constexpr std::string_view kSegmentSuffix = ".spool";
+constexpr size_t kSegmentNameDigits = 16;
+
+struct RecordHeader {
+    uint32_t length;
+    uint64_t sequence;
+};
+
+uint64_t LittleEndian(const char* bytes, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+void AppendLittleEndian(std::string& out, uint64_t value, size_t count) {
+    for (size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// The header at the front of `bytes`, which holds at least kHeaderBytes.
+RecordHeader HeaderOf(std::string_view bytes) {
+    return RecordHeader{static_cast<uint32_t>(LittleEndian(bytes.data(), 4)),
+                        LittleEndian(bytes.data() + 4, 8)};
+}
+
+void AppendRecord(std::string& out, std::string_view message, uint64_t sequence) {
+    AppendLittleEndian(out, message.size(), 4);
+    AppendLittleEndian(out, sequence, 8);
+    out.append(message);
+}
+
+// The start offset a segment file's name gives, when it is one.
+std::optional<uint64_t> SegmentStartOf(std::string_view name) {
+    if (name.size() != kSegmentNameDigits + kSegmentSuffix.size() ||
+        !name.ends_with(kSegmentSuffix))
+        return std::nullopt;
+    uint64_t start = 0;
+    const char* last = name.data() + kSegmentNameDigits;
+    const auto [stop, error] = std::from_chars(name.data(), last, start, 16);
+    if (error != std::errc() || stop != last) return std::nullopt;
+    return start;
+}
+
+// "offset sequence\n", as SavePosition writes it.
+std::optional<SpoolPosition> ParsePosition(std::string_view text) {
+    SpoolPosition position;
+    const char* at = text.data();
+    const char* last = text.data() + text.size();
+    auto [afterOffset, offsetError] = std::from_chars(at, last, position.offset);
+    if (offsetError != std::errc() || afterOffset == last || *afterOffset != ' ')
+        return std::nullopt;
+    auto [afterSequence, sequenceError] = std::from_chars(afterOffset + 1, last, position.sequence);
+    if (sequenceError != std::errc() || afterSequence + 1 != last || *afterSequence != '\n')
+        return std::nullopt;
+    return position;
+}
+
+void CloseDescriptor(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+ForwardSpool::~ForwardSpool() {
+    Close();
+}
+
+void ForwardSpool::Close() {
+    for (Segment& segment : segments) CloseDescriptor(segment.readFd);
+    CloseDescriptor(appendFd);
+    segments.clear();
+}
+
+bool ForwardSpool::Open(const std::string& folderPath, uint64_t limit, uint64_t segmentLimit) {
+    Close();
+    folder = folderPath;
+    limitBytes = limit;
+    segmentBytes = segmentLimit;
+    totalBytes = 0;
+    begin = end = SpoolPosition{};
+    lastError = 0;
+    dropped = 0;
+    if (!MakeFolder() || !FindSegments() || !FindEnd()) {
+        Close();
+        return false;
+    }
+    ReadSavedPosition();
+    return true;
+}
+
+bool ForwardSpool::MakeFolder() {
+    // Each missing folder on the way is made for the owner only, as the messages are the
+    // routers' logs.
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            lastError = errno;
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        lastError = errno;
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        lastError = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool ForwardSpool::FindSegments() {
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
+        lastError = errno;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = readdir(directory)) {
+        const std::optional<uint64_t> start = SegmentStartOf(entry->d_name);
+        struct stat info {};
+        if (start && fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            segments.push_back(Segment{*start, static_cast<uint64_t>(info.st_size)});
+            totalBytes += static_cast<uint64_t>(info.st_size);
+        }
+        errno = 0;
+    }
+    const int readError = errno;
+    closedir(directory);
+    if (readError != 0) {
+        lastError = readError;
+        return false;
+    }
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& a, const Segment& b) { return a.start < b.start; });
+    return true;
+}
+
+bool ForwardSpool::FindEnd() {
+    if (segments.empty()) return true;
+    if (!OpenForAppend()) return false;
+    Segment& last = segments.back();
+    std::optional<RecordRun> run = WalkRecords(last);
+    if (!run) return false;
+    if (run->wholeBytes < last.bytes) {
+        // A crash in the middle of a write: the torn record goes, appends go on after the rest.
+        if (ftruncate(appendFd, static_cast<off_t>(run->wholeBytes)) != 0) {
+            lastError = errno;
+            return false;
+        }
+        totalBytes -= last.bytes - run->wholeBytes;
+        last.bytes = run->wholeBytes;
+    }
+    end.offset = last.start + last.bytes;
+    // When the torn record was the last segment's only one, the last whole one is further back.
+    for (size_t i = segments.size() - 1; !run->lastSequence && i > 0;) {
+        run = WalkRecords(segments[--i]);
+        if (!run) return false;
+    }
+    end.sequence = run->lastSequence ? *run->lastSequence + 1 : 0;
+    return true;
+}
+
+std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segment) {
+    RecordRun run;
+    while (run.wholeBytes + kHeaderBytes <= segment.bytes) {
+        const size_t chunk = static_cast<size_t>(
+            std::min<uint64_t>(segment.bytes - run.wholeBytes, kReadChunkBytes));
+        if (!ReadAt(segment, segment.start + run.wholeBytes, chunk)) return std::nullopt;
+        const std::string_view bytes = readBuffer;
+        size_t at = 0;
+        while (at + kHeaderBytes <= bytes.size()) {
+            const RecordHeader header = HeaderOf(bytes.substr(at));
+            if (header.length > kLongestMessage || at + kHeaderBytes + header.length > bytes.size())
+                break;
+            run.lastSequence = header.sequence;
+            at += kHeaderBytes + header.length;
+        }
+        run.wholeBytes += at;
+        // A record cut by the chunk's end starts the next chunk; one that a chunk from its own
+        // start does not hold is not whole.
+        if (at == 0) break;
+    }
+    return run;
+}
+
+void ForwardSpool::ReadSavedPosition() {
+    const FileReadResult file = ReadRegularFile(folder + "/position", 64);
+    const std::optional<SpoolPosition> saved =
+        file.status == FileReadStatus::Read ? ParsePosition(file.bytes) : std::nullopt;
+    if (saved) {
+        // The data may have been lost after the save: sequence numbers must still only grow.
+        end.sequence = std::max(end.sequence, saved->sequence);
+        if (segments.empty()) end.offset = std::max(end.offset, saved->offset);
+    }
+    begin = RecordAtOrAfter(saved ? saved->offset : 0);
+}
+
+std::string ForwardSpool::SegmentPath(uint64_t start) const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(kSegmentNameDigits, '0');
+    for (size_t i = kSegmentNameDigits; i-- > 0; start >>= 4) name[i] = kDigits[start & 15];
+    return folder + "/" + name + std::string(kSegmentSuffix);
+}
+
+size_t ForwardSpool::SegmentHolding(uint64_t offset) const {
+    const auto after = std::upper_bound(
+        segments.begin(), segments.end(), offset,
+        [](uint64_t value, const Segment& segment) { return value < segment.start; });
+    return after == segments.begin() ? 0 : static_cast<size_t>(after - segments.begin()) - 1;
+}
+
+bool ForwardSpool::ReadAt(Segment& segment, uint64_t offset, size_t bytes) {
+    if (segment.readFd < 0) {
+        segment.readFd =
+            open(SegmentPath(segment.start).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (segment.readFd < 0) {
+            lastError = errno;
+            return false;
+        }
+    }
+    readBuffer.resize(bytes);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = pread(segment.readFd, readBuffer.data() + got, bytes - got,
+                                static_cast<off_t>(offset - segment.start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) lastError = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    readBuffer.resize(got);
+    return got == bytes;
+}
+
+std::optional<uint64_t> ForwardSpool::SequenceAt(Segment& segment, uint64_t offset) {
+    if (offset < segment.start || offset + kHeaderBytes > segment.start + segment.bytes ||
+        !ReadAt(segment, offset, kHeaderBytes))
+        return std::nullopt;
+    const RecordHeader header = HeaderOf(readBuffer);
+    if (header.length > kLongestMessage ||
+        offset + kHeaderBytes + header.length > segment.start + segment.bytes)
+        return std::nullopt;
+    return header.sequence;
+}
+
+SpoolPosition ForwardSpool::RecordAtOrAfter(uint64_t offset) {
+    if (offset >= end.offset) return end;
+    for (size_t i = SegmentHolding(offset); i < segments.size(); ++i) {
+        const uint64_t at = std::max(offset, segments[i].start);
+        if (const std::optional<uint64_t> sequence = SequenceAt(segments[i], at))
+            return SpoolPosition{at, *sequence};
+    }
+    return end;
+}
+
+bool ForwardSpool::OpenForAppend() {
+    CloseDescriptor(appendFd);
+    appendFd = open(SegmentPath(segments.back().start).c_str(),
+                    O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (appendFd < 0) lastError = errno;
+    return appendFd >= 0;
+}
+
+bool ForwardSpool::StartSegment(uint64_t start) {
+    CloseDescriptor(appendFd);
+    appendFd = open(SegmentPath(start).c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (appendFd < 0) {
+        lastError = errno;
+        return false;
+    }
+    segments.push_back(Segment{start, 0});
+    return true;
+}
+
+bool ForwardSpool::WritePending() {
+    size_t written = 0;
+    while (written < pending.size()) {
+        const ssize_t n = write(appendFd, pending.data() + written, pending.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            lastError = n == 0 ? ENOSPC : errno;
+            // What did get written is counted, so that taking it back finds the file's end.
+            segments.back().bytes += written;
+            totalBytes += written;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    segments.back().bytes += written;
+    totalBytes += written;
+    pending.clear();
+    return true;
+}
+
+bool ForwardSpool::Append(const std::vector<std::string>& messages) {
+    if (messages.empty()) return true;
+    const size_t segmentsBefore = segments.size();
+    const uint64_t lastBytesBefore = segments.empty() ? 0 : segments.back().bytes;
+    SpoolPosition next = end;
+    uint64_t tooLong = 0;
+    pending.clear();
+    bool written = !folder.empty();
+    for (size_t i = 0; written && i < messages.size(); ++i) {
+        const std::string& message = messages[i];
+        if (message.size() > kLongestMessage) {
+            ++tooLong;
+            continue;
+        }
+        const uint64_t recordBytes = kHeaderBytes + message.size();
+        const uint64_t segmentHolds = segments.empty() ? 0 : segments.back().bytes + pending.size();
+        // A record longer than a whole segment still gets one of its own.
+        if (segments.empty() || (segmentHolds > 0 && segmentHolds + recordBytes > segmentBytes))
+            written = (pending.empty() || WritePending()) && StartSegment(next.offset);
+        AppendRecord(pending, message, next.sequence);
+        next.offset += recordBytes;
+        ++next.sequence;
+    }
+    written = written && (pending.empty() || WritePending());
+    if (!written) {
+        TakeBack(segmentsBefore, lastBytesBefore);
+        dropped += messages.size();
+        return false;
+    }
+    end = next;
+    dropped += tooLong;
+    KeepWithinLimit();
+    return true;
+}
+
+void ForwardSpool::TakeBack(size_t segmentsBefore, uint64_t lastBytesBefore) {
+    pending.clear();
+    while (segments.size() > segmentsBefore) {
+        Segment& added = segments.back();
+        CloseDescriptor(added.readFd);
+        unlink(SegmentPath(added.start).c_str());
+        totalBytes -= added.bytes;
+        segments.pop_back();
+    }
+    // The descriptor may belong to a segment just removed, or be lost with a failed start.
+    CloseDescriptor(appendFd);
+    if (segments.empty() || !OpenForAppend()) return;
+    Segment& last = segments.back();
+    if (last.bytes == lastBytesBefore) return;
+    // Nothing else writes here, so the file still ends where the failed write left it. Should
+    // even this fail, appends fail and try again until it succeeds: a record must not follow
+    // a torn one.
+    if (ftruncate(appendFd, static_cast<off_t>(lastBytesBefore)) != 0) {
+        CloseDescriptor(appendFd);
+        return;
+    }
+    totalBytes -= last.bytes - lastBytesBefore;
+    last.bytes = lastBytesBefore;
+}
+
+void ForwardSpool::RemoveOldestSegment() {
+    Segment& oldest = segments.front();
+    CloseDescriptor(oldest.readFd);
+    unlink(SegmentPath(oldest.start).c_str());
+    totalBytes -= oldest.bytes;
+    segments.erase(segments.begin());
+}
+
+void ForwardSpool::KeepWithinLimit() {
+    while (totalBytes > limitBytes && segments.size() > 1) {
+        const uint64_t nextStart = segments[1].start;
+        if (begin.offset < nextStart) {
+            const SpoolPosition after = RecordAtOrAfter(nextStart);
+            if (after.sequence > begin.sequence) dropped += after.sequence - begin.sequence;
+            begin = after;
+        }
+        RemoveOldestSegment();
+    }
+}
+
+std::vector<SpooledMessage> ForwardSpool::Read(SpoolPosition from, size_t maxBytes) {
+    std::vector<SpooledMessage> messages;
+    uint64_t offset = std::max(from, begin).offset;
+    size_t usedBytes = 0;
+    for (size_t i = SegmentHolding(offset); i < segments.size() && offset < end.offset;) {
+        Segment& segment = segments[i];
+        const uint64_t segmentEnd = segment.start + segment.bytes;
+        offset = std::max(offset, segment.start);
+        const size_t room = usedBytes < maxBytes ? maxBytes - usedBytes : 0;
+        // The first message is read whole whatever maxBytes says.
+        const size_t wanted = messages.empty() ? std::max(room, kLongestRecord) : room;
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(
+            {segmentEnd - std::min(offset, segmentEnd), kReadChunkBytes, wanted}));
+        if (chunk < kHeaderBytes) {
+            if (!messages.empty() && room < kHeaderBytes) break;
+            ++i;  // what is left of the segment cannot hold a record
+            continue;
+        }
+        if (!ReadAt(segment, offset, chunk)) break;
+        const std::string_view bytes = readBuffer;
+        size_t at = 0;
+        bool segmentEnded = false;
+        bool full = false;
+        while (at + kHeaderBytes <= bytes.size()) {
+            const RecordHeader header = HeaderOf(bytes.substr(at));
+            const size_t recordBytes = kHeaderBytes + header.length;
+            if (header.length > kLongestMessage || offset + at + recordBytes > segmentEnd) {
+                segmentEnded = true;
+                break;
+            }
+            if (!messages.empty() && usedBytes + recordBytes > maxBytes) {
+                full = true;
+                break;
+            }
+            if (at + recordBytes > bytes.size()) break;  // the next chunk begins with it
+            messages.push_back(
+                SpooledMessage{std::string(bytes.substr(at + kHeaderBytes, header.length)),
+                               SpoolPosition{offset + at + recordBytes, header.sequence + 1}});
+            usedBytes += recordBytes;
+            at += recordBytes;
+        }
+        offset += at;
+        if (full) break;
+        if (segmentEnded || at == 0) ++i;
+    }
+    return messages;
+}
+
+void ForwardSpool::Commit(SpoolPosition upTo) {
+    begin = std::min(std::max(begin, upTo), end);
+    while (segments.size() > 1 && segments[1].start <= begin.offset) RemoveOldestSegment();
+}
+
+bool ForwardSpool::SavePosition() {
+    if (folder.empty()) {
+        lastError = EBADF;
+        return false;
+    }
+    AtomicFileWriter file(folder + "/position");
+    const std::string text =
+        std::to_string(begin.offset) + " " + std::to_string(begin.sequence) + "\n";
+    if (file.Open() && file.Write(text) && file.Commit()) return true;
+    lastError = file.Error();
+    return false;
+}
+
+SpoolPosition ForwardSpool::Begin() const {
+    return begin;
+}
+
+SpoolPosition ForwardSpool::End() const {
+    return end;
+}
+
+uint64_t ForwardSpool::WaitingBytes() const {
+    return totalBytes;
+}
