@@ -74,6 +74,14 @@ std::optional<SpoolPosition> ParsePosition(std::string_view text) {
     return position;
 }
 
+bool IsFolder(const std::string& path) {
+    const int mkdirError = errno;
+    struct stat info {};
+    const bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    errno = mkdirError;
+    return folder;
+}
+
 void CloseDescriptor(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -113,20 +121,12 @@ bool ForwardSpool::MakeFolder() {
     // routers' logs.
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            lastError = errno;
+        // A folder that is there already may sit where nothing could be made.
+        if (mkdir(part.c_str(), 0700) != 0 && !IsFolder(part)) {
+            lastError = errno == EEXIST ? ENOTDIR : errno;
             return false;
         }
         if (slash == std::string::npos) break;
-    }
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) {
-        lastError = errno;
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        lastError = ENOTDIR;
-        return false;
     }
     return true;
 }

@@ -58,6 +58,18 @@ class Spool : public testing::Test {
         return all;
     }
 
+    // Descriptors this process holds on files in the folder, removed ones included: a
+    // removed segment still open would keep its disk space.
+    size_t OpenFilesInFolder() const {
+        size_t open = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = fs::read_symlink(entry.path(), error).string();
+            if (!error && target.starts_with(folder + "/")) ++open;
+        }
+        return open;
+    }
+
     std::vector<fs::path> SegmentFiles() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(folder))
@@ -160,6 +172,7 @@ TEST_F(Spool, DeliveredSegmentsGoExceptTheOneAppendedTo) {
     EXPECT_EQ(SegmentFiles().size(), 2u);
     spool.Commit(all.back().next);
     EXPECT_EQ(SegmentFiles().size(), 1u);
+    EXPECT_LE(OpenFilesInFolder(), 2u);  // the last segment's appending and reading
     EXPECT_EQ(spool.WaitingMessages(), 0u);
     EXPECT_TRUE(spool.Read(spool.Begin(), 1 << 20).empty());
     // Its records stay on disk until the segment goes.
