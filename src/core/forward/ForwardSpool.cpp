@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <string_view>
 
 #include "files/AtomicFileWriter.h"
 #include "files/RegularFile.h"
@@ -20,6 +21,7 @@ constexpr size_t kReadChunkBytes = 1u << 20;
 constexpr size_t kLongestRecord = kHeaderBytes + ForwardSpool::kLongestMessage;
 constexpr std::string_view kSegmentSuffix = ".spool";
 constexpr size_t kSegmentNameDigits = 16;
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 struct RecordHeader {
     uint32_t length;
@@ -53,10 +55,13 @@ std::optional<uint64_t> SegmentStartOf(std::string_view name) {
     if (name.size() != kSegmentNameDigits + kSegmentSuffix.size() ||
         !name.ends_with(kSegmentSuffix))
         return std::nullopt;
+    // Only the spelling SegmentPath gives, so that a segment found is one that can be opened.
     uint64_t start = 0;
-    const char* last = name.data() + kSegmentNameDigits;
-    const auto [stop, error] = std::from_chars(name.data(), last, start, 16);
-    if (error != std::errc() || stop != last) return std::nullopt;
+    for (const char digit : name.substr(0, kSegmentNameDigits)) {
+        const size_t value = kHexDigits.find(digit);
+        if (value == std::string_view::npos) return std::nullopt;
+        start = start << 4 | value;
+    }
     return start;
 }
 
@@ -220,9 +225,8 @@ void ForwardSpool::ReadSavedPosition() {
 }
 
 std::string ForwardSpool::SegmentPath(uint64_t start) const {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string name(kSegmentNameDigits, '0');
-    for (size_t i = kSegmentNameDigits; i-- > 0; start >>= 4) name[i] = kDigits[start & 15];
+    for (size_t i = kSegmentNameDigits; i-- > 0; start >>= 4) name[i] = kHexDigits[start & 15];
     return folder + "/" + name + std::string(kSegmentSuffix);
 }
 

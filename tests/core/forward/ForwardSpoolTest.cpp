@@ -98,6 +98,24 @@ TEST_F(Spool, MakesItsFolderForTheOwnerOnlyAndRefusesAFile) {
     EXPECT_EQ(onAFile.LastError(), ENOTDIR);
 }
 
+TEST_F(Spool, FilesThatAreNoSegmentsOfItsOwnAreLeftAlone) {
+    const std::vector<std::string> strays = {"00000000FFFFFFFF.spool", "00000000000000001.spool",
+                                             "notes.spool", "0000000000000000.spool.bak",
+                                             "position.Ab12Cd"};
+    fs::create_directories(folder);
+    for (const std::string& name : strays) std::ofstream(folder + "/" + name) << "not a record";
+    fs::create_directory(folder + "/00000000ffffffff.spool");
+    for (int round = 0; round < 2; ++round) {
+        ForwardSpool spool;
+        ASSERT_TRUE(Open(spool)) << round;
+        ASSERT_TRUE(spool.Append(Messages(round, 1)));
+        EXPECT_EQ(ReadAll(spool), Messages(0, round + 1));
+    }
+    for (const std::string& name : strays)
+        EXPECT_EQ(ReadWholeFile(folder + "/" + name), "not a record") << name;
+    EXPECT_TRUE(fs::is_directory(folder + "/00000000ffffffff.spool"));
+}
+
 TEST_F(Spool, ReadsEveryMessageOnceInOrderAcrossSegmentsWhateverThePieceSize) {
     ForwardSpool spool;
     ASSERT_TRUE(Open(spool));
