@@ -15,13 +15,14 @@ enum class ForwardFormat { Rfc5424, Rfc3164 };
 // Forwarding as it runs: every value checked.
 struct ForwardConfig {
     bool enabled = false;
-    std::string host;  // a host name or an address
+    std::string host = {};  // a host name or an address
     uint16_t port = 514;
     ForwardTransport transport = ForwardTransport::Udp;
     ForwardFormat format = ForwardFormat::Rfc5424;
-    std::string caFile;    // TLS: certificates that may sign the server's; empty: the system's
-    std::string certFile;  // TLS: this monitor's certificate, with keyFile, or neither
-    std::string keyFile;
+    // TLS: certificates that may sign the server's; empty: the system's
+    std::string caFile = {};
+    std::string certFile = {};  // TLS: this monitor's certificate, with keyFile, or neither
+    std::string keyFile = {};
 
     bool operator==(const ForwardConfig&) const = default;
 };
@@ -53,8 +54,8 @@ struct ForwardProblem {
 // of 0 (absent) means the transport's usual port: 6514 for TLS, else 514. File values are
 // looked at only for TLS.
 struct ForwardSettingsCheck {
-    std::optional<ForwardConfig> config;
-    std::optional<ForwardProblem> problem;
+    std::optional<ForwardConfig> config = std::nullopt;
+    std::optional<ForwardProblem> problem = std::nullopt;
 };
 ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings);
 

@@ -75,7 +75,11 @@ TEST_F(RegFileRegistryTest, WrittenSettingsReadBackUnchanged) {
               "\"Relay\"=dword:00000001\r\n\"RelayPort\"=dword:000009d2\r\n"
               "\"RelayIP\"=\"10.1.2.3\"\r\n\"TrustedRelays\"=\"10.1.2.4,10.1.2.5\"\r\n"
               "\"MemoryBudgetMB\"=dword:00000000\r\n\"LogColumns\"=dword:00000000\r\n"
-              "\"SilenceFactor\"=dword:00000003\r\n\r\n");
+              "\"SilenceFactor\"=dword:00000003\r\n"
+              "\"Forward\"=dword:00000000\r\n\"ForwardHost\"=\"\"\r\n"
+              "\"ForwardPort\"=dword:00000000\r\n\"ForwardTransport\"=\"udp\"\r\n"
+              "\"ForwardFormat\"=\"rfc5424\"\r\n\"ForwardCaFile\"=\"\"\r\n"
+              "\"ForwardCertFile\"=\"\"\r\n\"ForwardKeyFile\"=\"\"\r\n\r\n");
 
     SettingsStore reloaded(registry, unused);
     EXPECT_TRUE(reloaded.Load());

@@ -189,6 +189,72 @@ TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
 }
 
+struct ForwardFields {
+    int32_t forward = 0;
+    std::string host;
+    int32_t port = 0;
+    std::string transport = "udp";
+    std::string format = "rfc5424";
+    std::string caFile;
+    std::string certFile;
+    std::string keyFile;
+    bool operator==(const ForwardFields&) const = default;
+};
+
+ForwardFields ForwardFieldsOf(const SettingsStore& store) {
+    return {store.forward,       store.forwardHost,   store.forwardPort,     store.forwardTransport,
+            store.forwardFormat, store.forwardCaFile, store.forwardCertFile, store.forwardKeyFile};
+}
+
+void PrintTo(const ForwardFields& f, std::ostream* os) {
+    *os << f.forward << "/'" << f.host << "'/" << f.port << "/'" << f.transport << "'/'" << f.format
+        << "'/'" << f.caFile << "'/'" << f.certFile << "'/'" << f.keyFile << "'";
+}
+
+TEST_F(SettingsStoreTest, ForwardValuesSaveUnderTheirNamesAndLoadBack) {
+    registry.CreateKey(kKey);
+    store.forward = 1;
+    store.forwardHost = std::string(300, 'h');  // too long for a host, kept for its check
+    store.forwardPort = 6514;
+    store.forwardTransport = "tls";
+    store.forwardFormat = "rfc3164";
+    store.forwardCaFile = "/etc/ssl/" + std::string(3000, 'c');
+    store.forwardCertFile = "/home/user/cert.pem";
+    store.forwardKeyFile = "/home/user/key.pem";
+    ASSERT_TRUE(store.Save());
+
+    EXPECT_EQ(Setting("Forward"), RegValue::Dword(1));
+    EXPECT_EQ(Setting("ForwardPort"), RegValue::Dword(6514));
+    EXPECT_EQ(Setting("ForwardTransport"), RegValue::String("tls"));
+    EXPECT_EQ(Setting("ForwardFormat"), RegValue::String("rfc3164"));
+    EXPECT_EQ(Setting("ForwardKeyFile"), RegValue::String("/home/user/key.pem"));
+    // The values of before are still written beside them.
+    EXPECT_EQ(Setting("Port"), RegValue::Dword(514));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(ForwardFieldsOf(reloaded), ForwardFieldsOf(store));
+    EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
+}
+
+TEST_F(SettingsStoreTest, ForwardValuesAbsentOrTooLongReadAsDefaults) {
+    registry.CreateKey(kKey);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(ForwardFieldsOf(store), ForwardFields{});
+
+    // Choices read into the small buffer; paths and the host into the large one.
+    registry.SetValue(kKey, "ForwardTransport", RegValue::String(std::string(120, 't')));
+    registry.SetValue(kKey, "ForwardFormat", RegValue::String(""));
+    registry.SetValue(kKey, "ForwardCaFile", RegValue::String(std::string(4095, 'c')));
+    registry.SetValue(kKey, "ForwardCertFile", RegValue::String(std::string(4094, 'c')));
+    registry.SetValue(kKey, "FORWARDPORT", RegValue::Dword(0xFFFFFFFF));
+    EXPECT_TRUE(store.Load());
+    ForwardFields expected;
+    expected.port = -1;
+    expected.format = "";  // stored empty: its check says so
+    expected.certFile = std::string(4094, 'c');
+    EXPECT_EQ(ForwardFieldsOf(store), expected);
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();
