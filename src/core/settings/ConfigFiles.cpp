@@ -31,13 +31,22 @@ std::string HomeFolder() {
     return home;
 }
 
+// The folder the variable names, else the given folder under the home folder.
+std::string XdgFolder(const char* variable, std::string_view underHome) {
+    const std::string folder = EnvironmentPath(variable);
+    if (!folder.empty()) return folder;
+    const std::string home = HomeFolder();
+    return home.empty() ? "" : home + std::string(underHome);
+}
+
 }  // namespace
 
 std::string ConfigFiles::ConfigHome() {
-    const std::string configHome = EnvironmentPath("XDG_CONFIG_HOME");
-    if (!configHome.empty()) return configHome;
-    const std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.config";
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string ConfigFiles::StateHome() {
+    return XdgFolder("XDG_STATE_HOME", "/.local/state");
 }
 
 ConfigFiles::ReadResult ConfigFiles::ReadFile(const std::string& path) {

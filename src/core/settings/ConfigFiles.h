@@ -18,6 +18,9 @@ class ConfigFiles {
     // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when no home
     // folder is known.
     static std::string ConfigHome();
+    // $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state; empty when no home
+    // folder is known. What the monitor keeps between runs that is not a setting lives here.
+    static std::string StateHome();
 
     // Never blocks: a FIFO, folder or device at the path is refused without being opened.
     static ReadResult ReadFile(const std::string& path);

@@ -20,6 +20,7 @@
 #include "app/StatusPanel.h"
 #include "dialogs/CSetupDlg.h"
 #include "dialogs/CViewDlg.h"
+#include "forward/ForwardStatusText.h"
 #include "memory/MemoryBudget.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
@@ -76,11 +77,13 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
       fileErrors(this, LanguageText(table, "RF_Title")),
       errorReporter(&messageBoxes),
       store(),
+      forwarder(table),
       syslogSocket(store.Incoming()),
       recordDialog(this) {
     store.SetErrorReporter(errorReporter);
     store.SetMessagePump(&pump);
     store.SetSyslogSocket(&syslogSocket);
+    syslogSocket.SetForwarder(&forwarder);
     recordDialog.SetLanguageTable(language);
     BuildWindow(routers);
 
@@ -219,9 +222,8 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     localInfoPage->DiscoverySocket().SetDestination(routers.broadcastAddress, routers.routerPort);
     sheet->addTab(localInfoPage, LanguageText(language, kTabKeys[5]));
     localInfoPage->SetLanguageTable(language);
-    localInfoPage->SetLoggingHere([this](const std::string& address) {
-        return store.HasHeardFrom(address);
-    });
+    localInfoPage->SetLoggingHere(
+        [this](const std::string& address) { return store.HasHeardFrom(address); });
     localInfoPage->InitPage();
     portPage = new CPortPage;
     sheet->addTab(portPage, LanguageText(language, kTabKeys[6]));
@@ -240,6 +242,7 @@ void CMainDlg::ApplySettings() {
     store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
     if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
     syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+    forwarder.Apply(settings);
     store.SetSilenceFactor(settings.silenceFactor);
     ShowLogColumns(static_cast<int>(settings.logColumns));
 }
@@ -346,6 +349,10 @@ void CMainDlg::ShowListeningState() {
     if (const uint64_t removed = store.EarlyRemovedEntries()) {
         text += QString(" \u00b7 %1 old lines removed early to stay within the memory budget")
                     .arg(removed);
+    }
+    if (const std::string forwarding = ForwardStatusText(forwarder.Status(), language);
+        !forwarding.empty()) {
+        text += " \u00b7 " + QString::fromStdString(forwarding);
     }
     if (listeningLine->text() != text) listeningLine->setText(text);
 }
@@ -549,6 +556,8 @@ void CMainDlg::Setup() {
     if (settings.trustedRelays != oldTrusted) {
         syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
     }
+    forwarder.Apply(settings);
+    ShowListeningState();
 }
 
 void CMainDlg::ShowAbout() {

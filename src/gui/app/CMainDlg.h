@@ -10,14 +10,15 @@
 #include "app/MessageBoxReporter.h"
 #include "app/QtMessagePump.h"
 #include "dialogs/CRecDlg.h"
+#include "forward/SyslogForwarder.h"
 #include "net/CheckSchedule.h"
 #include "net/RouterProtocol.h"
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
 #include "routers/RouterBox.h"
-#include "watch/RouterWatcher.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
+#include "watch/RouterWatcher.h"
 
 class CLocalInfoPage;
 class CLogPage;
@@ -136,6 +137,7 @@ class CMainDlg : public QDialog, public INotifier {
     IErrorReporter* errorReporter;
     QtMessagePump pump;
     CRouterStore store;
+    SyslogForwarder forwarder;  // outlives the socket that feeds it
     CSyslogSocket syslogSocket;
     int draining = 0;
     std::vector<Command> deferredCommands;  // asked for during a drain, run after it

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "forward/SyslogForwarder.h"
 #include "platform/INotifier.h"
 #include "syslog/IncomingQueue.h"
 #include "syslog/RelayPrefix.h"
@@ -119,6 +120,7 @@ void CSyslogSocket::ReadDatagrams(size_t most) {
         ++receivedDatagrams;
         ReceiveDatagram(current.BytesOf(d), d.senderIpv4, d.senderPort, d.receivedMs);
     }
+    if (forwarder) forwarder->Flush();
     // One notice for many entries does what one per entry would: the store empties the
     // whole queue on the first.
     if (queue.Size() != queuedBefore && ownerWindow) ownerWindow->Post(WM_SYSLOG_QUEUED);
@@ -141,6 +143,9 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
     ++acceptedDatagrams;
     if (relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port)) {
         RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
+    }
+    if (forwarder && forwarder->Enabled()) {
+        forwarder->Add(datagram.substr(accepted->lineOffset), accepted->entry.address, receivedMs);
     }
     accepted->entry.receivedMs = receivedMs;
     queue.Append(std::move(accepted->entry));

@@ -18,6 +18,7 @@
 
 class INotifier;
 class IncomingQueue;
+class SyslogForwarder;
 
 // The UDP socket on which the routers' syslog arrives. A receive thread of its own empties
 // the kernel's queue; on the GUI thread, in arrival order, each datagram is read into an
@@ -44,6 +45,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
     bool RelayEnabled() const { return relayEnabled; }
     void RelayDatagram(std::string_view line, const std::string& senderAddress, int senderPort);
+
+    // Every accepted line also goes to the forwarder, while it is enabled; it must outlive
+    // the socket or be unset first.
+    void SetForwarder(SyslogForwarder* lineForwarder) { forwarder = lineForwarder; }
 
     // Senders whose relay prefix is believed.
     void SetTrustedRelays(std::vector<std::string> addresses);
@@ -87,6 +92,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     bool relayResolved = false;
     sockaddr_in relayAddress{};
     RelayLoopGuard relayLoopGuard;
+
+    SyslogForwarder* forwarder = nullptr;
 
     std::vector<std::string> trustedRelays;
     uint64_t receivedDatagrams = 0;

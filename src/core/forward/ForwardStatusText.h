@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "forward/ForwardStatus.h"
+
+class LanguageTable;
+
+// The listening line's words on forwarding, UTF-8; empty while forwarding is off.
+std::string ForwardStatusText(const ForwardStatus& status, const LanguageTable& language);
