@@ -98,7 +98,7 @@ ForwardSettingsCheck Problem(std::string_view valueName, std::string value,
 }
 
 // The problem with one TLS file value, if any. `partner` is the value that must be set
-// together with this one, empty when there is none.
+// together with this one, null when there is none.
 std::optional<ForwardProblem> FileProblem(std::string_view valueName, const std::string& path,
                                           const std::string* partner) {
     if (path.empty()) {
