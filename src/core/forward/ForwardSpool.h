@@ -50,7 +50,8 @@ class ForwardSpool {
     int LastError() const { return lastError; }
 
     // Appends messages in order. False when the disk refused them; they are then counted as
-    // dropped and the spool stays as it was before the call.
+    // dropped and the spool stays as it was before the call. A message longer than
+    // kLongestMessage is left out and counted as dropped.
     bool Append(const std::vector<std::string>& messages);
 
     // Whole messages from `from` on (from the first undelivered one when `from` lies before
