@@ -1,0 +1,221 @@
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+#include <memory>
+#include <vector>
+
+#include "forward/ForwardSender.h"
+#include "forward/SyslogForwarder.h"
+#include "text/LanguageTable.h"
+
+// The forwarding thread against small central servers on loopback: what arrives, in which
+// order, and what waits while the server is away.
+
+namespace {
+
+// A central server reading octet-counted messages over TCP.
+class StreamServer : public QObject {
+  public:
+    StreamServer() {
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = server.nextPendingConnection()) {
+                clients.push_back(client);
+                ++connections;
+                QObject::connect(client, &QTcpSocket::readyRead, this,
+                                 [this, client] { Read(client); });
+            }
+        });
+    }
+
+    bool Listen(quint16 port = 0) { return server.listen(QHostAddress::LocalHost, port); }
+    quint16 Port() const { return server.serverPort(); }
+
+    // Reads what has come and closes every connection and the listening socket.
+    void GoAway() {
+        server.close();
+        for (QTcpSocket* client : clients) {
+            Read(client);
+            client->close();
+            client->deleteLater();
+        }
+        clients.clear();
+    }
+
+    QList<QByteArray> messages;
+    int connections = 0;
+
+  private:
+    void Read(QTcpSocket* client) {
+        QByteArray& buffer = pending[client];
+        buffer += client->readAll();
+        for (;;) {
+            const qsizetype blank = buffer.indexOf(' ');
+            if (blank < 0) return;
+            const qsizetype length = buffer.left(blank).toLongLong();
+            if (buffer.size() < blank + 1 + length) return;
+            messages << buffer.mid(blank + 1, length);
+            buffer.remove(0, blank + 1 + length);
+        }
+    }
+
+    QTcpServer server;
+    std::vector<QTcpSocket*> clients;
+    QHash<QTcpSocket*, QByteArray> pending;
+};
+
+ForwardConfig Config(ForwardTransport transport, quint16 port) {
+    ForwardConfig config;
+    config.enabled = true;
+    config.host = "127.0.0.1";
+    config.port = port;
+    config.transport = transport;
+    return config;
+}
+
+// Lines numbered from `first`, from two routers in turn.
+void AddLines(SyslogForwarder& forwarder, int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        const QByteArray line = "<" + QByteArray::number(8 * (i % 24) + i % 8) +
+                                ">Dec 15 10:00:00 gw ppp: line #" + QByteArray::number(i);
+        forwarder.Add(std::string_view(line.constData(), line.size()),
+                      i % 2 ? "192.168.1.1" : "10.0.0.254", 1765792800000 + i);
+        if (i % 50 == 0) forwarder.Flush();
+    }
+    forwarder.Flush();
+}
+
+// The numbers at the end of the messages, in the order they came.
+QList<int> Numbers(const QList<QByteArray>& messages) {
+    QList<int> numbers;
+    for (const QByteArray& message : messages) {
+        numbers << message.mid(message.lastIndexOf('#') + 1).toInt();
+    }
+    return numbers;
+}
+
+QList<int> Range(int first, int count) {
+    QList<int> numbers;
+    for (int i = first; i < first + count; ++i) numbers << i;
+    return numbers;
+}
+
+}  // namespace
+
+class SyslogForwarderTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void streamCarriesEveryLineOnceInOrderWithItsRouterAndPriority() {
+        StreamServer central;
+        QVERIFY(central.Listen());
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, central.Port()), Spool(state));
+        AddLines(forwarder, 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 3000, 20000);
+        QCOMPARE(Numbers(central.messages), Range(0, 3000));
+        // Line 1 came from 192.168.1.1 with PRI 8 * 1 + 1.
+        QVERIFY2(central.messages[1].startsWith("<9>1 ") &&
+                     central.messages[1].contains(" 192.168.1.1 gw - - - ppp: line #1"),
+                 central.messages[1].constData());
+        QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+        QCOMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
+        QCOMPARE(central.connections, 1);
+    }
+
+    void linesWaitWhileTheServerIsAwayAndFollowOnceWhenItIsBack() {
+        StreamServer central;
+        QVERIFY(central.Listen());
+        const quint16 port = central.Port();
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
+        AddLines(forwarder, 0, 500);
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 500, 20000);
+
+        central.GoAway();
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().state, ForwardStatus::State::Retrying, 10000);
+        AddLines(forwarder, 500, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(700), 10000);
+        const ForwardStatus away = forwarder.Status();
+        QVERIFY(away.retryInSeconds >= 0 &&
+                away.retryInSeconds <= ForwardSender::kLongestRetrySeconds);
+        QVERIFY(!away.reason.empty());
+
+        QVERIFY(central.Listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 1200, 40000);
+        QTest::qWait(200);
+        QCOMPARE(Numbers(central.messages), Range(0, 1200));
+        QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+    }
+
+    void whatWaitsInTheSpoolIsSentAfterARestart() {
+        StreamServer central;
+        QVERIFY(central.Listen());
+        const quint16 port = central.Port();
+        central.GoAway();
+        QTemporaryDir state;
+        {
+            SyslogForwarder forwarder(language);
+            forwarder.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
+            AddLines(forwarder, 0, 400);
+            QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(400), 10000);
+        }
+        QVERIFY(central.Listen(port));
+        SyslogForwarder again(language);
+        again.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
+        QCOMPARE(again.Status().waiting, uint64_t(400));
+        AddLines(again, 400, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 500, 40000);
+        QTest::qWait(200);
+        QCOMPARE(Numbers(central.messages), Range(0, 500));
+    }
+
+    void datagramsCarryOneMessageEach() {
+        QUdpSocket central;
+        QVERIFY(central.bind(QHostAddress::LocalHost, 0));
+        central.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 << 20);
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        ForwardConfig config = Config(ForwardTransport::Udp, central.localPort());
+        config.format = ForwardFormat::Rfc3164;
+        forwarder.Configure(config, Spool(state));
+        AddLines(forwarder, 0, 1000);
+        QList<QByteArray> messages;
+        while (messages.size() < 1000 &&
+               (central.hasPendingDatagrams() || central.waitForReadyRead(10000))) {
+            QByteArray datagram(int(central.pendingDatagramSize()), '\0');
+            central.readDatagram(datagram.data(), datagram.size());
+            messages << datagram;
+        }
+        QCOMPARE(Numbers(messages), Range(0, 1000));
+        QVERIFY2(
+            messages[1].startsWith("<9>Dec ") && messages[1].endsWith(" 192.168.1.1 ppp: line #1"),
+            messages[1].constData());
+    }
+
+    void aSpoolThatCannotBeMadeKeepsForwardingOffAndSaysWhy() {
+        QTemporaryDir state;
+        QFile blocker(state.path() + "/file");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, 9),
+                            blocker.fileName().toStdString() + "/spool");
+        const ForwardStatus status = forwarder.Status();
+        QCOMPARE(status.state, ForwardStatus::State::Refused);
+        QVERIFY2(QString::fromStdString(status.reason).contains(blocker.fileName()),
+                 status.reason.c_str());
+    }
+
+  private:
+    static std::string Spool(const QTemporaryDir& state) {
+        return (state.path() + "/spool").toStdString();
+    }
+
+    const LanguageTable language = LanguageTable::FromEnglishFile();
+};
+
+QTEST_MAIN(SyslogForwarderTest)
+#include "SyslogForwarderTest.moc"
