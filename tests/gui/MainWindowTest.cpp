@@ -153,6 +153,21 @@ class MainWindowTest : public QObject {
                  qPrintable(window->ListeningLine().text()));
     }
 
+    void aWrongForwardingValueInTheFileKeepsForwardingOffAndSaysWhy() {
+        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(SettingsFile({{"Port", port}, {"Forward", 1}, {"ForwardPort", 70000}},
+                               {{"ForwardHost", "logs.example.net"}, {"ForwardTransport", "tcp"}}));
+        reg.close();
+        window = std::make_unique<CMainDlg>(
+            language,
+            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        QCOMPARE(window->ListeningLine().text(),
+                 "Listening on UDP port " + QString::number(port) +
+                     " \u00b7 Forwarding off: ForwardPort \"70000\" is not a port number "
+                     "(1-65535).");
+    }
+
     void listeningIsShown() {
         Start(100);
         QCOMPARE(window->ListeningLine().text(), "Listening on UDP port " + QString::number(port));
