@@ -25,7 +25,7 @@ ForwardProblem Problem(const char* valueName, const std::string& path, ForwardPr
 // block the reader for good.
 std::optional<QByteArray> ReadWholeFile(const std::string& path) {
     if (KindOfPath(path) != PathKind::RegularFile) return std::nullopt;
-    QFile file(QString::fromStdString(path));
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
