@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "settings/MemoryRegistry.h"
@@ -159,6 +160,65 @@ TEST_F(SetupEntriesTest, SettingsThatCannotBeWrittenAreHeldAndSaidSo) {
     registry.SetWritable(true);
     EXPECT_FALSE(registry.ReadValue(kKey, "Port"));
     EXPECT_FALSE(registry.ReadValue(RunKeyLaunchEntry::kRunKey, "Syslog"));
+}
+
+TEST_F(SetupEntriesTest, ThePortBoxShowsTheTransportsUsualPortForAStoredZero) {
+    settings.forwardTransport = "tls";
+    EXPECT_EQ(Opened().forwardPort, "6514");
+    settings.forwardTransport = "sctp";  // refused at start-up; the box shows the first choice's
+    EXPECT_EQ(Opened().forwardPort, "514");
+    settings.forwardPort = 1514;
+    EXPECT_EQ(Opened().forwardPort, "1514");
+}
+
+struct ForwardPortCase {
+    bool forward;
+    std::string text;
+    std::optional<ForwardProblem> problem;
+};
+
+class ForwardPortBox : public SetupEntriesTest,
+                       public testing::WithParamInterface<ForwardPortCase> {};
+
+// The entries are checked as they would be taken, and nothing is taken by checking.
+TEST_P(ForwardPortBox, IsRefusedUnlessDigitsWhileForwardingIsOn) {
+    SetupEntries entries = Opened();
+    entries.forward = GetParam().forward;
+    entries.forwardHost = "logs.example.org";
+    entries.forwardTransport = "tcp";
+    entries.forwardPort = GetParam().text;
+    const ForwardSettingsCheck check = entries.CheckForwarding(settings);
+    EXPECT_EQ(check.problem, GetParam().problem);
+    EXPECT_EQ(settings.forward, 0);
+    EXPECT_EQ(settings.forwardHost, "");
+}
+
+ForwardProblem NotAPort(const std::string& text) {
+    return {.valueName = "ForwardPort", .value = text, .kind = ForwardProblemKind::NotAPort};
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ForwardPortBox,
+                         testing::Values(ForwardPortCase{true, "1514", std::nullopt},
+                                         ForwardPortCase{
+                                             true, "", std::nullopt},  // the transport's usual port
+                                         ForwardPortCase{true, "abc", NotAPort("abc")},
+                                         ForwardPortCase{true, " 514", NotAPort(" 514")},
+                                         ForwardPortCase{true, "70000", NotAPort("70000")},
+                                         ForwardPortCase{false, "abc", std::nullopt}));
+
+TEST_F(SetupEntriesTest, AnEmptyForwardPortTakesTheChosenTransportsUsualPort) {
+    SetupEntries entries = Opened();
+    entries.forward = true;
+    entries.forwardHost = "127.0.0.1";
+    entries.forwardTransport = "tls";
+    entries.forwardPort = "";
+    const ForwardSettingsCheck check = entries.CheckForwarding(settings);
+    ASSERT_TRUE(check.config);
+    EXPECT_EQ(check.config->port, 6514);
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
+    EXPECT_EQ(settings.forward, 1);
+    EXPECT_EQ(settings.forwardPort, 0);
+    EXPECT_EQ(settings.forwardTransport, "tls");
 }
 
 }  // namespace
