@@ -2,11 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <optional>
 #include <string>
 
-#include "files/PathKind.h"
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -21,13 +20,15 @@ ForwardProblem Problem(const char* valueName, const std::string& path, ForwardPr
     return {.valueName = valueName, .value = path, .kind = kind};
 }
 
-// The file's bytes; nothing when it is not a regular file that can be read. A FIFO would
-// block the reader for good.
+// No certificate file comes near this size; a larger file is not read into memory.
+constexpr size_t kLargestTlsFile = 1 << 20;
+
+// The file's bytes; nothing when it is not a regular file that can be read, or is larger than
+// any certificate file. A FIFO would block the reader for good.
 std::optional<QByteArray> ReadWholeFile(const std::string& path) {
-    if (KindOfPath(path) != PathKind::RegularFile) return std::nullopt;
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    FileReadResult file = ReadRegularFile(path, kLargestTlsFile);
+    if (file.status != FileReadStatus::Read) return std::nullopt;
+    return QByteArray::fromStdString(file.bytes);
 }
 
 // One DER element: its tag, its contents and what follows it.
