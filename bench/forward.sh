@@ -5,6 +5,7 @@
 # file, what still waited in the spool, and the longest delay of a 16 ms GUI timer meanwhile.
 # Runs inside a private network namespace (tools/netns-run); needs root for that.
 # Usage: bench/forward.sh [seconds] [lines-per-second] [line-bytes]
+# FORWARD=0 runs the same with forwarding off, to compare the timer's delay.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
@@ -34,8 +35,8 @@ CONF
 rsyslogd -n -f "$work/rs.conf" -i "$work/rs.pid" 2>/dev/null &
 rsyslog=$!
 
-printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"Port"=dword:%08x\r\n"Forward"=dword:00000001\r\n"ForwardHost"="127.0.0.1"\r\n"ForwardPort"=dword:%08x\r\n"ForwardTransport"="tcp"\r\n' \
-    $port $central >"$work/cfg/Halvane/SysLog.reg"
+printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"Port"=dword:%08x\r\n"Forward"=dword:%08x\r\n"ForwardHost"="127.0.0.1"\r\n"ForwardPort"=dword:%08x\r\n"ForwardTransport"="tcp"\r\n' \
+    $port "${FORWARD:-1}" $central >"$work/cfg/Halvane/SysLog.reg"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
     XDG_STATE_HOME="$work/state" QUOLMAR_STATS_FILE="$work/stats" \
     "$bin/quolmar-syslog" 2>>"$work/monitor.err" &
