@@ -50,7 +50,7 @@ sent=$("$bin/router-sim" --port $port --routers 4 --status-interval 0 --rate "$r
     --duration "$seconds" --line-size "$size" | awk '{ print $2 }')
 
 # rsyslog's file is done once its count stops growing.
-forwarded() { grep -c ' #[0-9]*$' "$work/rs.out" 2>/dev/null || echo 0; }
+forwarded() { cat "$work/rs.out" 2>/dev/null | grep -c ' #[0-9]*$' || true; }
 before=-1
 now=$(forwarded)
 waited=0
@@ -63,7 +63,8 @@ kill -TERM $monitor; wait $monitor || true
 kill -TERM $rsyslog; wait $rsyslog || true
 spooled=$(du -sb "$work/state" | awk '{ print $1 }')
 # Each line once: the numbers per router must not repeat.
-repeated=$(grep -o '^[0-9.]* .* #[0-9]*$' "$work/rs.out" | awk '{ print $1, $NF }' | sort | uniq -d | wc -l)
+repeated=$({ grep -o '^[0-9.]* .* #[0-9]*$' "$work/rs.out" 2>/dev/null || true; } |
+    awk '{ print $1, $NF }' | sort | uniq -d | wc -l)
 
 echo "sent=$sent rate=$((sent / seconds))/s bytes=$size"
 echo "monitor took=$took lost_before_monitor=$((sent - took))"
