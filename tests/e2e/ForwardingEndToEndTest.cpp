@@ -235,9 +235,8 @@ class ForwardingEndToEndTest : public QObject {
         QTemporaryDir home;
         ForwardingMonitor monitor(home, relay.Port(), server.TcpPort(), "tcp", "rfc5424",
                                   server.Certs());
-        QVERIFY(monitor.SettingsWritten());
-        monitor.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(MonitorListening(), 10000);
+        StartListening(monitor);
+        if (QTest::currentTestFailed()) return;
 
         // 16 s of lines: the server goes away after a few and stays away for 10 s.
         constexpr int kLines = 4000;
@@ -253,13 +252,8 @@ class ForwardingEndToEndTest : public QObject {
 
         QVERIFY(simulator.waitForFinished(30000));
         QVERIFY(relay.WaitFor(kLines));
-        QVERIFY2(server.WaitForLines(kLines, 30000),
-                 qPrintable(QString("%1 filed, %2 of them before the stop")
-                                .arg(server.Lines().size())
-                                .arg(filedBeforeStop)));
-        QTest::qWait(500);  // a copy sent twice would come now
-        const QString fault = CheckFiled(server.Lines(), relay.lines, false);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        ExpectEveryLineFiledOnce(server, relay, kLines, false,
+                                 QString("%1 of them before the stop").arg(filedBeforeStop));
     }
 
     void linesWaitingInTheSpoolOutliveAMonitorRestart() {
@@ -273,9 +267,8 @@ class ForwardingEndToEndTest : public QObject {
         QTemporaryDir home;
         ForwardingMonitor monitor(home, relay.Port(), server.TcpPort(), "tcp", "rfc5424",
                                   server.Certs());
-        QVERIFY(monitor.SettingsWritten());
-        monitor.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(MonitorListening(), 10000);
+        StartListening(monitor);
+        if (QTest::currentTestFailed()) return;
 
         constexpr int kLines = 600;
         QProcess simulator;
@@ -287,11 +280,7 @@ class ForwardingEndToEndTest : public QObject {
 
         QVERIFY2(server.Start(), qPrintable(server.Error()));
         monitor.Start();
-        QVERIFY2(server.WaitForLines(kLines, 30000),
-                 qPrintable(QString("%1 filed").arg(server.Lines().size())));
-        QTest::qWait(500);  // a copy sent twice would come now
-        const QString fault = CheckFiled(server.Lines(), relay.lines, false);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        ExpectEveryLineFiledOnce(server, relay, kLines, false);
     }
 
   private:
@@ -307,9 +296,8 @@ class ForwardingEndToEndTest : public QObject {
         QTemporaryDir home;
         ForwardingMonitor monitor(home, relay.Port(), PortFor(server, transport), transport, format,
                                   server.Certs());
-        QVERIFY(monitor.SettingsWritten());
-        monitor.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(MonitorListening(), 10000);
+        StartListening(monitor);
+        if (QTest::currentTestFailed()) return;
 
         constexpr int kLines = 1500;
         QProcess simulator;
@@ -317,11 +305,23 @@ class ForwardingEndToEndTest : public QObject {
         QVERIFY(simulator.waitForFinished(30000));
         QCOMPARE(simulator.exitCode(), 0);
         QVERIFY2(relay.WaitFor(kLines), "the monitor did not accept every line");
-        QVERIFY2(
-            server.WaitForLines(kLines, 20000),
-            qPrintable(QString("%1 filed\n%2").arg(server.Lines().size()).arg(server.Output())));
+        ExpectEveryLineFiledOnce(server, relay, kLines, format == "rfc3164");
+    }
+
+    static void StartListening(ForwardingMonitor& monitor) {
+        QVERIFY(monitor.SettingsWritten());
+        monitor.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(MonitorListening(), 10000);
+    }
+
+    // Every line the monitor accepted filed once, as accepted, in order per router.
+    static void ExpectEveryLineFiledOnce(RsyslogServer& server, const RelayCopies& relay, int lines,
+                                         bool rfc3164, const QString& context = {}) {
+        QVERIFY2(server.WaitForLines(lines, 30000), qPrintable(QString("%1 filed %2\n%3")
+                                                                   .arg(server.Lines().size())
+                                                                   .arg(context, server.Output())));
         QTest::qWait(500);  // a copy sent twice would come now
-        const QString fault = CheckFiled(server.Lines(), relay.lines, format == "rfc3164");
+        const QString fault = CheckFiled(server.Lines(), relay.lines, rfc3164);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
