@@ -120,7 +120,9 @@ void ForwardSender::Stop() {
 void ForwardSender::FinishStream() {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < kStopGraceMs && socket->state() == QAbstractSocket::ConnectedState) {
+    // A wait may find the connection broken, which lets the socket go.
+    while (waited.elapsed() < kStopGraceMs && socket &&
+           socket->state() == QAbstractSocket::ConnectedState) {
         if (BufferedAboveKernel() > 0) {
             socket->waitForBytesWritten(kAcknowledgeCheckMs);
             continue;
