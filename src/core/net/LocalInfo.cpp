@@ -24,16 +24,21 @@ AdapterView MakeAdapterView(const Adapter& adapter, const std::optional<std::str
     return view;
 }
 
-AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root) {
+AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root,
+                            const std::optional<DhcpLease>& publishedLease) {
     const auto routes = ReadTextFile(root / "proc/net/route", kSystemTableMaxBytes);
     const auto gateway =
         routes ? DefaultGateway(*routes, adapter.description) : std::optional<std::string>();
+    if (publishedLease) return MakeAdapterView(adapter, gateway, publishedLease);
     const auto lease = ChooseLease(ReadLeaseFiles(adapter.description, adapter.ifindex, root),
                                    adapter.description, adapter.ip);
     return MakeAdapterView(adapter, gateway, lease);
 }
 
-std::vector<std::string> ReadDnsServers(const std::filesystem::path& root) {
-    return DnsServers(ReadTextFile(root / "etc/resolv.conf").value_or(""),
+std::vector<std::string> ReadDnsServers(const std::filesystem::path& root,
+                                        const std::vector<std::string>& publishedUpstream) {
+    const std::string resolvConf = ReadTextFile(root / "etc/resolv.conf").value_or("");
+    if (!publishedUpstream.empty()) return DnsServersBehindStub(resolvConf, publishedUpstream);
+    return DnsServers(resolvConf,
                       ReadTextFile(root / "run/systemd/resolve/resolv.conf").value_or(""));
 }

@@ -26,9 +26,14 @@ struct AdapterView {
 AdapterView MakeAdapterView(const Adapter& adapter, const std::optional<std::string>& gateway,
                             const std::optional<DhcpLease>& lease);
 
-// The view of an adapter with the gateway and lease read from the system under `root`.
-AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root = "/");
+// The view of an adapter with the gateway and lease read from the system under `root`. A lease
+// the adapter's DHCP client published (it keeps it in memory, not in a file) stands for the
+// lease files.
+AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path& root = "/",
+                            const std::optional<DhcpLease>& publishedLease = std::nullopt);
 
 // The DNS servers of the system under `root`, from etc/resolv.conf or, behind a local stub
-// resolver, from run/systemd/resolve/resolv.conf. Empty when none can be read.
-std::vector<std::string> ReadDnsServers(const std::filesystem::path& root = "/");
+// resolver, from the servers the stub published or, without those, from
+// run/systemd/resolve/resolv.conf. Empty when none can be read.
+std::vector<std::string> ReadDnsServers(const std::filesystem::path& root = "/",
+                                        const std::vector<std::string>& publishedUpstream = {});

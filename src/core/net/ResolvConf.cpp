@@ -26,10 +26,14 @@ std::vector<std::string> ParseNameservers(std::string_view resolvConf) {
 }
 
 std::vector<std::string> DnsServers(std::string_view resolvConf, std::string_view upstreamConf) {
+    return DnsServersBehindStub(resolvConf, ParseNameservers(upstreamConf));
+}
+
+std::vector<std::string> DnsServersBehindStub(std::string_view resolvConf,
+                                              std::vector<std::string> upstream) {
     auto servers = ParseNameservers(resolvConf);
     if (servers.empty() || !std::all_of(servers.begin(), servers.end(), IsLocalStub)) {
         return servers;
     }
-    auto upstream = ParseNameservers(upstreamConf);
     return upstream.empty() ? servers : upstream;
 }

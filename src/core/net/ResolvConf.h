@@ -13,3 +13,7 @@ std::vector<std::string> ParseNameservers(std::string_view resolvConf);
 // answer are those of the stub's upstream file, /run/systemd/resolve/resolv.conf; if that
 // names none, the stub is shown rather than nothing.
 std::vector<std::string> DnsServers(std::string_view resolvConf, std::string_view upstreamConf);
+
+// As above, with the stub's upstream servers already known (from the resolver itself).
+std::vector<std::string> DnsServersBehindStub(std::string_view resolvConf,
+                                              std::vector<std::string> upstream);
