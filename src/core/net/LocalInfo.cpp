@@ -36,9 +36,12 @@ AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path&
 }
 
 std::vector<std::string> ReadDnsServers(const std::filesystem::path& root,
-                                        const std::vector<std::string>& publishedUpstream) {
+                                        const std::function<std::vector<std::string>()>& askStub) {
     const std::string resolvConf = ReadTextFile(root / "etc/resolv.conf").value_or("");
-    if (!publishedUpstream.empty()) return DnsServersBehindStub(resolvConf, publishedUpstream);
+    if (askStub && NamesOnlyLocalStubs(resolvConf)) {
+        auto upstream = askStub();
+        if (!upstream.empty()) return upstream;
+    }
     return DnsServers(resolvConf,
                       ReadTextFile(root / "run/systemd/resolve/resolv.conf").value_or(""));
 }

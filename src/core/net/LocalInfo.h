@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ AdapterView DescribeAdapter(const Adapter& adapter, const std::filesystem::path&
                             const std::optional<DhcpLease>& publishedLease = std::nullopt);
 
 // The DNS servers of the system under `root`, from etc/resolv.conf or, behind a local stub
-// resolver, from the servers the stub published or, without those, from
-// run/systemd/resolve/resolv.conf. Empty when none can be read.
-std::vector<std::string> ReadDnsServers(const std::filesystem::path& root = "/",
-                                        const std::vector<std::string>& publishedUpstream = {});
+// resolver, from the stub itself (`askStub`, asked only then; empty when it does not say) or
+// else from run/systemd/resolve/resolv.conf. Empty when none can be read.
+std::vector<std::string> ReadDnsServers(
+    const std::filesystem::path& root = "/",
+    const std::function<std::vector<std::string>()>& askStub = nullptr);

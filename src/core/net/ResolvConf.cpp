@@ -25,15 +25,14 @@ std::vector<std::string> ParseNameservers(std::string_view resolvConf) {
     return servers;
 }
 
-std::vector<std::string> DnsServers(std::string_view resolvConf, std::string_view upstreamConf) {
-    return DnsServersBehindStub(resolvConf, ParseNameservers(upstreamConf));
+bool NamesOnlyLocalStubs(std::string_view resolvConf) {
+    const auto servers = ParseNameservers(resolvConf);
+    return !servers.empty() && std::all_of(servers.begin(), servers.end(), IsLocalStub);
 }
 
-std::vector<std::string> DnsServersBehindStub(std::string_view resolvConf,
-                                              std::vector<std::string> upstream) {
+std::vector<std::string> DnsServers(std::string_view resolvConf, std::string_view upstreamConf) {
     auto servers = ParseNameservers(resolvConf);
-    if (servers.empty() || !std::all_of(servers.begin(), servers.end(), IsLocalStub)) {
-        return servers;
-    }
+    if (!NamesOnlyLocalStubs(resolvConf)) return servers;
+    auto upstream = ParseNameservers(upstreamConf);
     return upstream.empty() ? servers : upstream;
 }

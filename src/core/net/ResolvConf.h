@@ -14,6 +14,5 @@ std::vector<std::string> ParseNameservers(std::string_view resolvConf);
 // names none, the stub is shown rather than nothing.
 std::vector<std::string> DnsServers(std::string_view resolvConf, std::string_view upstreamConf);
 
-// As above, with the stub's upstream servers already known (from the resolver itself).
-std::vector<std::string> DnsServersBehindStub(std::string_view resolvConf,
-                                              std::vector<std::string> upstream);
+// True when the text names name servers and all of them are local stub resolvers.
+bool NamesOnlyLocalStubs(std::string_view resolvConf);

@@ -120,14 +120,32 @@ TEST(PublishedNetworkData, PublishedLeaseStandsForTheLeaseFiles) {
     EXPECT_EQ(DescribeAdapter(*eth0, FixtureRoot()).dhcpServer, "192.168.1.254");
 }
 
-TEST(PublishedNetworkData, PublishedUpstreamServersReplaceOnlyTheStub) {
+TEST(PublishedNetworkData, TheStubIsAskedOnlyWhenResolvConfNamesNothingElse) {
+    int asked = 0;
+    const auto stub = [&asked](Servers answer) {
+        return [&asked, answer] {
+            ++asked;
+            return answer;
+        };
+    };
     // The fixture's resolv.conf names only the stub; its upstream file 10.0.0.1 and 9.9.9.9.
-    EXPECT_EQ(ReadDnsServers(FixtureRoot(), {"1.1.1.1", "8.8.8.8"}),
+    EXPECT_EQ(ReadDnsServers(FixtureRoot(), stub({"1.1.1.1", "8.8.8.8"})),
               (Servers{"1.1.1.1", "8.8.8.8"}));
-    EXPECT_EQ(ReadDnsServers(FixtureRoot(), {}), (Servers{"10.0.0.1", "9.9.9.9"}));
-    EXPECT_EQ(DnsServersBehindStub("nameserver 192.168.1.1\n", {"1.1.1.1"}),
-              Servers{"192.168.1.1"});
-    EXPECT_EQ(DnsServersBehindStub("nameserver 127.0.0.53\n", {}), Servers{"127.0.0.53"});
+    EXPECT_EQ(asked, 1);
+    // A stub that says nothing (not running, no servers) leaves the upstream file.
+    EXPECT_EQ(ReadDnsServers(FixtureRoot(), stub({})), (Servers{"10.0.0.1", "9.9.9.9"}));
+    EXPECT_EQ(asked, 2);
+
+    struct Case {
+        const char* resolvConf;
+        bool onlyStubs;
+    };
+    for (const Case& c : {Case{"nameserver 127.0.0.53\n", true},
+                          Case{"nameserver 127.0.0.53\nnameserver 127.0.0.1\n", true},
+                          Case{"nameserver 127.0.0.53\nnameserver 192.168.1.1\n", false},
+                          Case{"nameserver 192.168.1.1\n", false}, Case{"", false}}) {
+        EXPECT_EQ(NamesOnlyLocalStubs(c.resolvConf), c.onlyStubs) << c.resolvConf;
+    }
 }
 
 }  // namespace
