@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -139,6 +140,7 @@ class LocalInfoPageTest : public QObject {
         auto page = std::make_unique<CLocalInfoPage>();
         page->DiscoverySocket().SetDestination(destination, port);
         page->SetLanguageTable(english);
+        page->SetServiceBus(QDBusConnection(QStringLiteral("no-bus")));  // files only
         page->SetLocalMachine(machine);
         page->InitPage();
         return page;
@@ -301,6 +303,7 @@ class LocalInfoPageTest : public QObject {
         auto page = std::make_unique<CLocalInfoPage>();
         page->DiscoverySocket().SetDestination(QHostAddress::LocalHost, router.Port());
         page->SetLanguageTable(english);
+        page->SetServiceBus(QDBusConnection(QStringLiteral("no-bus")));  // files only
         page->SetLocalMachine(fixture.Machine());
         page->SetLoggingHere(
             [&logging](const std::string& address) { return logging && address == "192.168.1.1"; });
@@ -327,6 +330,7 @@ class LocalInfoPageTest : public QObject {
         QVERIFY(spacing->isSingleShot());
         spacing->setInterval(300);
         page->DiscoverySocket().SetDestination(QHostAddress::LocalHost, router.Port());
+        page->SetServiceBus(QDBusConnection(QStringLiteral("no-bus")));  // files only
         page->SetLocalMachine(fixture.Machine());
         page->InitPage();
         auto* refresh = page->findChild<QPushButton*>();

@@ -16,6 +16,8 @@
 
 #include "net/Adapters.h"
 #include "net/ListBoxOrder.h"
+#include "netinfo/NetworkManagerClient.h"
+#include "netinfo/ResolvedClient.h"
 #include "pages/PageControls.h"
 #include "pages/ReportListView.h"
 #include "widgets/LanguageText.h"
@@ -254,7 +256,13 @@ void CLocalInfoPage::ShowAdapter() {
     const auto adapter = FindAdapter(ReadAdapters(machine.interfaceAddresses(), machine.root),
                                      adapterBox->currentText().toStdString());
     // An adapter gone since start-up has nothing left to show.
-    ShowAdapterView(adapter ? DescribeAdapter(*adapter, machine.root) : kUnknownAdapter);
+    if (!adapter) {
+        ShowAdapterView(kUnknownAdapter);
+    } else {
+        const auto published = NetworkManagerClient(ServiceBus())
+                                   .Dhcp4Lease(QString::fromStdString(adapter->description));
+        ShowAdapterView(DescribeAdapter(*adapter, machine.root, published));
+    }
     ShowNetworkParameters();
 }
 
@@ -271,9 +279,16 @@ void CLocalInfoPage::ShowAdapterView(const AdapterView& view) {
 void CLocalInfoPage::ShowNetworkParameters() {
     // A host name that cannot be read leaves the last one shown.
     if (const auto name = machine.hostName()) hostName->setText(QString::fromStdString(*name));
-    std::vector<std::string> servers = ReadDnsServers(machine.root);
+    const ResolvedClient resolver(ServiceBus());
+    std::vector<std::string> servers =
+        ReadDnsServers(machine.root, [&resolver] { return resolver.UpstreamServers(); });
     SortAsListBox(servers);
     QStringList texts;
     for (const std::string& server : servers) texts.append(QString::fromStdString(server));
     dnsServers.setStringList(texts);
+}
+
+QDBusConnection CLocalInfoPage::ServiceBus() const {
+    // Connected only when first asked, so that a page given another bus never opens this one.
+    return serviceBus ? *serviceBus : QDBusConnection::systemBus();
 }

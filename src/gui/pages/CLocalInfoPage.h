@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <QDBusConnection>
 
 #include <QStringListModel>
 #include <QTimer>
@@ -24,7 +27,8 @@ class ReportListView;
 // with Refresh; on the right the host name, the DNS servers and, for the adapter chosen in
 // the adapter box, its MAC address, first address and mask, first default gateway and DHCP
 // lease. The machine's data is read at InitPage and on each choice of adapter, never by
-// itself.
+// itself: from the files, and the DHCP lease and DNS servers from the services that keep
+// them in memory where those run.
 class CLocalInfoPage : public QWidget {
     Q_OBJECT
   public:
@@ -37,6 +41,9 @@ class CLocalInfoPage : public QWidget {
     // Both before InitPage. The table is not owned and must outlive the page.
     void SetLanguageTable(const LanguageTable& table) { language = &table; }
     void SetLocalMachine(LocalMachine machine) { this->machine = std::move(machine); }
+    // The bus on which the machine's network services publish their leases and DNS servers;
+    // the system bus unless set (tests give a bus of their own).
+    void SetServiceBus(const QDBusConnection& bus) { serviceBus = bus; }
 
     // Where the discovery requests go; set its destination before InitPage to send them
     // anywhere but the LAN's broadcast address.
@@ -61,9 +68,11 @@ class CLocalInfoPage : public QWidget {
     void ShowAdapter();
     void ShowAdapterView(const AdapterView& view);
     void ShowNetworkParameters();
+    QDBusConnection ServiceBus() const;
 
     const LanguageTable* language;
     LocalMachine machine;
+    std::optional<QDBusConnection> serviceBus;
     std::function<bool(const std::string& address)> isLoggingHere;
     CDiscoverySocket discoverySocket;
     TextTableModel routers;
