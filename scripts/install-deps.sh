@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
           libbenchmark-dev iproute2 util-linux clang-format clang-14 libclang-rt-14-dev
-          qt6-charts-dev libqt6opengl6-dev openssl rsyslog rsyslog-gnutls "$@")
+          qt6-charts-dev libqt6opengl6-dev openssl rsyslog rsyslog-gnutls dbus "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
