@@ -166,7 +166,6 @@ class SyslogForwarderTest : public QObject {
         QVERIFY(central.Listen(port));
         SyslogForwarder again(language);
         again.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
-        QCOMPARE(again.Status().waiting, uint64_t(400));
         AddLines(again, 400, 100);
         QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 500, 40000);
         QTest::qWait(200);

@@ -119,6 +119,8 @@ ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings) {
     ForwardConfig config;
     if (settings.forward == 0) return {config, std::nullopt};
     config.enabled = true;
+    config.spoolLimitBytes =
+        (settings.forwardSpoolMB == 0 ? kDefaultSpoolMB : settings.forwardSpoolMB) << 20;
 
     if (settings.forwardHost.empty()) {
         return Problem("ForwardHost", "", ForwardProblemKind::Empty);

@@ -12,6 +12,9 @@ enum class ForwardTransport { Udp, Tcp, Tls };
 // How each line is written for it.
 enum class ForwardFormat { Rfc5424, Rfc3164 };
 
+// The spool's bound when the settings give none.
+inline constexpr uint64_t kDefaultSpoolMB = 256;
+
 // Forwarding as it runs: every value checked.
 struct ForwardConfig {
     bool enabled = false;
@@ -23,6 +26,8 @@ struct ForwardConfig {
     std::string caFile = {};
     std::string certFile = {};  // TLS: this monitor's certificate, with keyFile, or neither
     std::string keyFile = {};
+    // The most the spool of waiting lines may hold on disk.
+    uint64_t spoolLimitBytes = kDefaultSpoolMB << 20;
 
     bool operator==(const ForwardConfig&) const = default;
 };

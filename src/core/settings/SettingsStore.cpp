@@ -27,6 +27,7 @@ constexpr std::string_view kForwardFormat = "ForwardFormat";
 constexpr std::string_view kForwardCaFile = "ForwardCaFile";
 constexpr std::string_view kForwardCertFile = "ForwardCertFile";
 constexpr std::string_view kForwardKeyFile = "ForwardKeyFile";
+constexpr std::string_view kForwardSpoolMB = "ForwardSpoolMB";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -75,6 +76,7 @@ bool SettingsStore::Load() {
     forwardCaFile = ReadText(kForwardCaFile, kForwardTextBufferSize);
     forwardCertFile = ReadText(kForwardCertFile, kForwardTextBufferSize);
     forwardKeyFile = ReadText(kForwardKeyFile, kForwardTextBufferSize);
+    forwardSpoolMB = static_cast<uint32_t>(ReadNumber(kForwardSpoolMB, 0));
     return true;
 }
 
@@ -97,7 +99,8 @@ bool SettingsStore::Save() {
                        {kForwardFormat, RegValue::String(forwardFormat)},
                        {kForwardCaFile, RegValue::String(forwardCaFile)},
                        {kForwardCertFile, RegValue::String(forwardCertFile)},
-                       {kForwardKeyFile, RegValue::String(forwardKeyFile)}});
+                       {kForwardKeyFile, RegValue::String(forwardKeyFile)},
+                       {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)}});
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

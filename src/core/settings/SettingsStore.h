@@ -61,6 +61,7 @@ class SettingsStore {
     std::string forwardCaFile;    // TLS only: empty for the system's certificates
     std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
     std::string forwardKeyFile;
+    uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
 
     // False, leaving every field as it is, when the settings key does not exist. Never
     // creates the key.

@@ -48,6 +48,12 @@ std::string TargetText(const ForwardConfig& config) {
     return (ipv6 ? "[" + config.host + "]" : config.host) + ":" + std::to_string(config.port);
 }
 
+// Segments small enough that dropping the oldest gives back a small part of the bound.
+uint64_t SegmentBytesFor(uint64_t limitBytes) {
+    constexpr uint64_t kSmallestSegment = 64 * 1024;
+    return std::clamp(limitBytes / 32, kSmallestSegment, ForwardSpool::kDefaultSegmentBytes);
+}
+
 }  // namespace
 
 ForwardSender::ForwardSender(ForwardHandover& handover, const LanguageTable& language)
@@ -76,7 +82,7 @@ void ForwardSender::Start(const ForwardConfig& wanted, const std::string& folder
         status.transport = TransportLabel(config.transport);
     }
     spool = std::make_unique<ForwardSpool>();
-    if (!spool->Open(folder)) {
+    if (!spool->Open(folder, config.spoolLimitBytes, SegmentBytesFor(config.spoolLimitBytes))) {
         const std::string reason =
             UserText(language, "FL_SpoolUnusable", {folder, SystemErrorText(spool->LastError())});
         spool.reset();

@@ -247,6 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {true, "syslog.example.net", 514, Udp, Rfc5424}}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ForwardSettings, TheSpoolKeepsItsUsualBoundUnlessOneIsSet) {
+    ASSERT_TRUE(Check({}).config);
+    EXPECT_EQ(Check({}).config->spoolLimitBytes, 256ull << 20);
+    settings.forwardSpoolMB = 8192;
+    EXPECT_EQ(CheckForwardSettings(settings).config->spoolLimitBytes, 8192ull << 20);
+}
+
 TEST_F(ForwardSettings, AFileWithoutReadPermissionIsUnreadable) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const fs::path locked = dir / "locked.pem";

@@ -79,7 +79,8 @@ TEST_F(RegFileRegistryTest, WrittenSettingsReadBackUnchanged) {
               "\"Forward\"=dword:00000000\r\n\"ForwardHost\"=\"\"\r\n"
               "\"ForwardPort\"=dword:00000000\r\n\"ForwardTransport\"=\"udp\"\r\n"
               "\"ForwardFormat\"=\"rfc5424\"\r\n\"ForwardCaFile\"=\"\"\r\n"
-              "\"ForwardCertFile\"=\"\"\r\n\"ForwardKeyFile\"=\"\"\r\n\r\n");
+              "\"ForwardCertFile\"=\"\"\r\n\"ForwardKeyFile\"=\"\"\r\n"
+              "\"ForwardSpoolMB\"=dword:00000000\r\n\r\n");
 
     SettingsStore reloaded(registry, unused);
     EXPECT_TRUE(reloaded.Load());

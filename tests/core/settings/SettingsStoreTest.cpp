@@ -221,6 +221,7 @@ TEST_F(SettingsStoreTest, ForwardValuesSaveUnderTheirNamesAndLoadBack) {
     store.forwardCaFile = "/etc/ssl/" + std::string(3000, 'c');
     store.forwardCertFile = "/home/user/cert.pem";
     store.forwardKeyFile = "/home/user/key.pem";
+    store.forwardSpoolMB = 64;
     ASSERT_TRUE(store.Save());
 
     EXPECT_EQ(Setting("Forward"), RegValue::Dword(1));
@@ -228,11 +229,13 @@ TEST_F(SettingsStoreTest, ForwardValuesSaveUnderTheirNamesAndLoadBack) {
     EXPECT_EQ(Setting("ForwardTransport"), RegValue::String("tls"));
     EXPECT_EQ(Setting("ForwardFormat"), RegValue::String("rfc3164"));
     EXPECT_EQ(Setting("ForwardKeyFile"), RegValue::String("/home/user/key.pem"));
+    EXPECT_EQ(Setting("ForwardSpoolMB"), RegValue::Dword(64));
     // The values of before are still written beside them.
     EXPECT_EQ(Setting("Port"), RegValue::Dword(514));
     SettingsStore reloaded(registry, launchEntry);
     EXPECT_TRUE(reloaded.Load());
     EXPECT_EQ(ForwardFieldsOf(reloaded), ForwardFieldsOf(store));
+    EXPECT_EQ(reloaded.forwardSpoolMB, 64u);
     EXPECT_EQ(FieldsOf(reloaded), FieldsOf(store));
 }
 
