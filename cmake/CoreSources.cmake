@@ -26,6 +26,11 @@ add_custom_command(
     VERBATIM)
 target_sources(quolmar_core PRIVATE ${QUOLMAR_LANGUAGE_SOURCE})
 
+# The version and application id, from the top-level CMakeLists.txt.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/app/AppInfo.cpp.in
+               ${CMAKE_CURRENT_BINARY_DIR}/generated/AppInfo.cpp @ONLY)
+target_sources(quolmar_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/AppInfo.cpp)
+
 # The Win32 registry backend is for Windows only, and the backends that keep the settings in
 # files use POSIX calls; the glob picks up both, so the platform's misfits are left out here.
 set(QUOLMAR_WINDOWS_ONLY_SOURCES settings/Win32Registry.cpp)

@@ -6,16 +6,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/ButtonArt.h"
+#include "app/AppInfo.h"
+#include "widgets/ApplicationIcon.h"
 #include "widgets/LanguageText.h"
 
 CAboutDlg::CAboutDlg(const LanguageTable& language, QWidget* parent) : QDialog(parent) {
     setWindowTitle(LanguageText(language, "About_Title"));
     auto* icon = new QLabel;
-    icon->setPixmap(ButtonArt::AppIcon().pixmap(32, 32));
+    icon->setPixmap(ApplicationIcon().pixmap(32, 32));
     auto* lines = new QVBoxLayout;
-    for (const char* key : {"About1", "About2"}) {
-        auto* line = new QLabel(LanguageText(language, key));
+    const QString version =
+        QString::fromLatin1(AppInfo::Version().data(), qsizetype(AppInfo::Version().size()));
+    for (const QString& text :
+         {LanguageText(language, "About1").arg(version), LanguageText(language, "About2")}) {
+        auto* line = new QLabel(text);
         line->setTextFormat(Qt::PlainText);
         line->setAlignment(Qt::AlignCenter);
         lines->addWidget(line);

@@ -31,6 +31,7 @@
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
 #include "trends/TrendsPage.h"
+#include "widgets/ApplicationIcon.h"
 #include "widgets/ButtonArt.h"
 #include "widgets/CTipButton.h"
 #include "widgets/LanguageText.h"
@@ -122,7 +123,7 @@ void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
 
 void CMainDlg::BuildWindow(const RouterDestination& routers) {
     setWindowTitle(LanguageText(language, "Main_Window_Title"));
-    setWindowIcon(ButtonArt::AppIcon());
+    setWindowIcon(ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -258,7 +259,7 @@ void CMainDlg::OnLogColumnsChosen(int shown) {
 }
 
 void CMainDlg::InstallTray() {
-    tray = new CSystemTray(ButtonArt::AppIcon(), LanguageText(language, "Main_Window_Title"), this);
+    tray = new CSystemTray(ApplicationIcon(), LanguageText(language, "Main_Window_Title"), this);
     tray->Install();
     connect(tray, &CSystemTray::CommandSent, this, &CMainDlg::OnTrayCommand);
 }

@@ -31,7 +31,7 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"Main_Window_Title", "Quolmar Syslog"},
     {"RelaySign", "<Relayed>"},
     {"About_Title", "About Quolmar Syslog"},
-    {"About1", "Quolmar Syslog 2.4.4"},
+    {"About1", "Quolmar Syslog %1"},
     {"About2", "Copyright (C) 2026 Halvane"},
     {"Btn_OK", "OK"},
     {"Btn_Cancel", "Cancel"},
