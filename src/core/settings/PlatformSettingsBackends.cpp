@@ -28,7 +28,8 @@ int PlatformSettingsBackends::SystemError() const {
 
 PlatformSettingsBackends::PlatformSettingsBackends(const std::string& appName)
     : registry_(RegFileRegistry::DefaultPath()),
-      launchEntry_(XdgAutostartEntry::DefaultPath(), appName) {}
+      launchEntry_(XdgAutostartEntry::DefaultPath(), appName,
+                   XdgAutostartEntry::FormerDefaultPath()) {}
 
 SettingsFileProblem PlatformSettingsBackends::FileProblem() const {
     return registry_.FileProblem();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "app/AppInfo.h"
 #include "settings/ConfigFiles.h"
 
 namespace {
@@ -46,11 +47,23 @@ std::string QuoteArgument(std::string_view argument) {
     return quoted;
 }
 
+std::string AutostartPath(std::string_view fileName) {
+    const std::string configHome = ConfigFiles::ConfigHome();
+    return configHome.empty() ? "" : configHome + "/autostart/" + std::string(fileName);
+}
+
+bool RemoveFile(const std::string& path) {
+    return path.empty() || unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 }  // namespace
 
 std::string XdgAutostartEntry::DefaultPath() {
-    const std::string configHome = ConfigFiles::ConfigHome();
-    return configHome.empty() ? "" : configHome + "/autostart/Syslog.desktop";
+    return AutostartPath(std::string(AppInfo::Id()) + ".desktop");
+}
+
+std::string XdgAutostartEntry::FormerDefaultPath() {
+    return AutostartPath("Syslog.desktop");
 }
 
 bool XdgAutostartEntry::Open() {
@@ -60,11 +73,14 @@ bool XdgAutostartEntry::Open() {
 bool XdgAutostartEntry::Set(std::string_view executablePath) {
     // An entry without a program would start nothing and only confuse the session.
     if (executablePath.empty()) return false;
-    return ConfigFiles::WriteAtomically(path_, Contents(executablePath));
+    // The former entry goes only once the new one is in place, so a failed write leaves the
+    // session starting the monitor as before.
+    return ConfigFiles::WriteAtomically(path_, Contents(executablePath)) && RemoveFile(formerPath_);
 }
 
 bool XdgAutostartEntry::Remove() {
-    return unlink(path_.c_str()) == 0 || errno == ENOENT;
+    const bool removedFormer = RemoveFile(formerPath_);
+    return RemoveFile(path_) && removedFormer;
 }
 
 std::string XdgAutostartEntry::Contents(std::string_view executablePath) const {

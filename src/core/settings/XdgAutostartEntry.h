@@ -7,12 +7,18 @@
 // A desktop entry in the user's autostart folder, which desktop sessions run at log-on.
 class XdgAutostartEntry : public ILaunchEntry {
   public:
-    // `name` is what session settings show for the entry, in UTF-8.
-    XdgAutostartEntry(std::string path, std::string name)
-        : path_(std::move(path)), name_(std::move(name)) {}
+    // `name` is what session settings show for the entry, in UTF-8. `formerPath`, when not
+    // empty, is where an earlier version kept the entry: writing the switch removes it there,
+    // so that the session never starts the monitor twice or after it was turned off.
+    XdgAutostartEntry(std::string path, std::string name, std::string formerPath = {})
+        : path_(std::move(path)), name_(std::move(name)), formerPath_(std::move(formerPath)) {}
 
-    // autostart/Syslog.desktop in the user's configuration folder; empty when that is unknown.
+    // autostart/<application id>.desktop in the user's configuration folder, named like the
+    // installed desktop file; empty when that folder is unknown.
     static std::string DefaultPath();
+
+    // autostart/Syslog.desktop, the name earlier versions wrote; empty when unknown.
+    static std::string FormerDefaultPath();
 
     // Creates the autostart folder when it is missing.
     bool Open() override;
@@ -25,4 +31,5 @@ class XdgAutostartEntry : public ILaunchEntry {
   private:
     std::string path_;
     std::string name_;
+    std::string formerPath_;
 };

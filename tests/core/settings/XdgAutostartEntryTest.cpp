@@ -12,7 +12,10 @@ namespace {
 
 class SettingsXdgAutostart : public TempConfigHome {
   protected:
-    std::string EntryPath() const { return ConfigHome() + "/autostart/Syslog.desktop"; }
+    std::string EntryPath() const {
+        return ConfigHome() + "/autostart/com.halvane.QuolmarSyslog.desktop";
+    }
+    std::string FormerEntryPath() const { return ConfigHome() + "/autostart/Syslog.desktop"; }
 };
 
 TEST_F(SettingsXdgAutostart, EntryExistsExactlyWhileLaunchIsOn) {
@@ -34,6 +37,25 @@ TEST_F(SettingsXdgAutostart, EntryExistsExactlyWhileLaunchIsOn) {
     store.WriteLaunchOnStartup(false);
     EXPECT_FALSE(store.ReadLaunchOnStartup());
     EXPECT_FALSE(ReadFile(EntryPath()));
+}
+
+// An entry an earlier version wrote under the old name would start a second monitor, or one
+// the user just turned off: writing the switch either way removes it.
+TEST_F(SettingsXdgAutostart, WritingTheSwitchRemovesTheFormerEntry) {
+    ASSERT_EQ(XdgAutostartEntry::FormerDefaultPath(), FormerEntryPath());
+    for (bool launch : {true, false}) {
+        SCOPED_TRACE(launch);
+        WriteFile(FormerEntryPath(), "[Desktop Entry]\nType=Application\nExec=/old/syslog\n");
+        RegFileRegistry registry(RegFileRegistry::DefaultPath());
+        XdgAutostartEntry entry(XdgAutostartEntry::DefaultPath(), "Quolmar Syslog",
+                                XdgAutostartEntry::FormerDefaultPath());
+        SettingsStore store(registry, entry);
+        store.ReadLaunchOnStartup();  // makes the settings key, as the window does first
+        store.WriteLaunchOnStartup(launch);
+        EXPECT_FALSE(ReadFile(FormerEntryPath()));
+        EXPECT_EQ(ReadFile(EntryPath()).has_value(), launch);
+        EXPECT_EQ(store.ReadLaunchOnStartup(), launch);
+    }
 }
 
 TEST_F(SettingsXdgAutostart, UnusableAutostartFolderChangesNothing) {
