@@ -32,4 +32,5 @@ cmake --build build-tsan --target core_tests "${tsan_gui_tests[@]}"
     -R "^(([A-Za-z]+/)?($tsan_core_suites)\.|($gui_names)$)")
 
 scripts/fuzz.sh 20
+tests/package/package-test.sh build
 echo "All tests passed."
