@@ -4,7 +4,6 @@
 //   render-icon SVG OUTPUT_FOLDER NAME SIZE...    writes OUTPUT_FOLDER/<SIZE>x<SIZE>/NAME.png
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -29,8 +28,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s SVG OUTPUT_FOLDER NAME SIZE...\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     if (!svg.isValid()) {
         std::fprintf(stderr, "render-icon: %s is no valid SVG\n", argv[1]);
