@@ -56,7 +56,9 @@ class SetupDialogTest : public QObject {
         return store;
     }
 
-    QString AutostartEntry() const { return home->path() + "/config/autostart/Syslog.desktop"; }
+    QString AutostartEntry() const {
+        return home->path() + "/config/autostart/com.halvane.QuolmarSyslog.desktop";
+    }
     QString SettingsPath() const { return home->path() + "/config/Halvane/SysLog.reg"; }
 
     void WriteSettingsFile(const QByteArray& bytes) const {
