@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "FakeRouter.h"
+#include "FixtureFiles.h"
 #include "pages/CLocalInfoPage.h"
 #include "text/LanguageTable.h"
 
@@ -23,13 +24,6 @@ namespace {
 // A loopback port nobody answers on, for the discoveries of tests that are not about them.
 const QHostAddress kNobody(QStringLiteral("127.0.0.3"));
 constexpr quint16 kNobodysPort = 9;
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 // A machine with a wireless adapter that holds a DHCP lease and a wired one with a static
 // address, listed by the system in that order.
@@ -72,7 +66,7 @@ class FixtureMachine {
 
   private:
     void Write(const QString& relative, const QByteArray& text) {
-        WriteFile(root.filePath(relative), text);
+        WriteFixtureFile(root.filePath(relative), text);
     }
 
     void WriteInterface(const QString& name, int ifindex, int type, const QByteArray& mac) {

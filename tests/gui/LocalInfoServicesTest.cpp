@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 
+#include "FixtureFiles.h"
 #include "pages/CLocalInfoPage.h"
 #include "text/LanguageTable.h"
 
@@ -192,13 +193,6 @@ ServiceData ManagedMachine() {
     return data;
 }
 
-void WriteFile(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 // Three adapters with an old lease each in the dhclient database, all obtained 12 hours
 // before they expire at 2023-11-16 12:00:00 UTC; resolv.conf names only the local stub, whose
 // upstream file names 9.9.9.9.
@@ -239,7 +233,7 @@ class FixtureMachine {
 
   private:
     void Write(const QString& relative, const QByteArray& text) {
-        WriteFile(root.filePath(relative), text);
+        WriteFixtureFile(root.filePath(relative), text);
     }
 
     QTemporaryDir root;
