@@ -31,16 +31,33 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/app/AppInfo.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/generated/AppInfo.cpp @ONLY)
 target_sources(quolmar_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/AppInfo.cpp)
 
-# The Win32 registry backend is for Windows only, and the backends that keep the settings in
-# files use POSIX calls; the glob picks up both, so the platform's misfits are left out here.
+# Where a class needs the system's own calls, its platform parts live beside its portable ones:
+# `<Name>Posix.cpp` for Linux and the other POSIX systems, `<Name>Win32.cpp` for Windows. The
+# glob picks up both, so the other platform's files are left out here, together with the
+# classes that exist on one platform only: the Win32 registry backend on Windows; the
+# settings and autostart files and the TCP delivery probe elsewhere.
 set(QUOLMAR_WINDOWS_ONLY_SOURCES settings/Win32Registry.cpp)
 set(QUOLMAR_POSIX_ONLY_SOURCES
-    files/AtomicFileWriter.cpp settings/ConfigFiles.cpp settings/RegFileRegistry.cpp
-    settings/XdgAutostartEntry.cpp forward/TcpDeliveryProbe.cpp)
+    settings/ConfigFiles.cpp settings/RegFileRegistry.cpp settings/XdgAutostartEntry.cpp
+    forward/TcpDeliveryProbe.cpp)
 if(WIN32)
     set(QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_POSIX_ONLY_SOURCES})
+    set(QUOLMAR_EXCLUDED_SUFFIX "Posix\\.cpp$")
 else()
     set(QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_WINDOWS_ONLY_SOURCES})
+    set(QUOLMAR_EXCLUDED_SUFFIX "Win32\\.cpp$")
 endif()
 list(TRANSFORM QUOLMAR_EXCLUDED_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+set(QUOLMAR_PLATFORM_MISFITS ${QUOLMAR_CORE_SOURCES})
+list(FILTER QUOLMAR_PLATFORM_MISFITS INCLUDE REGEX "${QUOLMAR_EXCLUDED_SUFFIX}")
+list(APPEND QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_PLATFORM_MISFITS})
 set_source_files_properties(${QUOLMAR_EXCLUDED_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
+
+# The system libraries behind the Windows calls: sockets' address texts, the adapters and
+# connection tables, the registry.
+# Windows 10 and later; <windows.h> without its min/max macros and its rarely used parts.
+if(WIN32)
+    target_link_libraries(quolmar_core PUBLIC ws2_32 iphlpapi advapi32)
+    target_compile_definitions(quolmar_core PUBLIC _WIN32_WINNT=0x0A00 NOMINMAX
+                                                   WIN32_LEAN_AND_MEAN)
+endif()
