@@ -18,9 +18,10 @@ enum class RegAccess {
 // Values by name, for writing several in one go.
 using RegNamedValues = std::vector<std::pair<std::string_view, RegValue>>;
 
-// The part of the registry that the settings need, all under HKEY_LOCAL_MACHINE. Key paths are
-// written with backslashes ("SOFTWARE\\Halvane\\SysLog"); key and value names compare without
-// regard to case. Each call stands alone: there are no handles to close.
+// The part of the registry that the settings need. Key paths are written with backslashes
+// ("SOFTWARE\\Halvane\\SysLog") and are relative to the backend's root (on Windows the user's
+// hive, see Win32Registry); key and value names compare without regard to case. Each call
+// stands alone: there are no handles to close.
 class IRegistry {
   public:
     virtual ~IRegistry() = default;

@@ -2,12 +2,6 @@
 
 #include <optional>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr std::string_view kPort = "Port";
@@ -127,23 +121,6 @@ void SettingsStore::WriteLaunchOnStartup(bool on) {
         launchEntry_.Remove();
     }
     registry_.WriteDword(kSettingsKey, kLaunchOnStartup, on ? 1 : 0);
-}
-
-std::string SettingsStore::ExecutablePath() {
-#ifdef _WIN32
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return (length > 0 && length < MAX_PATH) ? std::string(path, length) : std::string();
-#else
-    std::string path(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0) return "";
-        // A result that fills the buffer may have been cut; try again with more room.
-        if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-#endif
 }
 
 int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -352,8 +353,9 @@ TEST_F(SettingsStoreTest, SettingsKeyDeletedBeforeConfirmingLaunchOn) {
 TEST(SettingsExecutablePath, NamesThisRunningProgram) {
     const std::string path = SettingsStore::ExecutablePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.front(), '/');
-    EXPECT_TRUE(path.ends_with("/core_tests")) << path;
+    const std::filesystem::path asPath(std::u8string(path.begin(), path.end()));
+    EXPECT_TRUE(asPath.is_absolute()) << path;
+    EXPECT_EQ(asPath.stem(), "core_tests") << path;
 }
 
 }  // namespace

@@ -1,31 +1,5 @@
 #include "settings/PlatformSettingsBackends.h"
 
-#ifdef _WIN32
-
-PlatformSettingsBackends::PlatformSettingsBackends(const std::string&) : launchEntry_(registry_) {}
-
-SettingsFileProblem PlatformSettingsBackends::FileProblem() const {
-    return SettingsFileProblem::None;
-}
-
-std::string PlatformSettingsBackends::FilePath() const {
-    return "";
-}
-
-std::string PlatformSettingsBackends::SetAsidePath() const {
-    return "";
-}
-
-bool PlatformSettingsBackends::SetAsideFile() {
-    return true;
-}
-
-int PlatformSettingsBackends::SystemError() const {
-    return 0;
-}
-
-#else
-
 PlatformSettingsBackends::PlatformSettingsBackends(const std::string& appName)
     : registry_(RegFileRegistry::DefaultPath()),
       launchEntry_(XdgAutostartEntry::DefaultPath(), appName,
@@ -50,5 +24,3 @@ bool PlatformSettingsBackends::SetAsideFile() {
 int PlatformSettingsBackends::SystemError() const {
     return registry_.SystemError();
 }
-
-#endif
