@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole suite on the
-# normal build; the whole suite again under AddressSanitizer and UBSan (build-san: core, Qt
-# layer, GUI tests and the end-to-end test with the real binary); the tests that run threads
-# under ThreadSanitizer (build-tsan); then each fuzz target over its corpus and for 20 s of
-# fresh inputs.
+# normal build; the core's tests cross-built for Windows and run under Wine (build-win); the
+# whole suite again under AddressSanitizer and UBSan (build-san: core, Qt layer, GUI tests and
+# the end-to-end test with the real binary); the tests that run threads under ThreadSanitizer
+# (build-tsan); then each fuzz target over its corpus and for 20 s of fresh inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -11,6 +11,7 @@ jobs="$(nproc)"
 scripts/install-deps.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 300 -j"$jobs")
+scripts/test-windows.sh
 
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_SANITIZE=ON \
     -DQUOLMAR_CORE_ONLY=OFF -DQUOLMAR_BENCH=OFF >/dev/null
