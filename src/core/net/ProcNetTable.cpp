@@ -1,29 +1,15 @@
 #include "net/ProcNetTable.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 #include "net/Ipv4Address.h"
+#include "net/SocketRows.h"
 #include "net/TcpState.h"
 #include "net/TextFields.h"
 #include "net/TextFile.h"
 
 namespace {
-
-struct Endpoint {
-    Ipv4Bytes address{};
-    uint16_t port = 0;
-
-    auto operator<=>(const Endpoint&) const = default;
-};
-
-struct Socket {
-    Endpoint local;
-    Endpoint remote;
-    int linuxState = 0;
-};
 
 // Fields of a table line: "sl local_address rem_address st ...".
 constexpr size_t kLocalField = 1;
@@ -31,7 +17,7 @@ constexpr size_t kRemoteField = 2;
 constexpr size_t kStateField = 3;
 
 // "0100007F:0050": the address as the kernel prints it, then the port as a hex number.
-std::optional<Endpoint> ParseEndpoint(std::string_view text) {
+std::optional<SocketEndpoint> ParseEndpoint(std::string_view text) {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
         return std::nullopt;
@@ -41,10 +27,10 @@ std::optional<Endpoint> ParseEndpoint(std::string_view text) {
     if (!address || !port) {
         return std::nullopt;
     }
-    return Endpoint{*address, *port};
+    return SocketEndpoint{*address, *port};
 }
 
-std::optional<Socket> ParseSocketLine(std::string_view line) {
+std::optional<TableSocket> ParseSocketLine(std::string_view line) {
     const auto fields = SplitFields(line);
     // The heading line has no "N:" slot number in front.
     if (fields.size() <= kStateField || !fields[0].ends_with(':')) {
@@ -56,11 +42,11 @@ std::optional<Socket> ParseSocketLine(std::string_view line) {
     if (!local || !remote || !state) {
         return std::nullopt;
     }
-    return Socket{*local, *remote, *state};
+    return TableSocket{*local, *remote, TcpStateFromLinux(*state)};
 }
 
-std::vector<Socket> ParseSockets(std::string_view text) {
-    std::vector<Socket> sockets;
+std::vector<TableSocket> ParseSockets(std::string_view text) {
+    std::vector<TableSocket> sockets;
     for (const std::string_view line : SplitLines(text)) {
         if (const auto socket = ParseSocketLine(line)) {
             sockets.push_back(*socket);
@@ -69,46 +55,14 @@ std::vector<Socket> ParseSockets(std::string_view text) {
     return sockets;
 }
 
-std::string FormatPort(uint16_t port) {
-    return std::to_string(port);
-}
-
-std::string FormatForeign(const Endpoint& remote) {
-    return FormatIpv4(remote.address) + " : " + FormatPort(remote.port);
-}
-
-TcpRow MakeTcpRow(const Socket& socket) {
-    const int state = TcpStateFromLinux(socket.linuxState);
-    return TcpRow{FormatIpv4(socket.local.address), FormatPort(socket.local.port),
-                  state == kTcpStateListen ? std::string() : FormatForeign(socket.remote), state,
-                  TcpStateKey(state)};
-}
-
 }  // namespace
 
 std::vector<TcpRow> ParseProcNetTcp(std::string_view text) {
-    auto sockets = ParseSockets(text);
-    std::stable_sort(sockets.begin(), sockets.end(), [](const Socket& a, const Socket& b) {
-        return std::tie(a.local, a.remote) < std::tie(b.local, b.remote);
-    });
-    std::vector<TcpRow> rows;
-    rows.reserve(sockets.size());
-    for (const Socket& socket : sockets) {
-        rows.push_back(MakeTcpRow(socket));
-    }
-    return rows;
+    return MakeTcpRows(ParseSockets(text));
 }
 
 std::vector<UdpRow> ParseProcNetUdp(std::string_view text) {
-    auto sockets = ParseSockets(text);
-    std::stable_sort(sockets.begin(), sockets.end(),
-                     [](const Socket& a, const Socket& b) { return a.local < b.local; });
-    std::vector<UdpRow> rows;
-    rows.reserve(sockets.size());
-    for (const Socket& socket : sockets) {
-        rows.push_back(UdpRow{FormatIpv4(socket.local.address), FormatPort(socket.local.port)});
-    }
-    return rows;
+    return MakeUdpRows(ParseSockets(text));
 }
 
 std::vector<TcpRow> ReadTcpTable(const std::filesystem::path& root) {
