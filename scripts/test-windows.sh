@@ -13,8 +13,9 @@ cmake --build build-win --target core_tests
 
 prefix="$PWD/build-win/wine-prefix"
 rm -rf "$prefix"
-# No Mono or Gecko: the prefix would offer to download them, and the tests need neither.
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: the prefix would offer to download them, and the tests need neither; and
+# no menu builder, which would write menu entries and file types into the user's home.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 status=0
 wine build-win/bin/core_tests.exe --gtest_brief=1 || status=$?
 # The prefix's server outlives the test by a few seconds; wait for it rather than leave it.
