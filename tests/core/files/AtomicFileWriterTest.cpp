@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "FilePermissions.h"
+#include "NotARegularFile.h"
+#include "TempFolder.h"
 #include "WholeFile.h"
 #include "files/AtomicFileWriter.h"
 #include "files/PathKind.h"
@@ -17,28 +18,23 @@ namespace {
 
 class Files : public testing::Test {
   protected:
-    Files() {
-        char pattern[] = "/tmp/quolmar-files-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~Files() override {
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
+    ~Files() override { fs::permissions(dir, fs::perms::owner_all); }
 
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return folder.Utf8(name); }
     static std::string Read(const std::string& path) { return ReadWholeFile(path); }
     size_t Entries() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-files"};
+    const fs::path& dir = folder.Path();
 };
 
 TEST_F(Files, ReplacesTheFileOnlyOnCommitAndKeepsItsPermissions) {
     const std::string path = Path("saved.log");
     std::ofstream(path) << "old";
-    chmod(path.c_str(), 0640);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms before = fs::status(path).permissions();
     {
         AtomicFileWriter file(path);
         ASSERT_TRUE(file.Open());
@@ -48,9 +44,7 @@ TEST_F(Files, ReplacesTheFileOnlyOnCommitAndKeepsItsPermissions) {
         ASSERT_TRUE(file.Commit());
     }
     EXPECT_EQ(Read(path), "new content");
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(fs::status(path).permissions(), before);
     EXPECT_EQ(Entries(), 1u);
 }
 
@@ -76,7 +70,7 @@ TEST_F(Files, FailuresKeepTheSystemsReason) {
 }
 
 TEST_F(Files, AReadOnlyFolderIsRefusedWithItsReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (const char* why = WhyPermissionsDoNotLockOut()) GTEST_SKIP() << why;
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     AtomicFileWriter readOnly(Path("saved.log"));
     EXPECT_FALSE(readOnly.Open());
@@ -86,35 +80,38 @@ TEST_F(Files, AReadOnlyFolderIsRefusedWithItsReason) {
 // Renaming over them would put a file in their place, where the caller meant to write into
 // them; a link to a device stands for the device itself, which must not be tried as root.
 TEST_F(Files, WhatIsNotARegularFileIsNeverReplaced) {
-    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    const NotARegularFile pipe(folder, "pipe");
+    ASSERT_TRUE(pipe.Made());
     fs::create_directory(Path("folder"));
-    fs::create_symlink("/dev/full", Path("full"));
-    for (const char* name : {"pipe", "folder", "full"}) {
-        const fs::file_type before = fs::symlink_status(Path(name)).type();
-        AtomicFileWriter file(Path(name));
-        EXPECT_FALSE(file.Open()) << name;
-        EXPECT_FALSE(file.Write("lines")) << name;
-        EXPECT_FALSE(file.Commit()) << name;
-        EXPECT_EQ(file.Error(), EINVAL) << name;
-        EXPECT_EQ(fs::symlink_status(Path(name)).type(), before) << name;
+    std::vector<std::string> paths = {pipe.Utf8(), Path("folder"), kDevice};
+    if (MadeLink(kDevice, folder.Path("device"))) paths.push_back(Path("device"));
+    const size_t entries = Entries();
+    for (const std::string& path : paths) {
+        const fs::file_type before = fs::symlink_status(TempFolder::Utf8Path(path)).type();
+        AtomicFileWriter file(path);
+        EXPECT_FALSE(file.Open()) << path;
+        EXPECT_FALSE(file.Write("lines")) << path;
+        EXPECT_FALSE(file.Commit()) << path;
+        EXPECT_EQ(file.Error(), EINVAL) << path;
+        EXPECT_EQ(fs::symlink_status(TempFolder::Utf8Path(path)).type(), before) << path;
     }
-    EXPECT_EQ(Entries(), 3u);
+    EXPECT_EQ(Entries(), entries);
 }
 
 TEST_F(Files, OnlyRegularFilesAreFiles) {
     const std::string regular = Path("a.log");
     std::ofstream(regular) << "x";
-    const std::string fifo = Path("pipe");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string link = Path("link");
-    fs::create_symlink(regular, link);
+    const NotARegularFile fifo(folder, "pipe");
+    ASSERT_TRUE(fifo.Made());
     EXPECT_EQ(KindOfPath(regular), PathKind::RegularFile);
-    EXPECT_EQ(KindOfPath(link), PathKind::RegularFile);
+    if (MadeLink(folder.Path("a.log"), folder.Path("link"))) {
+        EXPECT_EQ(KindOfPath(Path("link")), PathKind::RegularFile);
+    }
     EXPECT_EQ(KindOfPath(Path("missing.log")), PathKind::Missing);
     EXPECT_EQ(KindOfPath(Path("missing/deeper.log")), PathKind::Missing);
-    EXPECT_EQ(KindOfPath(fifo), PathKind::NotARegularFile);
-    EXPECT_EQ(KindOfPath(dir.string()), PathKind::NotARegularFile);
-    EXPECT_EQ(KindOfPath("/dev/null"), PathKind::NotARegularFile);
+    EXPECT_EQ(KindOfPath(fifo.Utf8()), PathKind::NotARegularFile);
+    EXPECT_EQ(KindOfPath(folder.Utf8()), PathKind::NotARegularFile);
+    EXPECT_EQ(KindOfPath(kDevice), PathKind::NotARegularFile);
 }
 
 }  // namespace

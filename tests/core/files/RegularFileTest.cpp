@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "NotARegularFile.h"
+#include "TempFolder.h"
 #include "files/RegularFile.h"
 
 namespace fs = std::filesystem;
@@ -16,19 +17,13 @@ constexpr size_t kLimit = 1 << 20;
 
 class RegularFileReading : public testing::Test {
   protected:
-    RegularFileReading() {
-        char pattern[] = "/tmp/quolmar-read-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~RegularFileReading() override { fs::remove_all(dir); }
-
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return folder.Utf8(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        std::ofstream(folder.Path(name), std::ios::binary) << bytes;
         return Path(name);
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-read"};
 };
 
 TEST_F(RegularFileReading, AFileUpToTheLimitIsReadWhole) {
@@ -41,10 +36,12 @@ TEST_F(RegularFileReading, AFileUpToTheLimitIsReadWhole) {
 
 // Neither is read: a FIFO without a writer would block for good, a device may never end.
 TEST_F(RegularFileReading, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
-    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", Path("link to a device"));
-    for (const std::string& path :
-         {Path("fifo"), Path("link to a device"), dir.string(), std::string("/dev/full")}) {
+    const NotARegularFile fifo(folder, "fifo");
+    ASSERT_TRUE(fifo.Made());
+    std::vector<std::string> paths = {fifo.Utf8(), folder.Utf8(), kDevice};
+    if (MadeLink(kDevice, folder.Path("link to a device")))
+        paths.push_back(Path("link to a device"));
+    for (const std::string& path : paths) {
         EXPECT_EQ(ReadRegularFile(path, kLimit).status, FileReadStatus::NotARegularFile) << path;
     }
 }
@@ -54,21 +51,23 @@ TEST_F(RegularFileReading, AMissingFileOrParentReadsAsMissing) {
     EXPECT_EQ(ReadRegularFile(Path("absent/deeper"), kLimit).status, FileReadStatus::Missing);
 }
 
-// A file over the limit holds no bytes in memory, however large it says it is; files under
-// /proc say they are empty and must be counted as they are read.
+// A file over the limit holds no bytes in memory, however large it says it is.
 TEST_F(RegularFileReading, AFileOverTheLimitIsRefusedWithoutHoldingIt) {
     const std::string oneMore = Write("one more", std::string(kLimit + 1, 'x'));
     const std::string sparse = Path("sparse");
-    std::ofstream(sparse).close();
-    fs::resize_file(sparse, 100u << 20);
+    std::ofstream(folder.Path("sparse")).close();
+    fs::resize_file(folder.Path("sparse"), 100u << 20);
     for (const std::string& path : {oneMore, sparse}) {
         const FileReadResult read = ReadRegularFile(path, kLimit);
         EXPECT_EQ(read.status, FileReadStatus::TooLarge) << path;
         EXPECT_TRUE(read.bytes.empty()) << path;
     }
-    struct stat info {};
-    ASSERT_EQ(stat("/proc/self/status", &info), 0);
-    ASSERT_EQ(info.st_size, 0);
+}
+
+// Files under /proc say they are empty and must be counted as they are read.
+TEST_F(RegularFileReading, AFileThatSaysItIsEmptyIsCountedAsItIsRead) {
+    if (!fs::exists("/proc/self/status")) GTEST_SKIP() << "this system has no /proc";
+    ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
     EXPECT_EQ(ReadRegularFile("/proc/self/status", 16).status, FileReadStatus::TooLarge);
     const FileReadResult proc = ReadRegularFile("/proc/self/status", kLimit);
     EXPECT_EQ(proc.status, FileReadStatus::Read);

@@ -1,14 +1,16 @@
 #include "forward/ForwardConfig.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
+
+#include "FilePermissions.h"
+#include "NotARegularFile.h"
+#include "TempFolder.h"
 
 #include "forward/ForwardProblemText.h"
 #include "settings/MemoryRegistry.h"
@@ -64,19 +66,16 @@ void PrintTo(const AcceptedCase& c, std::ostream* os) {
 class ForwardSettings : public testing::Test {
   protected:
     ForwardSettings() {
-        char pattern[] = "/tmp/quolmar-forward-XXXXXX";
-        dir = mkdtemp(pattern);
         for (const char* name : {"ca.pem", "cert.pem", "key.pem"}) {
             std::ofstream(dir / name) << "-----BEGIN-----\n";
         }
         fs::create_directory(dir / "folder");
     }
-    ~ForwardSettings() override { fs::remove_all(dir); }
 
     std::string InDir(std::string text) const {
         const std::string token = "{dir}";
         for (size_t at; (at = text.find(token)) != std::string::npos;) {
-            text.replace(at, token.size(), dir.string());
+            text.replace(at, token.size(), folder.Utf8());
         }
         return text;
     }
@@ -93,7 +92,8 @@ class ForwardSettings : public testing::Test {
         return CheckForwardSettings(settings);
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-forward"};
+    const fs::path& dir = folder.Path();
     MemoryRegistry registry;
     RunKeyLaunchEntry launchEntry{registry};
     SettingsStore settings{registry, launchEntry};
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {.transport = "tls", .certFile = "{dir}/folder", .keyFile = "{dir}/absent"},
                     {"ForwardCertFile", "{dir}/folder", ForwardProblemKind::FileUnreadable}},
         ProblemCase{"KeyIsDevice",
-                    {.transport = "tls", .certFile = "{dir}/cert.pem", .keyFile = "/dev/null"},
-                    {"ForwardKeyFile", "/dev/null", ForwardProblemKind::FileUnreadable}},
+                    {.transport = "tls", .certFile = "{dir}/cert.pem", .keyFile = kNullDevice},
+                    {"ForwardKeyFile", kNullDevice, ForwardProblemKind::FileUnreadable}},
         ProblemCase{"CertificateWithoutKey",
                     {.transport = "tls", .certFile = "{dir}/cert.pem"},
                     {"ForwardKeyFile", "", ForwardProblemKind::CertificateAlone}},
@@ -255,11 +255,12 @@ TEST_F(ForwardSettings, TheSpoolKeepsItsUsualBoundUnlessOneIsSet) {
 }
 
 TEST_F(ForwardSettings, AFileWithoutReadPermissionIsUnreadable) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (const char* why = WhyPermissionsDoNotLockOut()) GTEST_SKIP() << why;
     const fs::path locked = dir / "locked.pem";
     std::ofstream(locked) << "x";
-    ASSERT_EQ(chmod(locked.c_str(), 0200), 0);
-    const ForwardSettingsCheck check = Check({.transport = "tls", .caFile = locked.string()});
+    fs::permissions(locked, fs::perms::owner_write);
+    const ForwardSettingsCheck check =
+        Check({.transport = "tls", .caFile = folder.Utf8("locked.pem")});
     ASSERT_TRUE(check.problem);
     EXPECT_EQ(check.problem->kind, ForwardProblemKind::FileUnreadable);
 }

@@ -3,36 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <ostream>
 #include <string>
 
+#include "CalendarTime.h"
+#include "TimeZone.h"
+
 namespace {
-
-// The local time zone for one test, the one before put back afterwards.
-class TimeZone {
-  public:
-    explicit TimeZone(const char* zone) {
-        if (const char* before = std::getenv("TZ")) previous = before;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (previous) {
-            setenv("TZ", previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-  private:
-    std::optional<std::string> previous;
-};
 
 constexpr const char* kCet = "CET-1";
 constexpr const char* kCetWithSummer = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -80,6 +58,8 @@ void PrintTo(const MessageCase& c, std::ostream* os) {
 class ForwardMessage : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(ForwardMessage, IsWrittenExactly) {
+    if (!TimeZone::CanFollowRulesOf(GetParam().zone))
+        GTEST_SKIP() << "this C runtime cannot follow the summer time rules of " << GetParam().zone;
     const TimeZone zone(GetParam().zone);
     EXPECT_EQ(Written(GetParam().format, GetParam().entry), GetParam().expected);
 }
@@ -190,8 +170,7 @@ TEST(ForwardMessageWriter, AppendsAfterWhatTheBufferHolds) {
 TEST(ForwardMessageWriter, UnknownOrImpossibleTimeIsNow) {
     const TimeZone zone(kUtc);
     const auto stamp = [](time_t second) {
-        struct tm utc {};
-        gmtime_r(&second, &utc);
+        const std::tm utc = UtcCalendar(second);
         char text[32];
         strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
         return std::string(text);

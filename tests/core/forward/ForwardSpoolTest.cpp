@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FilePermissions.h"
 #include "FileSizeLimit.h"
+#include "TempFolder.h"
 #include "WholeFile.h"
 #include "forward/ForwardSpool.h"
 
@@ -34,12 +35,7 @@ std::vector<std::string> Messages(int first, int count) {
 
 class Spool : public testing::Test {
   protected:
-    Spool() {
-        char pattern[] = "/tmp/quolmar-spool-XXXXXX";
-        root = mkdtemp(pattern);
-        folder = (root / "state" / "forward").string();
-    }
-    ~Spool() override { fs::remove_all(root); }
+    Spool() : folder(temp.Utf8("state/forward")) {}
 
     bool Open(ForwardSpool& spool, uint64_t limit = ForwardSpool::kDefaultLimitBytes) {
         return spool.Open(folder, limit, kSegmentBytes);
@@ -59,8 +55,9 @@ class Spool : public testing::Test {
     }
 
     // Descriptors this process holds on files in the folder, removed ones included: a
-    // removed segment still open would keep its disk space.
-    size_t OpenFilesInFolder() const {
+    // removed segment still open would keep its disk space. Unknown without /proc.
+    std::optional<size_t> OpenFilesInFolder() const {
+        if (!fs::exists("/proc/self/fd")) return std::nullopt;
         size_t open = 0;
         for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
             std::error_code error;
@@ -78,20 +75,21 @@ class Spool : public testing::Test {
         return files;
     }
 
-    fs::path root;
+    TempFolder temp{"quolmar-spool"};
     std::string folder;
 };
 
 TEST_F(Spool, MakesItsFolderForTheOwnerOnlyAndRefusesAFile) {
     ForwardSpool spool;
     ASSERT_TRUE(Open(spool));
-    for (const fs::path& made : {fs::path(folder), fs::path(folder).parent_path()}) {
-        struct stat info {};
-        ASSERT_EQ(stat(made.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    for (const fs::path& made : {temp.Path("state/forward"), temp.Path("state")}) {
+        ASSERT_TRUE(fs::is_directory(made)) << made;
+        if (kHasPermissionBits) {
+            EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+        }
     }
 
-    const std::string file = (root / "plain").string();
+    const std::string file = temp.Utf8("plain");
     std::ofstream(file) << "x";
     ForwardSpool onAFile;
     EXPECT_FALSE(onAFile.Open(file));
@@ -190,7 +188,10 @@ TEST_F(Spool, DeliveredSegmentsGoExceptTheOneAppendedTo) {
     EXPECT_EQ(SegmentFiles().size(), 2u);
     spool.Commit(all.back().next);
     EXPECT_EQ(SegmentFiles().size(), 1u);
-    EXPECT_LE(OpenFilesInFolder(), 2u);  // the last segment's appending and reading
+    // The last segment's appending and reading.
+    if (const auto open = OpenFilesInFolder()) {
+        EXPECT_LE(*open, 2u);
+    }
     EXPECT_EQ(spool.WaitingMessages(), 0u);
     EXPECT_TRUE(spool.Read(spool.Begin(), 1 << 20).empty());
     // Its records stay on disk until the segment goes.
@@ -295,6 +296,7 @@ TEST_F(Spool, AWriteTheDiskRefusesIsTakenBackWhole) {
     {
         // The file may not grow past part of the next record.
         FileSizeLimit limit(30 * 212 + 100);
+        if (const char* why = limit.WhyNotLowered()) GTEST_SKIP() << why;
         EXPECT_FALSE(spool.Append(Messages(30, 20)));
         EXPECT_EQ(spool.LastError(), EFBIG);
     }

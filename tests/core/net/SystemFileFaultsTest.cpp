@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +6,8 @@
 #include <string>
 
 #include "NetFixtures.h"
+#include "NotARegularFile.h"
+#include "TempFolder.h"
 #include "net/Adapters.h"
 #include "net/LeaseFiles.h"
 #include "net/LocalInfo.h"
@@ -42,18 +42,13 @@ std::string WhatThePagesRead(const fs::path& root) {
 class SystemFileFaults : public testing::Test {
   protected:
     SystemFileFaults() {
-        char pattern[] = "/tmp/quolmar-root-XXXXXX";
-        base = mkdtemp(pattern);
-        intact = base / "intact";
-        spoiled = base / "spoiled";
         fs::copy(FixtureRoot(), intact, fs::copy_options::recursive);
         fs::copy(FixtureRoot(), spoiled, fs::copy_options::recursive);
     }
-    ~SystemFileFaults() override { fs::remove_all(base); }
 
-    fs::path base;
-    fs::path intact;
-    fs::path spoiled;
+    TempFolder base{"quolmar-root"};
+    fs::path intact = base.Path("intact");
+    fs::path spoiled = base.Path("spoiled");
 };
 
 // Each system file the pages read, in the fixture's root.
@@ -69,32 +64,32 @@ const char* const kSystemFiles[] = {
     "sys/class/net/eth0/address",
 };
 
-enum class Fault { Fifo, HugeFile };
+enum class Fault { NotARegularFile, HugeFile };
 
-// What stands in a system file's place: a FIFO without a writer, which would block a read for
-// good, or the file itself grown to 100 MB (sparse), which read whole would fill memory and
-// still show its real lines.
+// What stands in a system file's place: a FIFO without a writer (where the system has them),
+// which would block a read for good, or the file itself grown to 100 MB (sparse), which read
+// whole would fill memory and still show its real lines.
 void Plant(Fault fault, const fs::path& path) {
-    if (fault == Fault::Fifo) {
-        fs::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    if (fault == Fault::NotARegularFile) {
+        ASSERT_TRUE(PlantNotARegularFile(path));
     } else {
         fs::resize_file(path, 100u << 20);
     }
 }
 
-// Either reads as though the file were not there at all: never blocked, nothing of it shown.
+// Each reads as though the file were not there at all: never blocked, nothing of it shown.
 TEST_F(SystemFileFaults, AFifoOrAHugeFileReadsAsAMissingFile) {
     const std::string whole = WhatThePagesRead(intact);
     for (const char* file : kSystemFiles) {
         fs::remove(intact / file);
         const std::string withoutFile = WhatThePagesRead(intact);
         EXPECT_NE(withoutFile, whole) << file << " is read by no page";
-        for (Fault fault : {Fault::Fifo, Fault::HugeFile}) {
-            SCOPED_TRACE(std::string(file) + (fault == Fault::Fifo ? " as a FIFO" : " grown huge"));
+        for (Fault fault : {Fault::NotARegularFile, Fault::HugeFile}) {
+            SCOPED_TRACE(std::string(file) +
+                         (fault == Fault::NotARegularFile ? " not a regular file" : " grown huge"));
             Plant(fault, spoiled / file);
             EXPECT_EQ(WhatThePagesRead(spoiled), withoutFile);
-            fs::remove(spoiled / file);
+            fs::remove_all(spoiled / file);
             fs::copy_file(FixtureRoot() / file, spoiled / file);
         }
         fs::copy_file(FixtureRoot() / file, intact / file);

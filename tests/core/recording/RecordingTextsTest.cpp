@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "../store/StoreFakes.h"
+#include "TempFolder.h"
 #include "recording/FileFailureText.h"
 #include "recording/RecordingSummary.h"
 #include "text/LanguageTable.h"
@@ -32,23 +32,16 @@ TEST(TimeLeftText, CountsAStartedSecondAsWholeAndShowsHoursFromAnHourOn) {
 
 class RecordingSummaryTest : public StoreTest {
   protected:
-    RecordingSummaryTest() {
-        char pattern[] = "/tmp/quolmar-sum-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~RecordingSummaryTest() override { fs::remove_all(dir); }
-
     void Record(const std::string& ip, int minutes) {
         Receive(ip, 130, "A");
-        ASSERT_TRUE(
-            store.StartRecording(ip, (dir / (ip + ".log")).string(), minutes, start).Written());
+        ASSERT_TRUE(store.StartRecording(ip, folder.Utf8(ip + ".log"), minutes, start).Written());
     }
 
     std::string Summary(RecordClock::time_point now) const {
         return RecordingSummary(store, language, now);
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-sum"};
     const RecordClock::time_point start{std::chrono::hours(1)};
     LanguageTable language = LanguageTable::FromEnglishFile();
 };
@@ -58,13 +51,13 @@ TEST_F(RecordingSummaryTest, NamesRoutersFilesAndTimeLeft) {
     EXPECT_EQ(Summary(start), "");
     Record("10.0.0.1", 5);
     EXPECT_EQ(Summary(start + seconds(1)),
-              "Recording 10.0.0.1 into " + (dir / "10.0.0.1.log").string() + ", 4:59 left");
+              "Recording 10.0.0.1 into " + folder.Utf8("10.0.0.1.log") + ", 4:59 left");
     Record("10.0.0.2", 0);
     EXPECT_EQ(Summary(start + seconds(1)),
-              "Recording 10.0.0.1 into " + (dir / "10.0.0.1.log").string() +
-                  ", 4:59 left; Recording 10.0.0.2 into " + (dir / "10.0.0.2.log").string());
+              "Recording 10.0.0.1 into " + folder.Utf8("10.0.0.1.log") +
+                  ", 4:59 left; Recording 10.0.0.2 into " + folder.Utf8("10.0.0.2.log"));
     store.StopRecording("10.0.0.1");
-    EXPECT_EQ(Summary(start), "Recording 10.0.0.2 into " + (dir / "10.0.0.2.log").string());
+    EXPECT_EQ(Summary(start), "Recording 10.0.0.2 into " + folder.Utf8("10.0.0.2.log"));
 }
 
 TEST_F(RecordingSummaryTest, ManyRoutersAreSummarised) {

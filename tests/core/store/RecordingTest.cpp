@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "../../support/FileSizeLimit.h"
+#include "FileSizeLimit.h"
+#include "NotARegularFile.h"
 #include "StoreFakes.h"
+#include "TempFolder.h"
 #include "WholeFile.h"
 #include "files/PathKind.h"
 #include "platform/IMessagePump.h"
@@ -45,17 +44,12 @@ SyslogEntry Entry(int facility, int severity, const std::string& time, const std
 
 class Recording : public StoreTest {
   protected:
-    Recording() {
-        char pattern[] = "/tmp/quolmar-rec-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~Recording() override { fs::remove_all(dir); }
-
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return folder.Utf8(name); }
 
     static std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-rec"};
+    const fs::path& dir = folder.Path();
 };
 
 // Stands for the window's event loop inside a drain: runs `each` whenever the store takes an
@@ -167,7 +161,7 @@ TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
         int error;
         fs::file_type left;  // what the path names afterwards: never a new log file
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"10.0.0.1", Path("deleted.log"), [](const std::string& path) { fs::remove(path); },
          CRouterStore::kCannotOpen, ENOENT, fs::file_type::not_found},
         {"10.0.0.2", Path("removed/rec.log"),
@@ -175,19 +169,18 @@ TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
          ENOENT, fs::file_type::not_found},
         // Must neither block the window nor take the line.
         {"10.0.0.3", Path("fifo.log"),
-         [](const std::string& path) {
-             fs::remove(path);
-             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-         },
-         CRouterStore::kNotARegularFile, 0, fs::file_type::fifo},
-        // Must not write wherever the link points.
-        {"10.0.0.4", Path("link.log"),
-         [&](const std::string& path) {
-             fs::remove(path);
-             fs::create_symlink(victim, path);
-         },
-         CRouterStore::kCannotOpen, ELOOP, fs::file_type::symlink},
+         [](const std::string& path) { ASSERT_TRUE(PlantNotARegularFile(path)); },
+         CRouterStore::kNotARegularFile, 0, kPlantedType},
     };
+    // Must not write wherever the link points.
+    if (MadeLink(victim, folder.Path("link probe"))) {
+        cases.push_back({"10.0.0.4", Path("link.log"),
+                         [&](const std::string& path) {
+                             fs::remove(path);
+                             ASSERT_TRUE(MadeLink(victim, path));
+                         },
+                         CRouterStore::kCannotOpen, ELOOP, fs::file_type::symlink});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Receive(c.address, 130, "A");
@@ -219,22 +212,24 @@ TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
 // nothing records.
 TEST_F(Recording, UnwritablePathsFailSaveAndStartWithTheReason) {
     fs::create_directory(Path("folder"));
-    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-    fs::create_symlink("/dev/full", Path("full.log"));
+    const NotARegularFile fifo(folder, "fifo");
+    ASSERT_TRUE(fifo.Made());
     struct Case {
         const char* name;
         std::string path;
         int code;
         int error;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing folder", Path("no/such/dir.log"), CRouterStore::kCannotOpen, ENOENT},
         {"folder", Path("folder"), CRouterStore::kNotARegularFile, 0},
-        {"fifo", Path("fifo"), CRouterStore::kNotARegularFile, 0},
-        {"device", "/dev/null", CRouterStore::kNotARegularFile, 0},
-        {"full device", "/dev/full", CRouterStore::kNotARegularFile, 0},
-        {"link to a device", Path("full.log"), CRouterStore::kNotARegularFile, 0},
+        {"fifo", fifo.Utf8(), CRouterStore::kNotARegularFile, 0},
+        {"device", kNullDevice, CRouterStore::kNotARegularFile, 0},
+        {"full device", kDevice, CRouterStore::kNotARegularFile, 0},
     };
+    const bool linked = MadeLink(kDevice, folder.Path("full.log"));
+    if (linked)
+        cases.push_back({"link to a device", Path("full.log"), CRouterStore::kNotARegularFile, 0});
     Receive("10.0.0.1", 130, "A");
     notifier.posted.clear();
     for (const Case& c : cases) {
@@ -249,8 +244,8 @@ TEST_F(Recording, UnwritablePathsFailSaveAndStartWithTheReason) {
     }
     EXPECT_TRUE(notifier.posted.empty());
     EXPECT_TRUE(errors.reports.empty());
-    EXPECT_EQ(KindOfPath(Path("fifo")), PathKind::NotARegularFile);
-    EXPECT_TRUE(fs::is_symlink(Path("full.log")));
+    EXPECT_EQ(KindOfPath(fifo.Utf8()), PathKind::NotARegularFile);
+    EXPECT_EQ(fs::is_symlink(folder.Path("full.log")), linked);
 }
 
 TEST_F(Recording, AFailedSaveKeepsTheOldFile) {
@@ -260,6 +255,7 @@ TEST_F(Recording, AFailedSaveKeepsTheOldFile) {
     FileResult result;
     {
         FileSizeLimit limit(10);
+        if (const char* why = limit.WhyNotLowered()) GTEST_SKIP() << why;
         result = store.SaveLogs("10.0.0.1", path);
     }
     EXPECT_EQ(result.code, CRouterStore::kWriteFailed);
@@ -288,6 +284,7 @@ TEST_F(Recording, AFailedWriteStopsTheRecordingAndLeavesNoPartialLine) {
     notifier.posted.clear();
     {
         FileSizeLimit limit(before.size() + 10);
+        if (const char* why = limit.WhyNotLowered()) GTEST_SKIP() << why;
         Receive("10.0.0.1", 130, "a line longer than the ten bytes that still fit");
     }
     EXPECT_EQ(store.IsRecording("10.0.0.1"), 0);
@@ -457,6 +454,7 @@ TEST_F(Recording, AnotherWritersLinesStayWholeThroughAFullDisk) {
     notifier.posted.clear();
     {
         FileSizeLimit limit(before.size() + 10);
+        if (const char* why = limit.WhyNotLowered()) GTEST_SKIP() << why;
         drain({{"10.0.0.1", "l4 longer than the ten bytes that still fit"},
                {"10.0.0.2", "b1"},
                {"10.0.0.1", "l5"}});

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "CalendarTime.h"
 #include "StoreFakes.h"
 #include "watch/RouterActivity.h"
 
@@ -20,10 +22,14 @@ constexpr int64_t kSecond = 1000;
 // The BSD syslog header a router whose clock is `skewSeconds` off would stamp at `ms`.
 std::string HeaderAt(int64_t ms, int skewSeconds = 0) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + skewSeconds);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalCalendar(seconds);
+    char month[8];
+    char clock[16];
+    std::strftime(month, sizeof month, "%b", &local);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    // The day padded with a blank, spelled out: not every C runtime knows %e.
     char text[32];
-    std::strftime(text, sizeof text, "%b %e %H:%M:%S", &local);
+    std::snprintf(text, sizeof text, "%s %2d %s", month, local.tm_mday, clock);
     return text;
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerRowMatching.h"
 #include "viewer/ViewerTab.h"
+
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +71,7 @@ std::string MixedBytes(unsigned seed, size_t size) {
 
 class Following : public testing::Test {
   protected:
-    Following() {
-        char pattern[] = "/tmp/quolmar-follow-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir / "growing.log";
-    }
-    ~Following() override { fs::remove_all(dir); }
+    Following() : path(folder.Path("growing.log")) {}
 
     void Append(const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
@@ -97,7 +93,7 @@ class Following : public testing::Test {
         return growth.status;
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-follow"};
     fs::path path;
 };
 
@@ -202,7 +198,7 @@ TEST_F(Following, AFileCutShortOrReplacedStopsTheFollow) {
     {
         const auto index = Load();
         ViewerFileFollower follower(index);
-        const fs::path newer = dir / "newer.log";
+        const fs::path newer = folder.Path("newer.log");
         std::ofstream(newer, std::ios::binary)
             << Line("134", "a") + Line("134", "b") + Line("134", "c");
         fs::rename(newer, path);
@@ -212,9 +208,8 @@ TEST_F(Following, AFileCutShortOrReplacedStopsTheFollow) {
 }
 
 TEST(AllEntriesTab, HoldsEveryShownEntryInFileOrder) {
-    char pattern[] = "/tmp/quolmar-all-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    const fs::path path = dir / "mixed.log";
+    const TempFolder folder("quolmar-all");
+    const fs::path path = folder.Path("mixed.log");
     std::ofstream(path, std::ios::binary) << MixedBytes(7, 300'000);
     ViewerReadPlan plan;
     plan.minPartBytes = 20'000;
@@ -227,7 +222,6 @@ TEST(AllEntriesTab, HoldsEveryShownEntryInFileOrder) {
     }
     std::sort(merged.begin(), merged.end());
     EXPECT_EQ(StartsOf(index->Rows(ViewerTabId::AllEntries())), merged);
-    fs::remove_all(dir);
 }
 
 TEST(PriorityFieldSeverity, OnlyAPriorityNumberHasASeverity) {

@@ -1,9 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +21,11 @@
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerLineScanner.h"
 #include "viewer/ViewerTab.h"
+
+#include "FilePermissions.h"
+#include "LimitedChild.h"
+#include "NotARegularFile.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -339,14 +339,8 @@ TEST(SeparatorMasks, EachByteOfABlockIsFoundWhereItLies) {
 
 class ViewerFile : public testing::Test {
   protected:
-    ViewerFile() {
-        char pattern[] = "/tmp/quolmar-viewer-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~ViewerFile() override { fs::remove_all(dir); }
-
     fs::path Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir / name;
+        const fs::path path = folder.Path(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -360,7 +354,8 @@ class ViewerFile : public testing::Test {
         return load.index;
     }
 
-    fs::path dir;
+    TempFolder folder{"quolmar-viewer"};
+    const fs::path& dir = folder.Path();
 };
 
 TEST_F(ViewerFile, EachTabListsItsEntriesLastFirst) {
@@ -438,10 +433,11 @@ TEST_F(ViewerFile, FilesThatCannotBeReadSayWhy) {
     EXPECT_EQ(missing.systemError, ENOENT);
     EXPECT_EQ(ReadViewerFile(dir).status, ViewerReadStatus::NotARegularFile);
     // A named pipe is no log file; opening it must not wait for a writer.
-    ASSERT_EQ(mkfifo((dir / "pipe.log").c_str(), 0600), 0);
-    EXPECT_EQ(ReadViewerFile(dir / "pipe.log").status, ViewerReadStatus::NotARegularFile);
-    EXPECT_EQ(ReadViewerFile("/dev/zero").status, ViewerReadStatus::NotARegularFile);
-    if (geteuid() != 0) {
+    const NotARegularFile pipe(folder, "pipe.log");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_EQ(ReadViewerFile(pipe.Path()).status, ViewerReadStatus::NotARegularFile);
+    EXPECT_EQ(ReadViewerFile(kDevice).status, ViewerReadStatus::NotARegularFile);
+    if (!WhyPermissionsDoNotLockOut()) {
         const fs::path locked = Write("locked.log", Line("134", "t", "h", "m"));
         fs::permissions(locked, fs::perms::none);
         const ViewerFileLoad refused = ReadViewerFile(locked);
@@ -600,46 +596,6 @@ TEST_F(ViewerFile, ARowIsReadBackOnlyUpToTheLongestLine) {
               shortest.substr(0, shortest.size() - 2));
 }
 
-// Builds in which a sanitizer reserves its shadow memory cannot run under an address-space
-// limit; there the memory actually used is still looked at.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kAddressSpaceReserved = true;
-#else
-constexpr bool kAddressSpaceReserved = false;
-#endif
-
-// The address space this process has mapped.
-rlim_t MappedBytes() {
-    rlim_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    return pages * getpagesize();
-}
-
-// Runs `body` in a child process that may map no more than `addressSpace` bytes, so that the
-// limit (and a crash) stays away from the test runner; whether the child ended well and its
-// resident memory grew by less than `mostGrowth` bytes.
-bool PassesInChild(rlim_t addressSpace, size_t mostGrowth, const std::function<bool()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit{addressSpace, addressSpace};
-        if (!kAddressSpaceReserved && setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-        size_t pages = 0, resident = 0;
-        std::ifstream("/proc/self/statm") >> pages >> resident;
-        if (!body()) _exit(3);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const size_t grown = size_t(usage.ru_maxrss) * 1024 - resident * size_t(getpagesize());
-        if (grown >= mostGrowth) {
-            std::fprintf(stderr, "resident memory grew by %zu bytes\n", grown);
-            _exit(4);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Writes `bytes` at `offset` of the file, leaving a hole (zeros that cost no disk) where
 // nothing was written.
 void WriteAt(const fs::path& path, uint64_t offset, const std::string& bytes) {
@@ -677,7 +633,7 @@ TEST_F(ViewerFile, AHundredMegabyteLineIsPassedOverNotHeld) {
         for (uint64_t at = before.size() + 1; strays && at < kLineBytes; at += 999'983)
             WriteAt(path, at, std::string("\x1e\r\x1f\n\n\r", 1 + at % 6));
         WriteAt(path, before.size() + kLineBytes, "\r\n" + after);
-        EXPECT_TRUE(PassesInChild(RLIM_INFINITY, 32 << 20, [&] {
+        EXPECT_TRUE(PassesInChild(kAnyAddressSpace, 32 << 20, [&] {
             return LoadsWithMessages(path, {"after", "before"}) &&
                    ReadsNoLineAt(path, before.size());
         })) << (strays ? "with strays" : "zeros only");
@@ -691,14 +647,14 @@ TEST_F(ViewerFile, AFileOfGigabytesLoadsInLittleMemory) {
     const std::string last = Line("134", "t", "h", "last");
     const fs::path path = Write("sparse.log", first);
     WriteAt(path, 3'000'000'000, "\r\n" + last);
-    EXPECT_TRUE(PassesInChild(rlim_t{1} << 30, 64 << 20, [&] {
+    EXPECT_TRUE(PassesInChild(uint64_t{1} << 30, 64 << 20, [&] {
         return LoadsWithMessages(path, {"last", "first"});
     }));
 }
 
 // More rows than the memory left can hold: the load says so and the viewer goes on.
 TEST_F(ViewerFile, RowsBeyondTheMemoryLeftSaySo) {
-    if (kAddressSpaceReserved) GTEST_SKIP() << "no address-space limit beside a sanitizer";
+    if (const char* why = WhyNoAddressSpaceLimit()) GTEST_SKIP() << why;
     std::string bytes;
     const std::string entry = Line("134", "", "", "");
     while (bytes.size() < 150'000'000) bytes += entry;
