@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "clock/LocalTime.h"
+
 namespace {
 
 constexpr int32_t kUserNotice = 13;
@@ -116,9 +118,9 @@ void ForwardMessageWriter::Append(const SyslogEntry& entry, std::string& out) {
 }
 
 void ForwardMessageWriter::CacheLocalTime(int64_t second) {
-    const time_t time = static_cast<time_t>(second);
-    struct tm local {};
-    localtime_r(&time, &local);
+    // The zeroed fields of an instant the C library cannot place still make a header.
+    const LocalTime localTime = LocalTimeAt(static_cast<std::time_t>(second)).value_or(LocalTime{});
+    const std::tm& local = localTime.fields;
     char text[64];
     if (format == ForwardFormat::Rfc5424) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
@@ -130,7 +132,7 @@ void ForwardMessageWriter::CacheLocalTime(int64_t second) {
     }
     cachedSecond = second;
     cachedTime = text;
-    cachedOffset = OffsetText(local.tm_gmtoff);
+    cachedOffset = OffsetText(localTime.utcOffsetSeconds);
 }
 
 void AppendOctetCounted(std::string_view message, std::string& out) {

@@ -3,11 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <utility>
 
 HugePageMapping::HugePageMapping(size_t bytes) {
-    // Rounded to whole small pages, so that what is given back below is too.
-    bytes = (bytes + 4095) & ~size_t{4095};
+    bytes = InWholeSmallPages(bytes);
     void* mapping = mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) return;
@@ -24,15 +22,6 @@ HugePageMapping::HugePageMapping(size_t bytes) {
 #endif
     data = reinterpret_cast<char*>(start);
     size = bytes;
-}
-
-HugePageMapping::HugePageMapping(HugePageMapping&& other) noexcept
-    : data(std::exchange(other.data, nullptr)), size(std::exchange(other.size, 0)) {}
-
-HugePageMapping& HugePageMapping::operator=(HugePageMapping&& other) noexcept {
-    std::swap(data, other.data);
-    std::swap(size, other.size);
-    return *this;
 }
 
 HugePageMapping::~HugePageMapping() {

@@ -1,6 +1,6 @@
 #include "memory/MemoryBudget.h"
 
-#include <unistd.h>
+#include "memory/PhysicalMemory.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ size_t MemoryBudgetBytes(uint32_t megabytes) {
 }
 
 size_t DefaultMemoryBudget() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageBytes = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageBytes <= 0) return kFallbackBudget;
-    return static_cast<size_t>(pages) * static_cast<size_t>(pageBytes) / 4;
+    const std::optional<uint64_t> physical = PhysicalMemoryBytes();
+    return physical ? static_cast<size_t>(*physical / 4) : kFallbackBudget;
 }

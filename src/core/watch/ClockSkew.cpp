@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "clock/LocalTime.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -82,10 +84,9 @@ std::optional<int64_t> LocalSeconds(const HeaderFields& header, int year) {
 }
 
 std::optional<int> LocalYear(int64_t receivedMs) {
-    const std::time_t seconds = static_cast<std::time_t>(receivedMs / 1000);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return std::nullopt;
-    return local.tm_year + 1900;
+    const std::optional<LocalTime> local = LocalTimeAt(static_cast<std::time_t>(receivedMs / 1000));
+    if (!local) return std::nullopt;
+    return local->fields.tm_year + 1900;
 }
 
 }  // namespace
