@@ -1,16 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
-
-#include <sys/types.h>
 
 // A log file opened for the viewer: for reading only and shared, so that a recording can go
 // on appending to it, and kept open while its rows are shown, since their texts are read
@@ -18,9 +16,11 @@
 // opened; what arrives later waits for the next load, or for a follower of the file
 // (ViewerFileFollower) that takes it in with Grow().
 //
-// Reads go through the descriptor, never a mapping: a file that another program cuts short
+// Reads go through the file's handle, never a mapping: a file that another program cuts short
 // or deletes then gives short reads, where a mapping would end the viewer. A deleted file, or
 // one that a save replaced by renaming a new file over it, stays readable while it is open.
+// On Windows the file is opened sharing deletion too, so that the user can still delete or
+// rename it while it is shown.
 class ViewerLogFile {
   public:
     enum class OpenError { CannotOpen, NotARegularFile, TooLarge };
@@ -42,7 +42,7 @@ class ViewerLogFile {
     // The file's size and the time of its last change, as the system tells them now.
     struct State {
         uint64_t size = 0;
-        timespec modified{};
+        std::chrono::nanoseconds modified{};  // since 1970, in the system's resolution
     };
 
     // Safe to read on any thread while Grow() runs on another.
@@ -73,16 +73,23 @@ class ViewerLogFile {
     bool BytesChanged() const;
 
   private:
+    // Which file it is: the device and inode, or on Windows the volume and file index.
     struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        timespec modified{};
+        uint64_t volume = 0;
+        uint64_t file = 0;
+        std::chrono::nanoseconds modified{};
     };
 
-    ViewerLogFile(int descriptor, uint64_t length, std::filesystem::path path, Identity identity)
-        : descriptor(descriptor), length(length), path(std::move(path)), identity(identity) {}
+    // A descriptor, or on Windows a HANDLE, wide enough for either.
+    using Handle = intptr_t;
+    static constexpr Handle kNoHandle = -1;
 
-    int descriptor = -1;
+    ViewerLogFile(Handle handle, uint64_t length, std::filesystem::path path, Identity identity)
+        : handle(handle), length(length), path(std::move(path)), identity(identity) {}
+
+    static void Close(Handle handle);
+
+    Handle handle = kNoHandle;
     std::atomic<uint64_t> length = 0;
     std::filesystem::path path;
     Identity identity;

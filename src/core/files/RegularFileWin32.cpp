@@ -1,0 +1,66 @@
+#include "files/RegularFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/PathKind.h"
+#include "files/Win32Error.h"
+#include "text/WideText.h"
+
+namespace {
+
+FileReadResult Failure(int error) {
+    return {FileReadStatus::Failed, {}, error};
+}
+
+bool IsDiskFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+FileReadResult ReadOpenFile(HANDLE file, size_t maxBytes) {
+    // Something else may have taken the path's place between the look and the open.
+    if (!IsDiskFile(file)) return {FileReadStatus::NotARegularFile, {}};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return Failure(LastErrorAsErrno());
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        return {FileReadStatus::TooLarge, {}};
+    }
+    FileReadResult result{FileReadStatus::Read, {}};
+    char chunk[16384];
+    for (;;) {
+        // One byte past the limit tells a file that grew over it from one that ends there.
+        const size_t want = std::min(sizeof chunk, maxBytes + 1 - result.bytes.size());
+        DWORD count = 0;
+        if (!ReadFile(file, chunk, static_cast<DWORD>(want), &count, nullptr)) {
+            return Failure(LastErrorAsErrno());
+        }
+        if (count == 0) return result;
+        result.bytes.append(chunk, count);
+        if (result.bytes.size() > maxBytes) return {FileReadStatus::TooLarge, {}};
+    }
+}
+
+}  // namespace
+
+FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
+    const std::wstring widePath = WideFromUtf8(path);
+    // Looked at before opening: opening a pipe or a device may wait or act on the device.
+    if (KindOfPath(widePath.c_str()) == PathKind::NotARegularFile) {
+        return {FileReadStatus::NotARegularFile, {}};
+    }
+    // Shared for everything, so that reading never keeps the user or a writer from the file.
+    const HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const int error = LastErrorAsErrno();
+        return error == ENOENT ? FileReadResult{FileReadStatus::Missing, {}} : Failure(error);
+    }
+    FileReadResult result = ReadOpenFile(file, maxBytes);
+    CloseHandle(file);
+    return result;
+}
