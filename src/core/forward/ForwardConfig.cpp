@@ -1,13 +1,11 @@
 #include "forward/ForwardConfig.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
 #include "files/PathKind.h"
+#include "files/ReadableFile.h"
+#include "net/IpAddressLiteral.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -77,19 +75,13 @@ bool IsDnsName(std::string_view name) {
     return !IsDigits(label);
 }
 
-bool IsAddress(const std::string& host) {
-    in6_addr address{};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 ||
-           inet_pton(AF_INET6, host.c_str(), &address) == 1;
-}
-
 bool IsHost(const std::string& host) {
     if (host.size() > kLongestHostName) return false;
-    return IsAddress(host) || IsDnsName(host);
+    return IsIpAddressLiteral(host) || IsDnsName(host);
 }
 
 bool IsReadableFile(const std::string& path) {
-    return KindOfPath(path) == PathKind::RegularFile && access(path.c_str(), R_OK) == 0;
+    return KindOfPath(path) == PathKind::RegularFile && CanRead(path);
 }
 
 ForwardSettingsCheck Problem(std::string_view valueName, std::string value,

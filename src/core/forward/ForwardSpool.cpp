@@ -1,16 +1,12 @@
 #include "forward/ForwardSpool.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
 
 #include "files/AtomicFileWriter.h"
+#include "files/FolderFiles.h"
 #include "files/RegularFile.h"
 
 namespace {
@@ -79,19 +75,6 @@ std::optional<SpoolPosition> ParsePosition(std::string_view text) {
     return position;
 }
 
-bool IsFolder(const std::string& path) {
-    const int mkdirError = errno;
-    struct stat info {};
-    const bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    errno = mkdirError;
-    return folder;
-}
-
-void CloseDescriptor(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-}
-
 }  // namespace
 
 ForwardSpool::~ForwardSpool() {
@@ -99,8 +82,7 @@ ForwardSpool::~ForwardSpool() {
 }
 
 void ForwardSpool::Close() {
-    for (Segment& segment : segments) CloseDescriptor(segment.readFd);
-    CloseDescriptor(appendFd);
+    appender.Close();
     segments.clear();
 }
 
@@ -124,40 +106,21 @@ bool ForwardSpool::Open(const std::string& folderPath, uint64_t limit, uint64_t 
 bool ForwardSpool::MakeFolder() {
     // Each missing folder on the way is made for the owner only, as the messages are the
     // routers' logs.
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        // A folder that is there already may sit where nothing could be made.
-        if (mkdir(part.c_str(), 0700) != 0 && !IsFolder(part)) {
-            lastError = errno == EEXIST ? ENOTDIR : errno;
-            return false;
-        }
-        if (slash == std::string::npos) break;
-    }
-    return true;
+    lastError = MakeFolders(folder);
+    return lastError == 0;
 }
 
 bool ForwardSpool::FindSegments() {
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr) {
-        lastError = errno;
+    const FolderListing listing = RegularFilesIn(folder);
+    if (listing.error != 0) {
+        lastError = listing.error;
         return false;
     }
-    errno = 0;
-    while (const dirent* entry = readdir(directory)) {
-        const std::optional<uint64_t> start = SegmentStartOf(entry->d_name);
-        struct stat info {};
-        if (start && fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            segments.push_back(Segment{*start, static_cast<uint64_t>(info.st_size)});
-            totalBytes += static_cast<uint64_t>(info.st_size);
+    for (const FolderFile& file : listing.files) {
+        if (const std::optional<uint64_t> start = SegmentStartOf(file.name)) {
+            segments.push_back(Segment{*start, file.bytes, FileHandle()});
+            totalBytes += file.bytes;
         }
-        errno = 0;
-    }
-    const int readError = errno;
-    closedir(directory);
-    if (readError != 0) {
-        lastError = readError;
-        return false;
     }
     std::sort(segments.begin(), segments.end(),
               [](const Segment& a, const Segment& b) { return a.start < b.start; });
@@ -172,8 +135,8 @@ bool ForwardSpool::FindEnd() {
     if (!run) return false;
     if (run->wholeBytes < last.bytes) {
         // A crash in the middle of a write: the torn record goes, appends go on after the rest.
-        if (ftruncate(appendFd, static_cast<off_t>(run->wholeBytes)) != 0) {
-            lastError = errno;
+        if (const int error = appender.Truncate(run->wholeBytes)) {
+            lastError = error;
             return false;
         }
         totalBytes -= last.bytes - run->wholeBytes;
@@ -238,26 +201,18 @@ size_t ForwardSpool::SegmentHolding(uint64_t offset) const {
 }
 
 bool ForwardSpool::ReadAt(Segment& segment, uint64_t offset, size_t bytes) {
-    if (segment.readFd < 0) {
-        segment.readFd =
-            open(SegmentPath(segment.start).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (segment.readFd < 0) {
-            lastError = errno;
+    if (!segment.reader.IsOpen()) {
+        if (const int error = segment.reader.Open(SegmentPath(segment.start), FileOpening::Read)) {
+            lastError = error;
             return false;
         }
     }
     readBuffer.resize(bytes);
-    size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = pread(segment.readFd, readBuffer.data() + got, bytes - got,
-                                static_cast<off_t>(offset - segment.start + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) lastError = errno;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    readBuffer.resize(got);
-    return got == bytes;
+    const FileHandle::Transfer read =
+        segment.reader.ReadAt(offset - segment.start, readBuffer.data(), bytes);
+    if (read.error != 0) lastError = read.error;
+    readBuffer.resize(read.bytes);
+    return read.bytes == bytes;
 }
 
 std::optional<uint64_t> ForwardSpool::SequenceAt(Segment& segment, uint64_t offset) {
@@ -282,41 +237,30 @@ SpoolPosition ForwardSpool::RecordAtOrAfter(uint64_t offset) {
 }
 
 bool ForwardSpool::OpenForAppend() {
-    CloseDescriptor(appendFd);
-    appendFd = open(SegmentPath(segments.back().start).c_str(),
-                    O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (appendFd < 0) lastError = errno;
-    return appendFd >= 0;
+    const int error = appender.Open(SegmentPath(segments.back().start), FileOpening::Append);
+    if (error != 0) lastError = error;
+    return error == 0;
 }
 
 bool ForwardSpool::StartSegment(uint64_t start) {
-    CloseDescriptor(appendFd);
-    appendFd = open(SegmentPath(start).c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (appendFd < 0) {
-        lastError = errno;
+    if (const int error = appender.Open(SegmentPath(start), FileOpening::CreateNew)) {
+        lastError = error;
         return false;
     }
-    segments.push_back(Segment{start, 0});
+    segments.push_back(Segment{start, 0, FileHandle()});
     return true;
 }
 
 bool ForwardSpool::WritePending() {
-    size_t written = 0;
-    while (written < pending.size()) {
-        const ssize_t n = write(appendFd, pending.data() + written, pending.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            lastError = n == 0 ? ENOSPC : errno;
-            // What did get written is counted, so that taking it back finds the file's end.
-            segments.back().bytes += written;
-            totalBytes += written;
-            return false;
-        }
-        written += static_cast<size_t>(n);
+    const FileHandle::Transfer written = appender.Write(pending);
+    // What did get written is counted, so that taking it back after a failure finds the
+    // file's end.
+    segments.back().bytes += written.bytes;
+    totalBytes += written.bytes;
+    if (written.error != 0) {
+        lastError = written.error;
+        return false;
     }
-    segments.back().bytes += written;
-    totalBytes += written;
     pending.clear();
     return true;
 }
@@ -360,21 +304,23 @@ void ForwardSpool::TakeBack(size_t segmentsBefore, uint64_t lastBytesBefore) {
     pending.clear();
     while (segments.size() > segmentsBefore) {
         Segment& added = segments.back();
-        CloseDescriptor(added.readFd);
-        unlink(SegmentPath(added.start).c_str());
+        // Closed first: on Windows a removed file keeps its name while it is open.
+        added.reader.Close();
+        appender.Close();
+        RemoveFile(SegmentPath(added.start));
         totalBytes -= added.bytes;
         segments.pop_back();
     }
-    // The descriptor may belong to a segment just removed, or be lost with a failed start.
-    CloseDescriptor(appendFd);
+    // The handle may belong to a segment just removed, or be lost with a failed start.
+    appender.Close();
     if (segments.empty() || !OpenForAppend()) return;
     Segment& last = segments.back();
     if (last.bytes == lastBytesBefore) return;
     // Nothing else writes here, so the file still ends where the failed write left it. Should
     // even this fail, appends fail and try again until it succeeds: a record must not follow
     // a torn one.
-    if (ftruncate(appendFd, static_cast<off_t>(lastBytesBefore)) != 0) {
-        CloseDescriptor(appendFd);
+    if (appender.Truncate(lastBytesBefore) != 0) {
+        appender.Close();
         return;
     }
     totalBytes -= last.bytes - lastBytesBefore;
@@ -383,8 +329,8 @@ void ForwardSpool::TakeBack(size_t segmentsBefore, uint64_t lastBytesBefore) {
 
 void ForwardSpool::RemoveOldestSegment() {
     Segment& oldest = segments.front();
-    CloseDescriptor(oldest.readFd);
-    unlink(SegmentPath(oldest.start).c_str());
+    oldest.reader.Close();
+    RemoveFile(SegmentPath(oldest.start));
     totalBytes -= oldest.bytes;
     segments.erase(segments.begin());
 }

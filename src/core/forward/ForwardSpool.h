@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileHandle.h"
 #include "forward/SpoolPosition.h"
 
 // One message read back from the spool, and the position just after it.
@@ -28,7 +29,7 @@ struct SpooledMessage {
 // sequence number (8 bytes, little-endian), its bytes. The offsets of the records form one
 // stream across the segments. A length over 64 KiB, or a record cut short, ends a segment: a
 // crash in the middle of a write leaves such a tail, which Open cuts off the last segment.
-// Appending costs one write() per segment touched and no fsync, as lines arrive at up to
+// Appending costs one write per segment touched and no fsync, as lines arrive at up to
 // 100 000 a second; a power loss may cost the last of them, a crash of the monitor none.
 class ForwardSpool {
   public:
@@ -75,7 +76,7 @@ class ForwardSpool {
     struct Segment {
         uint64_t start = 0;  // the offset of its first record
         uint64_t bytes = 0;  // the file's length
-        int readFd = -1;     // opened at its first Read, kept until the segment goes
+        FileHandle reader;   // opened at its first Read, kept until the segment goes
     };
 
     // The whole records at a segment's front: their length and the last one's sequence.
@@ -109,7 +110,7 @@ class ForwardSpool {
     uint64_t segmentBytes = kDefaultSegmentBytes;
     std::vector<Segment> segments;  // by start; the last one is appended to
     uint64_t totalBytes = 0;
-    int appendFd = -1;
+    FileHandle appender;
     SpoolPosition begin;
     SpoolPosition end;
     std::string pending;     // records on their way into the segment appended to

@@ -1,0 +1,7 @@
+#include <unistd.h>
+
+#include "files/ReadableFile.h"
+
+bool CanRead(const std::string& path) {
+    return access(path.c_str(), R_OK) == 0;
+}
