@@ -26,7 +26,7 @@ class AdapterAddressList {
     const IP_ADAPTER_ADDRESSES* First() const;
 
   private:
-    std::vector<uint64_t> buffer_;  // 64-bit units, aligned for the list's structures
+    std::vector<uint64_t> buffer_;  // aligned for the list's structures
 };
 
 // The address an entry of the list holds when it is IPv4; nothing for another family.

@@ -1,34 +1,28 @@
 #include "net/AdapterAddressList.h"
 
 #include <cstring>
+#include <utility>
+
+#include "net/GrowingBuffer.h"
 
 namespace {
 
-// The size Microsoft advises to start with; adapters added between the calls may ask for more.
+// The size the call's documentation advises starting with.
 constexpr ULONG kFirstTryBytes = 15 * 1024;
-constexpr int kTries = 4;
 
 }  // namespace
 
 std::optional<AdapterAddressList> AdapterAddressList::Read(ULONG flags) {
-    AdapterAddressList list;
-    ULONG bytes = kFirstTryBytes;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        list.buffer_.assign((bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
-        auto* first = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(list.buffer_.data());
-        const ULONG result = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr, first, &bytes);
-        if (result == ERROR_SUCCESS) {
-            return list;
-        }
-        if (result == ERROR_NO_DATA) {
-            list.buffer_.clear();
-            return list;
-        }
-        if (result != ERROR_BUFFER_OVERFLOW) {
-            return std::nullopt;
-        }
+    auto buffer = FillGrowingBuffer(kFirstTryBytes, [flags](void* first, ULONG* bytes) {
+        return GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                    static_cast<IP_ADAPTER_ADDRESSES*>(first), bytes);
+    });
+    if (!buffer) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    AdapterAddressList list;
+    list.buffer_ = std::move(*buffer);
+    return list;
 }
 
 const IP_ADAPTER_ADDRESSES* AdapterAddressList::First() const {

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "net/AdapterAddressList.h"
+#include "net/GrowingBuffer.h"
 #include "net/IpHelperValues.h"
 #include "text/WideText.h"
 
 namespace {
 
 constexpr const char* kNoAddress = "0.0.0.0";
-constexpr int kTries = 4;
 
 // What GetAdaptersInfo tells of an adapter's lease; GetAdaptersAddresses does not tell the
 // lease's times.
@@ -25,24 +26,17 @@ struct LeaseInfo {
 
 std::vector<LeaseInfo> ReadLeaseInfos() {
     std::vector<LeaseInfo> infos;
-    std::vector<uint64_t> buffer;
-    ULONG bytes = sizeof(IP_ADAPTER_INFO);
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        buffer.assign((bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
-        auto* first = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
-        const ULONG result = GetAdaptersInfo(first, &bytes);
-        if (result == ERROR_BUFFER_OVERFLOW) {
-            continue;
-        }
-        if (result != ERROR_SUCCESS) {
-            return infos;
-        }
-        for (const IP_ADAPTER_INFO* info = first; info; info = info->Next) {
-            infos.push_back({info->AdapterName, info->Index, info->DhcpEnabled != 0,
-                             static_cast<int64_t>(info->LeaseObtained),
-                             static_cast<int64_t>(info->LeaseExpires)});
-        }
+    const auto buffer = FillGrowingBuffer(sizeof(IP_ADAPTER_INFO), [](void* first, ULONG* bytes) {
+        return GetAdaptersInfo(static_cast<IP_ADAPTER_INFO*>(first), bytes);
+    });
+    if (!buffer || buffer->empty()) {
         return infos;
+    }
+    for (auto* info = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer->data()); info;
+         info = info->Next) {
+        infos.push_back({info->AdapterName, info->Index, info->DhcpEnabled != 0,
+                         static_cast<int64_t>(info->LeaseObtained),
+                         static_cast<int64_t>(info->LeaseExpires)});
     }
     return infos;
 }
