@@ -1,7 +1,6 @@
 #include "net/AdapterDetails.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <utility>
 
