@@ -46,8 +46,8 @@ class FileHandle {
 
     // Reads `count` bytes at `offset` into `into`, fewer only at the file's end or on a failure.
     Transfer ReadAt(uint64_t offset, char* into, size_t count);
-    // Writes all of `bytes` (at the file's end when opened to append); a write the system takes
-    // nothing of fails with ENOSPC.
+    // Writes all of `bytes` at the file's end; a write the system takes nothing of fails with
+    // ENOSPC.
     Transfer Write(std::string_view bytes);
     // 0 once what was written is on the disk, else the error number.
     int Flush();

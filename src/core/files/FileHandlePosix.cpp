@@ -16,7 +16,7 @@ int FlagsFor(FileOpening how) {
             return O_WRONLY | O_APPEND;
         case FileOpening::CreateNew:
         case FileOpening::CreateTemporary:
-            return O_WRONLY | O_CREAT | O_EXCL;
+            return O_WRONLY | O_APPEND | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
