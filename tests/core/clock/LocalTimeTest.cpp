@@ -35,7 +35,8 @@ class LocalTimeInZone : public testing::TestWithParam<LocalTimeCase> {};
 
 TEST_P(LocalTimeInZone, GivesWallClockAndItsOffset) {
     const LocalTimeCase& c = GetParam();
-    if (!TimeZone::CanFollowRulesOf(c.zone)) GTEST_SKIP() << "the C runtime has its own rules";
+    if (!TimeZone::CanFollowRulesOf(c.zone))
+        GTEST_SKIP() << "this C runtime cannot follow the rules of " << c.zone;
     const TimeZone zone(c.zone);
     const std::optional<LocalTime> local = LocalTimeAt(c.instant);
     ASSERT_TRUE(local.has_value());
@@ -43,9 +44,9 @@ TEST_P(LocalTimeInZone, GivesWallClockAndItsOffset) {
     EXPECT_EQ(local->utcOffsetSeconds, c.utcOffsetSeconds);
 }
 
-// Summer time changes in 2026: the United States' rules, which every C runtime follows for a
-// zone given without rules, and the European Union's, given as rules.
-constexpr const char* kUsEastern = "EST5EDT";
+// Summer time in 2026 by the rules of the United States and of the European Union, given
+// with the zones: a C runtime that cannot follow rules skips these.
+constexpr const char* kUsEastern = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,21 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                       19800},
         LocalTimeCase{"HalfHourWestIntoLastYear", "NST+3:30", 1767225600, "2025-12-31 20:30:00",
                       -12600},
-        LocalTimeCase{"Winter", "CET-1CEST", 1768435200, "2026-01-15 01:00:00", 3600},
-        LocalTimeCase{"Summer", "CET-1CEST", 1784073600, "2026-07-15 02:00:00", 7200},
-        LocalTimeCase{"BeforeSpringForward", kUsEastern, 1772953199, "2026-03-08 01:59:59", -18000},
-        LocalTimeCase{"AfterSpringForward", kUsEastern, 1772953200, "2026-03-08 03:00:00", -14400},
+        LocalTimeCase{"Winter", kCentralEurope, 1768435200, "2026-01-15 01:00:00", 3600},
+        LocalTimeCase{"Summer", kCentralEurope, 1784073600, "2026-07-15 02:00:00", 7200},
+        LocalTimeCase{"UsBeforeSpringForward", kUsEastern, 1772953199, "2026-03-08 01:59:59",
+                      -18000},
+        LocalTimeCase{"UsAfterSpringForward", kUsEastern, 1772953200, "2026-03-08 03:00:00",
+                      -14400},
         // The hour after falling back is shown twice: only the offset tells which.
-        LocalTimeCase{"BeforeFallBack", kUsEastern, 1793512799, "2026-11-01 01:59:59", -14400},
-        LocalTimeCase{"AfterFallBack", kUsEastern, 1793512800, "2026-11-01 01:00:00", -18000},
-        LocalTimeCase{"ByRulesBeforeSpringForward", kCentralEurope, 1774745999,
-                      "2026-03-29 01:59:59", 3600},
-        LocalTimeCase{"ByRulesAfterSpringForward", kCentralEurope, 1774746000,
-                      "2026-03-29 03:00:00", 7200},
-        LocalTimeCase{"ByRulesBeforeFallBack", kCentralEurope, 1792889999, "2026-10-25 02:59:59",
+        LocalTimeCase{"UsBeforeFallBack", kUsEastern, 1793512799, "2026-11-01 01:59:59", -14400},
+        LocalTimeCase{"UsAfterFallBack", kUsEastern, 1793512800, "2026-11-01 01:00:00", -18000},
+        LocalTimeCase{"EuBeforeSpringForward", kCentralEurope, 1774745999, "2026-03-29 01:59:59",
+                      3600},
+        LocalTimeCase{"EuAfterSpringForward", kCentralEurope, 1774746000, "2026-03-29 03:00:00",
                       7200},
-        LocalTimeCase{"ByRulesAfterFallBack", kCentralEurope, 1792890000, "2026-10-25 02:00:00",
-                      3600}),
+        LocalTimeCase{"EuBeforeFallBack", kCentralEurope, 1792889999, "2026-10-25 02:59:59", 7200},
+        LocalTimeCase{"EuAfterFallBack", kCentralEurope, 1792890000, "2026-10-25 02:00:00", 3600}),
     [](const testing::TestParamInfo<LocalTimeCase>& info) { return info.param.name; });
 
 }  // namespace
