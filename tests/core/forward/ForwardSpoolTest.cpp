@@ -334,7 +334,7 @@ TEST_F(Spool, AnUnreadablePositionMeansEverythingOnDiskWaitsAndOnePastTheDataNot
         {"212 1", 50},     {"212 1\n", 49}, {"99999999 5\n", 0},  // the data went after the save
     };
     for (const Case& c : cases) {
-        std::ofstream(folder + "/position", std::ios::trunc) << c.text;
+        std::ofstream(folder + "/position", std::ios::binary | std::ios::trunc) << c.text;
         ForwardSpool spool;
         ASSERT_TRUE(Open(spool));
         EXPECT_EQ(spool.WaitingMessages(), c.waiting) << c.text;
