@@ -102,7 +102,7 @@ TEST_F(Spool, FilesThatAreNoSegmentsOfItsOwnAreLeftAlone) {
                                              "position.Ab12Cd"};
     fs::create_directories(folder);
     for (const std::string& name : strays) std::ofstream(folder + "/" + name) << "not a record";
-    fs::create_directory(folder + "/00000000ffffffff.spool");
+    fs::create_directory(folder + "/00000000fffffffe.spool");
     for (int round = 0; round < 2; ++round) {
         ForwardSpool spool;
         ASSERT_TRUE(Open(spool)) << round;
@@ -111,7 +111,7 @@ TEST_F(Spool, FilesThatAreNoSegmentsOfItsOwnAreLeftAlone) {
     }
     for (const std::string& name : strays)
         EXPECT_EQ(ReadWholeFile(folder + "/" + name), "not a record") << name;
-    EXPECT_TRUE(fs::is_directory(folder + "/00000000ffffffff.spool"));
+    EXPECT_TRUE(fs::is_directory(folder + "/00000000fffffffe.spool"));
 }
 
 TEST_F(Spool, ReadsEveryMessageOnceInOrderAcrossSegmentsWhateverThePieceSize) {
