@@ -18,6 +18,7 @@
 #include "viewer/ViewerRowMatching.h"
 #include "viewer/ViewerTab.h"
 
+#include "ReplaceByRename.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -201,7 +202,7 @@ TEST_F(Following, AFileCutShortOrReplacedStopsTheFollow) {
         const fs::path newer = folder.Path("newer.log");
         std::ofstream(newer, std::ios::binary)
             << Line("134", "a") + Line("134", "b") + Line("134", "c");
-        fs::rename(newer, path);
+        ReplaceByRename(newer, path);
         EXPECT_EQ(Tick(follower, *index), ViewerFileFollower::GrowthStatus::Changed);
         EXPECT_EQ(Messages(*index, LogCategory::Firewall), Strings{"a"});
     }
