@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 enum class FileReadStatus {
@@ -23,3 +25,9 @@ struct FileReadResult {
 // file is read to its end rather than by its reported size; a reported size over the limit is
 // refused before anything is read.
 FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes);
+
+// For the platform halves of ReadRegularFile: reads an opened regular file, whose size the
+// system reports as `reportedSize`, to its end under the limit. `readChunk` reads up to `size`
+// bytes into `into` and gives their count, 0 at the end, or a negated error number.
+FileReadResult ReadOpenedFile(uint64_t reportedSize, size_t maxBytes,
+                              const std::function<int64_t(char* into, size_t size)>& readChunk);

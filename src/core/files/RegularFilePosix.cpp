@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "files/PathKind.h"
@@ -20,21 +19,14 @@ FileReadResult ReadOpenFile(int fd, size_t maxBytes) {
     if (fstat(fd, &info) != 0) return Failure(errno);
     // Something else may have taken the path's place between the look and the open.
     if (!S_ISREG(info.st_mode)) return {FileReadStatus::NotARegularFile, {}};
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        return {FileReadStatus::TooLarge, {}};
-    }
-    FileReadResult result{FileReadStatus::Read, {}};
-    char chunk[16384];
-    for (;;) {
-        // One byte past the limit tells a file that grew over it from one that ends there.
-        const size_t want = std::min(sizeof chunk, maxBytes + 1 - result.bytes.size());
-        const ssize_t count = read(fd, chunk, want);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return Failure(errno);
-        if (count == 0) return result;
-        result.bytes.append(chunk, static_cast<size_t>(count));
-        if (result.bytes.size() > maxBytes) return {FileReadStatus::TooLarge, {}};
-    }
+    return ReadOpenedFile(static_cast<uint64_t>(info.st_size), maxBytes,
+                          [fd](char* into, size_t size) -> int64_t {
+                              for (;;) {
+                                  const ssize_t count = read(fd, into, size);
+                                  if (count >= 0) return count;
+                                  if (errno != EINTR) return -errno;
+                              }
+                          });
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "files/PathKind.h"
@@ -26,22 +25,14 @@ FileReadResult ReadOpenFile(HANDLE file, size_t maxBytes) {
     if (!IsDiskFile(file)) return {FileReadStatus::NotARegularFile, {}};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return Failure(LastErrorAsErrno());
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        return {FileReadStatus::TooLarge, {}};
-    }
-    FileReadResult result{FileReadStatus::Read, {}};
-    char chunk[16384];
-    for (;;) {
-        // One byte past the limit tells a file that grew over it from one that ends there.
-        const size_t want = std::min(sizeof chunk, maxBytes + 1 - result.bytes.size());
-        DWORD count = 0;
-        if (!ReadFile(file, chunk, static_cast<DWORD>(want), &count, nullptr)) {
-            return Failure(LastErrorAsErrno());
-        }
-        if (count == 0) return result;
-        result.bytes.append(chunk, count);
-        if (result.bytes.size() > maxBytes) return {FileReadStatus::TooLarge, {}};
-    }
+    return ReadOpenedFile(
+        static_cast<uint64_t>(size.QuadPart), maxBytes, [file](char* into, size_t want) -> int64_t {
+            DWORD count = 0;
+            if (!ReadFile(file, into, static_cast<DWORD>(want), &count, nullptr)) {
+                return -LastErrorAsErrno();
+            }
+            return count;
+        });
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "files/AtomicFileWriter.h"
 #include "text/WideText.h"
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,18 +20,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // them.
 class WindowsFiles : public testing::Test {
   protected:
-    WindowsFiles() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        dir = fs::path(temp) / (L"quolmar-files-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(GetTickCount64()));
-        fs::create_directories(dir);
-    }
-    ~WindowsFiles() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
     std::string Path(const std::wstring& name) const {
         return Utf8FromWide((dir / name).wstring());
     }
@@ -69,7 +59,8 @@ class WindowsFiles : public testing::Test {
         return names;
     }
 
-    fs::path dir;
+    const TempFolder temp{"quolmar-files"};
+    const fs::path& dir = temp.Path();
 };
 
 TEST_F(WindowsFiles, ANonAsciiNameIsWrittenAndReplacedUnderThatName) {

@@ -8,6 +8,8 @@
 #include "forward/ForwardSpool.h"
 #include "text/WideText.h"
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,18 +29,8 @@ std::vector<std::string> ReadAll(ForwardSpool& spool) {
 
 class WindowsSpool : public testing::Test {
   protected:
-    WindowsSpool() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        root = fs::path(temp) / (L"quolmar-spool-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(GetTickCount64()));
-    }
-    ~WindowsSpool() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    fs::path root;
+    const TempFolder temp{"quolmar-spool"};
+    const fs::path& root = temp.Path();
 };
 
 // The folder comes from the user's profile: a drive, backslashes, names in any script, folders
