@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/DiskFile.h"
 #include "files/FileHandle.h"
 #include "files/WidePath.h"
 #include "files/Win32Error.h"
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // One call moves at most this much, as the calls count in 32 bits.
 constexpr size_t kLongestCall = 1u << 30;
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/DiskFile.h"
+#include "files/WidePath.h"
 #include "files/Win32Error.h"
-#include "text/WideText.h"
 
 namespace {
 
@@ -42,14 +43,10 @@ PathKind MissingOrNot(int error) {
 // What a symbolic link or other reparse point leads to, as opening the path would find it:
 // asked of the file itself, opened for its attributes only.
 PathKind KindOfReparseTarget(const wchar_t* path) {
-    const HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return MissingOrNot(LastErrorAsErrno());
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool regular = GetFileType(file) == FILE_TYPE_DISK &&
-                         GetFileInformationByHandle(file, &info) &&
-                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const bool regular = DiskFileInformation(file).has_value();
     CloseHandle(file);
     return regular ? PathKind::RegularFile : PathKind::NotARegularFile;
 }
@@ -66,5 +63,5 @@ PathKind KindOfPath(const wchar_t* path) {
 }
 
 PathKind KindOfPath(const std::string& path) {
-    return KindOfPath(WideFromUtf8(path).c_str());
+    return KindOfPath(WidePath(path).c_str());
 }

@@ -1,12 +1,12 @@
 #include <windows.h>
 
+#include "files/DiskFile.h"
 #include "files/ReadableFile.h"
 #include "files/WidePath.h"
 
 // Windows has no access() over its permissions that answers for this process: opening tells.
 bool CanRead(const std::string& path) {
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);

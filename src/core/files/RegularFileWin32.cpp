@@ -4,9 +4,10 @@
 
 #include <cerrno>
 
+#include "files/DiskFile.h"
 #include "files/PathKind.h"
+#include "files/WidePath.h"
 #include "files/Win32Error.h"
-#include "text/WideText.h"
 
 namespace {
 
@@ -14,15 +15,9 @@ FileReadResult Failure(int error) {
     return {FileReadStatus::Failed, {}, error};
 }
 
-bool IsDiskFile(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 FileReadResult ReadOpenFile(HANDLE file, size_t maxBytes) {
     // Something else may have taken the path's place between the look and the open.
-    if (!IsDiskFile(file)) return {FileReadStatus::NotARegularFile, {}};
+    if (!DiskFileInformation(file)) return {FileReadStatus::NotARegularFile, {}};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return Failure(LastErrorAsErrno());
     return ReadOpenedFile(
@@ -38,14 +33,13 @@ FileReadResult ReadOpenFile(HANDLE file, size_t maxBytes) {
 }  // namespace
 
 FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
-    const std::wstring widePath = WideFromUtf8(path);
+    const std::wstring widePath = WidePath(path);
     // Looked at before opening: opening a pipe or a device may wait or act on the device.
     if (KindOfPath(widePath.c_str()) == PathKind::NotARegularFile) {
         return {FileReadStatus::NotARegularFile, {}};
     }
     // Shared for everything, so that reading never keeps the user or a writer from the file.
-    const HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const int error = LastErrorAsErrno();

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "files/DiskFile.h"
 #include "files/PathKind.h"
+#include "files/WidePath.h"
 #include "files/Win32Error.h"
 #include "store/CRouterStore.h"
-#include "text/WideText.h"
 
 namespace {
 
@@ -65,18 +66,13 @@ void CutBack(HANDLE file, int64_t begin, size_t wrote) {
     if (SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) SetEndOfFile(file);
 }
 
-// Opened not following a link, so a link shows as a reparse point here and is refused.
-bool IsPlainDiskFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
-    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-           (info.dwFileAttributes & kNotPlain) == 0;
-}
-
 FileResult AppendToOpenFile(HANDLE file, std::string_view bytes) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!IsPlainDiskFile(file, info)) return FileResult{CRouterStore::kNotARegularFile, 0};
+    // Opened not following a link, so a link shows as a reparse point here and is refused.
+    const auto info =
+        DiskFileInformation(file, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!info) return FileResult{CRouterStore::kNotARegularFile, 0};
     const auto begin =
-        static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+        static_cast<int64_t>((uint64_t{info->nFileSizeHigh} << 32) | info->nFileSizeLow);
     size_t wrote = 0;
     const int error = WriteWhole(file, bytes, wrote);
     if (error == 0) return FileResult{};
@@ -87,7 +83,7 @@ FileResult AppendToOpenFile(HANDLE file, std::string_view bytes) {
 }  // namespace
 
 FileResult AppendToFile(const std::string& path, std::string_view bytes) {
-    const std::wstring widePath = WideFromUtf8(path);
+    const std::wstring widePath = WidePath(path);
     // A pipe or device is told from its path and never opened: opening a pipe would take an
     // instance from its server.
     if (KindOfPath(widePath.c_str()) == PathKind::NotARegularFile) {
@@ -96,9 +92,8 @@ FileResult AppendToFile(const std::string& path, std::string_view bytes) {
     // Shared for everything, so that the user and other programs may read, move or delete
     // the file between two writes and even during one.
     const HANDLE file =
-        CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FileResult{CRouterStore::kCannotOpen, LastErrorAsErrno()};
     FileResult result = AppendToOpenFile(file, bytes);

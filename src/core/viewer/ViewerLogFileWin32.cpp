@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "files/DiskFile.h"
 #include "files/PathKind.h"
 #include "files/Win32Error.h"
 
@@ -14,9 +15,6 @@ constexpr uint64_t kLengthLimit = uint64_t{1} << 32;
 constexpr int64_t kTicksBefore1970 = 116444736000000000;
 // ReadFile takes a 32-bit count.
 constexpr size_t kLargestRead = size_t{1} << 30;
-// Reading never keeps the user or a recording from the file: it may be appended to, renamed
-// or deleted while it is shown.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -56,8 +54,8 @@ std::variant<ViewerLogFile, ViewerLogFile::OpenFailure> ViewerLogFile::Open(
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return OpenFailure{OpenError::CannotOpen, LastErrorAsErrno()};
     // Something else may have taken the path's place since it was looked at.
-    const auto info = GetFileType(file) == FILE_TYPE_DISK ? InformationOf(file) : std::nullopt;
-    if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    const auto info = DiskFileInformation(file);
+    if (!info) {
         CloseHandle(file);
         return OpenFailure{OpenError::NotARegularFile};
     }
