@@ -44,6 +44,7 @@ TEST_F(WindowsSpool, MakesAndReopensItsFolderWhateverTheWindowsPathsForm) {
     const std::vector<Case> cases = {
         {"backslashes", (root / L"a" / nested).wstring()},
         {"forward slashes", (root / L"b" / nested).generic_wstring()},
+        {"long-path prefix", L"\\\\?\\" + (root / L"c" / nested).wstring()},
         {"trailing separator", (root / L"d" / nested).wstring() + L"\\"},
     };
     for (const Case& c : cases) {
