@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -255,6 +257,26 @@ class LogPageFindTest : public QObject {
         page->SetOptionalColumns(CLogPage::SeverityShown | CLogPage::ReceivedShown);
         QVERIFY(header.visualIndex(LogRowsModel::SeverityColumn) <
                 header.visualIndex(LogRowsModel::MessageColumn));
+    }
+
+    // A page never shown, as the other tabs are at start, names every control of its filter
+    // bar by what it does, the field's own clear button too.
+    void theFilterBarsControlsAreNamedBeforeTheyShow() {
+        CLogPage unseen;
+        unseen.SetLanguageTable(&english);
+        QMap<QString, QString> names;
+        for (QAbstractButton* button : unseen.Finder().findChildren<QAbstractButton*>()) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(control);
+            names[button->objectName()] = control->text(QAccessible::Name);
+        }
+        QCOMPARE(names.size(), 5);
+        for (const QString& name : names) {
+            QVERIFY2(name.size() > 3 && name.at(0).isLetter(), qPrintable(name));
+        }
+        QCOMPARE(names.value("regexToggle"), QString("Regular expression"));
+        QCOMPARE(names.value("hideMatchingToggle"), QString("Hide matching lines"));
+        QVERIFY(names.values().contains("Clear the filter text"));
     }
 };
 

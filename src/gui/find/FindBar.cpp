@@ -1,5 +1,6 @@
 #include "find/FindBar.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +78,11 @@ void FindBar::SetTexts(const LanguageTable& language) {
     Name(hideToggle, LanguageText(language, "FB_HideMatching"));
     Name(filterToggle, LanguageText(language, "FB_FilterList"));
     Name(closeButton, LanguageText(language, "FB_Close"));
+    // The field's own clear button takes its name from this action.
+    if (auto* clear = field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(LanguageText(language, "FB_ClearText"));
+        clear->setToolTip(clear->text());
+    }
     countsText = LanguageText(language, "FB_Counts");
 }
 

@@ -128,6 +128,15 @@ void CLogPage::SetRowsModel(LogRowsModel* rowsModel) {
     if (findBar.Filter().Active()) rows->SetFilter(findBar.Filter());
 }
 
+void CLogPage::SetLanguageTable(const LanguageTable* table) {
+    language = table;
+    // The filter bar's controls are named at once, so that a page not yet shown has them
+    // named too; the columns wait for the page's first showing to be sized.
+    if (!language) return;
+    findBar.SetTexts(*language);
+    hold.SetTexts(*language);
+}
+
 void CLogPage::InitPage() {
     initialised = true;
     SetTexts();
@@ -177,7 +186,8 @@ void CLogPage::ApplyFilter() {
 }
 
 void CLogPage::ShowCounts() {
-    findBar.ShowCounts(rows->rowCount() + rows->WaitingRows(), rows->TotalRows());
+    // The rows in the list, as copy and export see them; those waiting have their button.
+    findBar.ShowCounts(rows->rowCount(), rows->TotalRows());
 }
 
 bool CLogPage::FindNext(bool down) {

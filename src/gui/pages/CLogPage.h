@@ -42,7 +42,7 @@ class CLogPage : public QWidget {
     explicit CLogPage(QWidget* parent = nullptr);
 
     // Not owned; must outlive the page's initialisation.
-    void SetLanguageTable(const LanguageTable* table) { language = table; }
+    void SetLanguageTable(const LanguageTable* table);
 
     // Titles the columns from the language table and sizes them to the titles. Runs by itself
     // on the page's first show when the owner has not called it.

@@ -48,10 +48,13 @@ void LogTableModel::DeleteRow(int index) {
     // Rare (the store only trims the bottom): the rows below change their numbers, so the
     // view reads the list again.
     RemoveGhosts();
-    beginResetModel();
-    rows.erase(rows.begin() + index);
-    ShowAgain();
-    endResetModel();
+    {
+        const Telling telling(*this);
+        beginResetModel();
+        rows.erase(rows.begin() + index);
+        ShowAgain();
+        endResetModel();
+    }
     emit CountsChanged();
 }
 
@@ -79,11 +82,14 @@ void LogTableModel::DeleteBottomRow() {
 void LogTableModel::DeleteAll() {
     // The view never saw the pending rows: they go without a word.
     const int known = KnownShown();
-    if (known > 0) beginRemoveRows(QModelIndex(), 0, known - 1);
-    rows.clear();
-    shown.clear();
-    ghosts = shownGhosts = pendingShown = 0;
-    if (known > 0) endRemoveRows();
+    {
+        const Telling telling(*this);
+        if (known > 0) beginRemoveRows(QModelIndex(), 0, known - 1);
+        rows.clear();
+        shown.clear();
+        ghosts = shownGhosts = pendingShown = 0;
+        if (known > 0) endRemoveRows();
+    }
     emit CountsChanged();
 }
 
@@ -111,6 +117,7 @@ void LogTableModel::ScheduleFlush() {
 void LogTableModel::RemoveGhosts() {
     if (shownGhosts == 0) return DropGhostRows();
     const int known = KnownShown();
+    const Telling telling(*this);
     beginRemoveRows(QModelIndex(), known - shownGhosts, known - 1);
     shown.erase(shown.end() - shownGhosts, shown.end());
     shownGhosts = 0;
@@ -127,6 +134,7 @@ void LogTableModel::DropGhostRows() {
 
 void LogTableModel::AnnounceInsertedRows() {
     if (pendingShown == 0 || held) return;
+    const Telling telling(*this);
     beginInsertRows(QModelIndex(), 0, pendingShown - 1);
     pendingShown = 0;
     endInsertRows();
@@ -135,9 +143,12 @@ void LogTableModel::AnnounceInsertedRows() {
 void LogTableModel::SetFilter(const RowFilter& rowFilter) {
     filter = rowFilter;
     RemoveGhosts();
-    beginResetModel();
-    ShowAgain();
-    endResetModel();
+    {
+        const Telling telling(*this);
+        beginResetModel();
+        ShowAgain();
+        endResetModel();
+    }
     emit CountsChanged();
     emit FilterApplied();
 }
@@ -153,7 +164,14 @@ void LogTableModel::ShowAgain() {
 void LogTableModel::SetHeld(bool hold) {
     if (held == hold) return;
     held = hold;
-    if (!held) Flush();
+    // Let go while the view is being told of a change (its selection went with the rows it
+    // removed, say), the waiting rows come in once that telling is over: the change that
+    // is being told still counts on them waiting.
+    if (!held && telling) {
+        flushTimer.start(0);
+    } else if (!held) {
+        Flush();
+    }
     emit CountsChanged();
 }
 

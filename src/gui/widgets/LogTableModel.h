@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "find/LogRowsModel.h"
 #include "platform/ILogView.h"
@@ -70,6 +71,20 @@ class LogTableModel : public LogRowsModel, public ILogView {
     bool Shows(const Row& row) const { return filter.Shows(row.time, row.host, row.text); }
     int KnownShown() const { return static_cast<int>(shown.size()) - pendingShown; }
 
+    // Marks the time from a begin...() to past its end...(), while the view answers a change.
+    class Telling {
+      public:
+        explicit Telling(LogTableModel& model)
+            : model(model), outer(std::exchange(model.telling, true)) {}
+        ~Telling() { model.telling = outer; }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+
+      private:
+        LogTableModel& model;
+        bool outer;
+    };
+
     void ScheduleFlush();
     void DeleteBottomRow();
     void RemoveGhosts();
@@ -90,6 +105,7 @@ class LogTableModel : public LogRowsModel, public ILogView {
     int shownGhosts = 0;
     bool held = false;
     bool countsChanged = false;
+    bool telling = false;
 
     QTimer flushTimer;
     QElapsedTimer sinceFlush;
