@@ -13,7 +13,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include "files/PathKind.h"
 #include "pages/CLogPage.h"
@@ -89,14 +88,11 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
     followTimer.setInterval(kFollowMs);
     connect(&followTimer, &QTimer::timeout, this, &CViewDlg::FollowOnce);
     connect(followButton, &QPushButton::toggled, this, &CViewDlg::SetFollowing);
-    connect(&followWatcher, &QFutureWatcherBase::finished, this, &CViewDlg::OnGrowthRead);
+    connect(&following, &BackgroundJobNotice::Finished, this, &CViewDlg::OnGrowthRead);
     resize(InitialSize(fontMetrics()));
 }
 
-CViewDlg::~CViewDlg() {
-    // A look at a file that grew by much need not be finished.
-    followStop.request_stop();
-}
+CViewDlg::~CViewDlg() = default;
 
 QLayout* CViewDlg::BuildButtonRow() {
     loadButton->setObjectName(QStringLiteral("loadButton"));
@@ -210,25 +206,23 @@ void CViewDlg::SetFollowing(bool on) {
 
 void CViewDlg::FollowOnce() {
     // One look at a time; a file being loaded becomes the one followed once it is in.
-    if (loadedFiles.empty() || loading || followWatcher.isRunning()) return;
+    if (loadedFiles.empty() || loading || following.IsRunning()) return;
     const LoadedFile& last = loadedFiles.back();
     if (last.changed) return StopFollowing();
     if (!follower || &follower->Index() != last.index.get()) {
         follower = std::make_shared<ViewerFileFollower>(last.index);
     }
-    followWatcher.setFuture(
-        QtConcurrent::run([follower = follower, rows = last.index->Continuations(),
-                           stop = followStop.get_token()]() mutable {
+    following.Start(
+        [follower = follower, rows = last.index->Continuations()](std::stop_token stop) mutable {
             return follower->ReadGrowth(std::move(rows), stop);
-        }));
+        });
 }
 
 void CViewDlg::OnGrowthRead() {
-    QFuture<ViewerFileFollower::Growth> future = followWatcher.future();
-    if (future.resultCount() == 0) return;
-    ViewerFileFollower::Growth growth = future.takeResult();
+    std::optional<ViewerFileFollower::Growth> growth = following.TakeResult();
+    if (!growth) return;
     // A file loaded meanwhile is followed from now on; the growth of the other is dropped.
-    if (&follower->Index() == loadedFiles.back().index.get()) TakeGrowth(std::move(growth));
+    if (&follower->Index() == loadedFiles.back().index.get()) TakeGrowth(std::move(*growth));
     emit GrowthRead();
 }
 

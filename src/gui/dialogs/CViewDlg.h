@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <vector>
 
 #include "dialogs/ViewerFileLoader.h"
 #include "store/LogCategory.h"
+#include "threads/BackgroundJob.h"
 #include "viewer/ViewerFileFollower.h"
 #include "viewer/ViewerTabId.h"
 
@@ -126,6 +125,6 @@ class CViewDlg : public QDialog {
     QTimer followTimer;
     // Follows the most recently loaded file; made anew when another file is loaded.
     std::shared_ptr<ViewerFileFollower> follower;
-    std::stop_source followStop;
-    QFutureWatcher<ViewerFileFollower::Growth> followWatcher;
+    // A look at a file that grew by much need not be finished when the viewer closes.
+    BackgroundJob<ViewerFileFollower::Growth> following;
 };

@@ -1,30 +1,24 @@
 #include "dialogs/ViewerFileLoader.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent>
 #include <filesystem>
 
 ViewerFileLoader::ViewerFileLoader(QObject* parent) : QObject(parent) {
-    connect(&watcher, &QFutureWatcherBase::finished, this, &ViewerFileLoader::Finished);
-    // The thread pool waits for its work when the program ends; a big file need not finish.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ViewerFileLoader::Stop);
+    connect(&job, &BackgroundJobNotice::Finished, this, &ViewerFileLoader::Finished);
+    // A big file need not finish when the program ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { job.Stop(); });
 }
 
-ViewerFileLoader::~ViewerFileLoader() {
-    Stop();
-}
+ViewerFileLoader::~ViewerFileLoader() = default;
 
 void ViewerFileLoader::Start(const QString& path) {
-    if (IsRunning()) return;
-    stop = std::stop_source();
     // UTF-16 names the file exactly on every system.
     const std::filesystem::path file(path.toStdU16String());
-    watcher.setFuture(QtConcurrent::run(
-        [file, token = stop.get_token()] { return ReadViewerFile(file, token); }));
+    job.Start([file](std::stop_token stop) { return ReadViewerFile(file, stop); });
 }
 
 ViewerFileLoad ViewerFileLoader::TakeLoad() {
-    QFuture<ViewerFileLoad> future = watcher.future();
-    if (!future.isValid() || future.resultCount() == 0) return {ViewerReadStatus::Stopped, {}};
-    return future.takeResult();
+    std::optional<ViewerFileLoad> load = job.TakeResult();
+    if (!load) return {ViewerReadStatus::Stopped, {}};
+    return std::move(*load);
 }

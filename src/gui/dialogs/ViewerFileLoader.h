@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <stop_token>
 
+#include "threads/BackgroundJob.h"
 #include "viewer/ViewerFileReader.h"
 
 // Reads a log file on a worker thread, so that no window waits for the disk or the parsing,
@@ -18,7 +17,7 @@ class ViewerFileLoader : public QObject {
 
     // Starts reading; Finished() follows on this object's thread. Ignored while a read runs.
     void Start(const QString& path);
-    bool IsRunning() const { return watcher.isRunning(); }
+    bool IsRunning() const { return job.IsRunning(); }
     // The outcome of the read that has just finished.
     ViewerFileLoad TakeLoad();
 
@@ -26,8 +25,5 @@ class ViewerFileLoader : public QObject {
     void Finished();
 
   private:
-    void Stop() { stop.request_stop(); }
-
-    std::stop_source stop;
-    QFutureWatcher<ViewerFileLoad> watcher;
+    BackgroundJob<ViewerFileLoad> job;
 };

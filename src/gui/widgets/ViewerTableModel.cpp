@@ -1,7 +1,5 @@
 #include "widgets/ViewerTableModel.h"
 
-#include <QtConcurrent>
-
 #include <climits>
 #include <utility>
 
@@ -19,12 +17,10 @@ bool FitsInView(size_t rows, size_t more) {
 
 ViewerTableModel::ViewerTableModel(ViewerTabId tab, QObject* parent)
     : LogRowsModel(parent), tab(tab) {
-    connect(&matching, &QFutureWatcherBase::finished, this, &ViewerTableModel::OnMatched);
+    connect(&matching, &BackgroundJobNotice::Finished, this, &ViewerTableModel::OnMatched);
 }
 
-ViewerTableModel::~ViewerTableModel() {
-    matchStop.request_stop();
-}
+ViewerTableModel::~ViewerTableModel() = default;
 
 void ViewerTableModel::AddRowsAbove(std::shared_ptr<const ViewerFileIndex> file) {
     const size_t count = file->RowCount(tab);
@@ -86,7 +82,8 @@ void ViewerTableModel::ShowAllWaitingRows() {
 void ViewerTableModel::SetFilter(const RowFilter& newFilter) {
     filter = newFilter;
     ++generation;
-    matchStop.request_stop();
+    // A look for the filter before is of no use any more.
+    matching.Stop();
     if (filter.Active()) {
         std::vector<MatchWork> work;
         for (size_t i = 0; i < loads.size(); ++i) {
@@ -116,7 +113,7 @@ void ViewerTableModel::MatchNewRows() {
         return;
     }
     // Rows that come meanwhile are looked at once the running look has ended.
-    if (matching.isRunning()) return;
+    if (matching.IsRunning()) return;
     std::vector<MatchWork> work;
     for (size_t i = 0; i < loads.size(); ++i) {
         const Load& load = loads[i];
@@ -128,22 +125,20 @@ void ViewerTableModel::MatchNewRows() {
 }
 
 void ViewerTableModel::StartMatching(bool whole, std::vector<MatchWork> work) {
-    matchStop = std::stop_source();
     MatchResult job{generation, whole, filter.Clone(), std::move(work), {}};
-    matching.setFuture(
-        QtConcurrent::run([job = std::move(job), stop = matchStop.get_token()]() mutable {
-            for (const MatchWork& work : job.work) {
-                job.passing.push_back(MatchViewerRows(work.file->File(), work.rows, work.first,
-                                                      work.end, job.filter, stop));
-            }
-            return std::move(job);
-        }));
+    matching.Start([job = std::move(job)](std::stop_token stop) mutable {
+        for (const MatchWork& work : job.work) {
+            job.passing.push_back(MatchViewerRows(work.file->File(), work.rows, work.first,
+                                                  work.end, job.filter, stop));
+        }
+        return std::move(job);
+    });
 }
 
 void ViewerTableModel::OnMatched() {
-    QFuture<MatchResult> future = matching.future();
-    if (future.resultCount() == 0) return;
-    MatchResult result = future.takeResult();
+    std::optional<MatchResult> taken = matching.TakeResult();
+    if (!taken) return;
+    MatchResult& result = *taken;
     const bool stopped = std::find(result.passing.begin(), result.passing.end(), std::nullopt) !=
                          result.passing.end();
     if (result.generation == generation && !stopped) {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QFutureWatcher>
-
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "find/LogRowsModel.h"
+#include "threads/BackgroundJob.h"
 #include "viewer/ViewerFileIndex.h"
 #include "viewer/ViewerRow.h"
 #include "viewer/ViewerTabId.h"
@@ -96,8 +94,7 @@ class ViewerTableModel : public LogRowsModel {
     RowFilter shownFilter;
 
     unsigned generation = 0;
-    std::stop_source matchStop;
-    QFutureWatcher<MatchResult> matching;
+    BackgroundJob<MatchResult> matching;
 
     struct ReadRow {
         const ViewerFileIndex* file = nullptr;
