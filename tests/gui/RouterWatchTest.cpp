@@ -50,7 +50,7 @@ class RouterWatchTest : public QObject {
         now = QDateTime::currentMSecsSinceEpoch();
         window->Watcher().SetClock([this] { return now; });
         window->Watcher().SetNotifier(
-            [this](const QString&, const QString& text) { notices << text; });
+            [this](const DesktopNotice& notice) { notices << notice.body; });
     }
 
     void cleanup() { window.reset(); }
