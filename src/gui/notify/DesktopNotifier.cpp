@@ -47,6 +47,15 @@ QDBusArgument BuiltInImage() {
     return argument;
 }
 
+// Links and images in the body come as markup: a service that shows them reads markup there,
+// whether it says so or not.
+bool ReadsMarkup(const QStringList& capabilities) {
+    for (const char* capability : {"body-markup", "body-hyperlinks", "body-images"}) {
+        if (capabilities.contains(QLatin1String(capability))) return true;
+    }
+    return false;
+}
+
 QVariantMap Hints(NoticeUrgency urgency) {
     QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(urgency))},
@@ -98,7 +107,7 @@ void DesktopNotifier::OnCapabilities(QDBusPendingCallWatcher* call) {
         for (const DesktopNotice& notice : notices) FallBack(notice);
         return;
     }
-    bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    bodyMarkup = ReadsMarkup(reply.value());
     for (const DesktopNotice& notice : notices) Notify(notice);
 }
 

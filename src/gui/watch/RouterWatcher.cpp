@@ -15,7 +15,8 @@ constexpr int kCheckMs = 1000;
 
 std::string HostNameOf(const CRouterStore& store, const std::string& address) {
     int slot = -1;
-    return store.FindRouter(address, slot) ? store.Router(slot).hostName : std::string();
+    // True means not listed: the slot it would take.
+    return store.FindRouter(address, slot) ? std::string() : store.Router(slot).hostName;
 }
 
 }  // namespace
