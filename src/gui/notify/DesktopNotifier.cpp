@@ -32,8 +32,8 @@ QDBusMessage NotificationsCall(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
 
-// The built-in drawing as the specification's image-data (iiibiiay), for a build that is run
-// from its folder, where the icon theme has no icon of ours.
+// The built-in drawing as the notification protocol's image-data (iiibiiay), for a build that
+// is run from its folder, where the icon theme has no icon of ours.
 QDBusArgument BuiltInImage() {
     const QImage image = ButtonArt::AppIcon()
                              .pixmap(kImageSide, kImageSide)
