@@ -28,6 +28,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppName = QStringLiteral("Quolmar Syslog");
+const char* const kNeedsDaemon = "needs dbus-daemon, Xvfb and dunst (scripts/install-deps.sh)";
 
 QString AppId() {
     return QString::fromLatin1(AppInfo::Id().data(), qsizetype(AppInfo::Id().size()));
@@ -186,7 +187,7 @@ class DesktopNotifierTest : public QObject {
     }
 
     void aRouterFallingSilentAndHeardAgainReachesTheDesktopOnceEachWay() {
-        SkipWithoutDaemon();
+        if (!daemon) QSKIP(kNeedsDaemon);
         const quint16 port = FreePort();
         QVERIFY(WriteMonitorSettings(config, {{"Port", port}}, {{"TrustedRelays", "127.0.0.1"}}));
         CMainDlg window(language, {QHostAddress(QHostAddress::LocalHost), FreePort()});
@@ -237,7 +238,7 @@ class DesktopNotifierTest : public QObject {
 
     // Host names come from the network; where the service reads markup they must stay text.
     void aHostNameIsNeverTakenForMarkup() {
-        SkipWithoutDaemon();
+        if (!daemon) QSKIP(kNeedsDaemon);
         DesktopNotifier notifier(QDBusConnection::sessionBus(), kAppName);
         int balloons = 0;
         notifier.SetFallback([&balloons](const QString&, const QString&) { ++balloons; });
@@ -312,10 +313,6 @@ class DesktopNotifierTest : public QObject {
         "<174>Jan  1 10:00:00 R: LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE "
         "GW_IP=10.0.0.1 BBandIp=10.0.0.2 TxPkt=5 TxRate=1 RxPkt=6 RxRate=2 ] "
         "Model:[Style=52 ModelName=R 1000]";
-
-    void SkipWithoutDaemon() {
-        if (!daemon) QSKIP("needs dbus-daemon, Xvfb and dunst (scripts/install-deps.sh)");
-    }
 
     // A line from the router 10.0.0.7, relayed through loopback.
     void Send(quint16 port, const QByteArray& line) {
