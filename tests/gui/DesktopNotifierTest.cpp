@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +291,39 @@ class DesktopNotifierTest : public QObject {
         QVERIFY(call.at(5).toStringList().contains("default"));
         QVERIFY(call.at(6).toStringList().contains("urgency"));
         QCOMPARE(balloons.size(), 1);
+
+        serviceSide.unregisterObject("/org/freedesktop/Notifications");
+        QDBusConnection::disconnectFromBus("service");
+        QDBusConnection::disconnectFromBus("monitor");
+    }
+
+    // Other programs' notifications are clicked too; only ours may bring the window up.
+    void onlyItsOwnNotificationsShowTheWindow() {
+        PrivateBus bus;
+        QVERIFY(!bus.address.isEmpty());
+        QDBusConnection serviceSide = QDBusConnection::connectToBus(bus.address, "service");
+        FakeNotificationService fake;
+        QVERIFY(serviceSide.registerObject("/org/freedesktop/Notifications", &fake,
+                                           QDBusConnection::ExportAllSlots));
+        QVERIFY(serviceSide.registerService(kService));
+        DesktopNotifier notifier(QDBusConnection::connectToBus(bus.address, "monitor"), kAppName);
+        QSignalSpy shows(&notifier, &DesktopNotifier::DefaultActionInvoked);
+        notifier.Send({kAppName, "gw (10.0.0.7) has gone silent.", NoticeUrgency::Normal});
+        QTRY_COMPARE(fake.calls.size(), 1);
+        const uint ours = uint(fake.calls.size());  // the id the fake answered with
+
+        const auto invoke = [&serviceSide](uint id, const QString& action) {
+            QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                                             kService, "ActionInvoked");
+            signal << id << action;
+            serviceSide.send(signal);
+        };
+        invoke(ours + 100, "default");
+        invoke(ours, "other");
+        invoke(ours, "default");
+        QTRY_COMPARE(shows.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(shows.size(), 1);
 
         serviceSide.unregisterObject("/org/freedesktop/Notifications");
         QDBusConnection::disconnectFromBus("service");
