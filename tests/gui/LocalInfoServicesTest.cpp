@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "FixtureFiles.h"
+#include "PrivateBus.h"
 #include "pages/CLocalInfoPage.h"
 #include "text/LanguageTable.h"
 
@@ -65,27 +66,6 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DnsEntry& entry) 
 Q_DECLARE_METATYPE(DnsEntry)
 
 namespace {
-
-// A bus daemon of the test's own, gone with the object.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        if (daemon.waitForStarted() && daemon.waitForReadyRead()) {
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        daemon.kill();
-        daemon.waitForFinished();
-    }
-
-    QString address;
-
-  private:
-    QProcess daemon;
-};
 
 // What the fake services hold, and whether they answer at all.
 struct ServiceData {

@@ -50,7 +50,7 @@ class RouterWatchTest : public QObject {
         now = QDateTime::currentMSecsSinceEpoch();
         window->Watcher().SetClock([this] { return now; });
         window->Watcher().SetNotifier(
-            [this](const QString&, const QString& text) { notices << text; });
+            [this](const DesktopNotice& notice) { notices << notice.body; });
     }
 
     void cleanup() { window.reset(); }
@@ -75,7 +75,7 @@ class RouterWatchTest : public QObject {
         window->Watcher().Check();
         window->Watcher().Check();
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices[0].contains("10.0.0.1 has gone silent"), qPrintable(notices[0]));
+        QVERIFY2(notices[0].contains("R (10.0.0.1) has gone silent"), qPrintable(notices[0]));
         QVERIFY(window->RouterBox().itemText(0).contains("(silent since "));
 
         now = QDateTime::currentMSecsSinceEpoch();
@@ -84,7 +84,7 @@ class RouterWatchTest : public QObject {
         window->Watcher().Check();
         window->Watcher().Check();
         QCOMPARE(notices.size(), 2);
-        QVERIFY2(notices[1].contains("10.0.0.1 is sending again"), qPrintable(notices[1]));
+        QVERIFY2(notices[1].contains("R (10.0.0.1) is sending again"), qPrintable(notices[1]));
         QVERIFY(!window->RouterBox().itemText(0).contains("silent"));
     }
 

@@ -22,6 +22,7 @@
 #include "dialogs/CViewDlg.h"
 #include "forward/ForwardStatusText.h"
 #include "memory/MemoryBudget.h"
+#include "notify/DesktopNotifier.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
 #include "pages/CPortPage.h"
@@ -147,10 +148,17 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     grid->addWidget(panel->WanGroup(), 0, 2, 2, 1);
     grid->addWidget(BuildSheet(routers), 2, 0, 1, 3);
     grid->addWidget(panel->AdslGroup(), 3, 0, 1, 3);
-    watcher = new RouterWatcher(store, *routerBox, language, this);
-    watcher->SetNotifier([this](const QString& title, const QString& text) {
-        if (tray) tray->showMessage(title, text);
+    desktopNotifier = new DesktopNotifier(QDBusConnection::sessionBus(),
+                                          LanguageText(language, "Main_Window_Title"), this);
+    // The balloon only where no desktop notification service answers: it shows only where
+    // there is a tray.
+    desktopNotifier->SetFallback([this](const QString& summary, const QString& body) {
+        if (tray) tray->showMessage(summary, body);
     });
+    connect(desktopNotifier, &DesktopNotifier::DefaultActionInvoked, this,
+            [this] { RunCommand(&CMainDlg::BringToFront); });
+    watcher = new RouterWatcher(store, *routerBox, language, this);
+    watcher->SetNotifier([this](const DesktopNotice& notice) { desktopNotifier->Send(notice); });
     grid->addWidget(&watcher->Line(), 4, 0, 1, 3);
     grid->addWidget(listeningLine, 5, 0, 1, 3);
     recordingLine = new RecordingLine(language);

@@ -23,6 +23,7 @@
 class CLocalInfoPage;
 class CLogPage;
 class CPortPage;
+class DesktopNotifier;
 class CSetupDlg;
 class CSystemTray;
 class CTipButton;
@@ -154,6 +155,7 @@ class CMainDlg : public QDialog, public INotifier {
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     ::RouterBox* routerBox = nullptr;
+    DesktopNotifier* desktopNotifier = nullptr;  // the watcher's way to the desktop
     RouterWatcher* watcher = nullptr;
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;

@@ -6,11 +6,18 @@
 #include "routers/RouterBox.h"
 #include "store/CRouterStore.h"
 #include "text/LanguageTable.h"
+#include "watch/ActivityNotice.h"
 #include "widgets/LanguageText.h"
 
 namespace {
 
 constexpr int kCheckMs = 1000;
+
+std::string HostNameOf(const CRouterStore& store, const std::string& address) {
+    int slot = -1;
+    // True means not listed: the slot it would take.
+    return store.FindRouter(address, slot) ? std::string() : store.Router(slot).hostName;
+}
 
 }  // namespace
 
@@ -22,7 +29,7 @@ RouterWatcher::RouterWatcher(CRouterStore& store, RouterBox& box, const Language
       language(language),
       texts(language),
       clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      notifier([](const QString&, const QString&) {}) {
+      notifier([](const DesktopNotice&) {}) {
     line.setObjectName(QStringLiteral("activityLine"));
     line.setAccessibleName(QStringLiteral("Router activity"));
     line.setTextFormat(Qt::PlainText);
@@ -44,17 +51,20 @@ void RouterWatcher::Check() {
 }
 
 void RouterWatcher::TellChanges(int64_t now) {
-    const QString title = LanguageText(language, "Main_Window_Title");
     for (const CRouterStore::SilenceChange& change : store.CheckSilence(now)) {
-        const QString router = QString::fromStdString(change.address);
         if (change.change == RouterActivity::Change::WentSilent) {
             box.MarkSilent(change.address, texts.SilentSince(change.lastHeardMs));
-            notifier(title, texts.WentSilent(router, change.lastHeardMs));
         } else if (change.change == RouterActivity::Change::CameBack) {
             box.MarkSilent(change.address, {});
-            notifier(title, texts.CameBack(router));
         }
+        const auto notice = ActivityNotice::Of(
+            change.change, change.address, HostNameOf(store, change.address), change.lastHeardMs);
+        if (notice) TellDesktop(*notice);
     }
+}
+
+void RouterWatcher::TellDesktop(const ActivityNotice& notice) {
+    notifier({LanguageText(language, "Main_Window_Title"), texts.Notice(notice), notice.urgency});
 }
 
 void RouterWatcher::ShowChosen() {

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "notify/DesktopNotice.h"
 #include "watch/WatchTexts.h"
 
+struct ActivityNotice;
 class CRouterStore;
 class LanguageTable;
 class RouterBox;
@@ -24,7 +26,7 @@ class RouterWatcher : public QObject {
     // Milliseconds since the epoch.
     using Clock = std::function<int64_t()>;
     // Shows a desktop notification.
-    using Notifier = std::function<void(const QString& title, const QString& text)>;
+    using Notifier = std::function<void(const DesktopNotice& notice)>;
 
     // All must outlive the watcher.
     RouterWatcher(CRouterStore& store, RouterBox& box, const LanguageTable& language,
@@ -42,6 +44,7 @@ class RouterWatcher : public QObject {
 
   private:
     void TellChanges(int64_t now);
+    void TellDesktop(const ActivityNotice& notice);
 
     CRouterStore& store;
     RouterBox& box;

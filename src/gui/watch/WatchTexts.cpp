@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "text/LanguageTable.h"
+#include "watch/ActivityNotice.h"
 #include "watch/RouterCounters.h"
 #include "widgets/LanguageText.h"
 
@@ -51,10 +52,10 @@ QString WatchTexts::Counters(const RouterCounters& counters) const {
     return text.arg(counters.statusReports).arg(counters.droppedFull);
 }
 
-QString WatchTexts::WentSilent(const QString& router, int64_t lastHeardMs) const {
-    return Text("WT_WentSilent").arg(router, LocalTime(lastHeardMs));
-}
-
-QString WatchTexts::CameBack(const QString& router) const {
+QString WatchTexts::Notice(const ActivityNotice& notice) const {
+    const QString router = QString::fromStdString(notice.router);
+    if (notice.change == RouterActivity::Change::WentSilent) {
+        return Text("WT_WentSilent").arg(router, LocalTime(notice.lastHeardMs));
+    }
     return Text("WT_CameBack").arg(router);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class LanguageTable;
+struct ActivityNotice;
 struct RouterCounters;
 
 // The words the window uses about how a router has been sending, in the user's language.
@@ -24,9 +25,9 @@ class WatchTexts {
     // The router's counts of lines by category, status reports and lines that pushed the
     // oldest out of a full list.
     QString Counters(const RouterCounters& counters) const;
-    // The desktop notifications.
-    QString WentSilent(const QString& router, int64_t lastHeardMs) const;
-    QString CameBack(const QString& router) const;
+    // The desktop notification's text: "gw-office (192.168.1.1) has gone silent: nothing
+    // heard since 14:03:22." or "... is sending again.".
+    QString Notice(const ActivityNotice& notice) const;
 
   private:
     QString Text(const char* key) const;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "watch/ActivityNotice.h"
+
+// One notification for the desktop: plain text, however the service draws it.
+struct DesktopNotice {
+    QString summary;
+    QString body;
+    NoticeUrgency urgency = NoticeUrgency::Normal;
+};
