@@ -10,6 +10,8 @@
 #include "routers/RouterAddressOrder.h"
 #include "store/CRouterStore.h"
 #include "store/RouterRecord.h"
+#include "text/ControlBytes.h"
+#include "widgets/LanguageText.h"
 
 namespace {
 
@@ -32,12 +34,21 @@ RouterBox::RouterBox(QWidget* parent) : QComboBox(parent) {
          std::initializer_list<QWidget*>{this, lineEdit(), view(), finder->popup()}) {
         control->setAccessibleName("Routers");
     }
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &RouterBox::OnReturnPressed);
     connect(lineEdit(), &QLineEdit::editingFinished, this, &RouterBox::OnEditingFinished);
+    // A router taken from the completer ends the typing.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!Typing()) ShowHeld();
+    });
 }
 
 QString RouterBox::Label(const std::string& address, const std::string& hostName) {
     const QString shown = QString::fromStdString(address);
-    return hostName.empty() ? shown : shown + "  " + QString::fromStdString(hostName);
+    if (hostName.empty()) return shown;
+    std::string oneLine = hostName;
+    BlankControlBytes(oneLine.data(), oneLine.size());
+    // The host word is the router's bytes, read as the log pages read them.
+    return shown + "  " + FromCp1252(oneLine);
 }
 
 bool RouterBox::AddRouter(const RouterRecord& router) {
@@ -62,24 +73,51 @@ void RouterBox::ShowHostNames(const CRouterStore& store) {
             continue;
         }
         const std::string& hostName = store.Router(slot).hostName;
-        if (hostName.empty()) continue;
-        setItemData(row, QString::fromStdString(hostName), HostNameRole);
-        Relabel(row);
+        if (!hostName.empty()) Put(address, HostNameRole, QString::fromStdString(hostName));
     }
 }
 
 void RouterBox::MarkSilent(const std::string& address, const QString& note) {
-    const int row = findData(QString::fromStdString(address));
-    if (row < 0) return;
-    setItemData(row, note, SilenceRole);
-    setItemIcon(row,
-                note.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    Relabel(row);
+    Put(address, SilenceRole, note);
 }
 
 void RouterBox::SetTip(const std::string& address, const QString& tip) {
+    Put(address, Qt::ToolTipRole, tip);
+}
+
+void RouterBox::Put(const std::string& address, int role, const QVariant& value) {
+    if (Typing()) {
+        held[{address, role}] = value;
+        return;
+    }
+    // What waited goes first: it is older than this.
+    ShowHeld();
     const int row = findData(QString::fromStdString(address));
-    if (row >= 0) setItemData(row, tip, Qt::ToolTipRole);
+    if (row >= 0) Write(row, role, value);
+}
+
+void RouterBox::Write(int row, int role, const QVariant& value) {
+    setItemData(row, value, role);
+    if (role == SilenceRole) {
+        setItemIcon(row, value.toString().isEmpty()
+                             ? QIcon()
+                             : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    }
+    if (role == HostNameRole || role == SilenceRole) Relabel(row);
+}
+
+bool RouterBox::Typing() const {
+    // Moving through the completer's list puts each label into the edit as if set, not typed.
+    return lineEdit()->isModified() || completer()->popup()->isVisible();
+}
+
+void RouterBox::ShowHeld() {
+    // Taken out first: writing an item may come back here through the box's signals.
+    const auto waiting = std::exchange(held, {});
+    for (const auto& [key, value] : waiting) {
+        const int row = findData(QString::fromStdString(key.first));
+        if (row >= 0) Write(row, key.second, value);
+    }
 }
 
 void RouterBox::Relabel(int row) {
@@ -118,6 +156,22 @@ int RouterBox::RowNamedBy(const QString& text) const {
     return byLabel >= 0 ? byLabel : findData(typed, Qt::UserRole, Qt::MatchFixedString);
 }
 
+int RouterBox::FirstRowFound(const QString& text) const {
+    // The completer's list for this text, which is what the user saw offered.
+    QCompleter* finder = completer();
+    finder->setCompletionPrefix(text);
+    if (finder->completionCount() == 0) return -1;
+    const QString label = finder->completionModel()->index(0, 0).data().toString();
+    return findText(label, Qt::MatchExactly);
+}
+
+void RouterBox::OnReturnPressed() {
+    const QString typed = lineEdit()->text();
+    int row = RowNamedBy(typed);
+    if (row < 0) row = FirstRowFound(typed);
+    if (row >= 0) setCurrentIndex(row);
+}
+
 void RouterBox::OnEditingFinished() {
     const int named = RowNamedBy(lineEdit()->text());
     if (named >= 0) setCurrentIndex(named);
@@ -125,4 +179,6 @@ void RouterBox::OnEditingFinished() {
     if (currentIndex() >= 0 && lineEdit()->text() != itemText(currentIndex())) {
         lineEdit()->setText(itemText(currentIndex()));
     }
+    lineEdit()->setModified(false);
+    ShowHeld();
 }
