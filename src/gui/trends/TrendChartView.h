@@ -37,10 +37,14 @@ class TrendChartView : public QChartView {
     QLineSeries* PieceSeries(int line, size_t piece);
     void ShowTimeRange(int64_t fromMs, int64_t toMs);
     void ShowValueRange(double lowest, double highest);
+    // As many value labels as the plot's height has room for, each on a round number.
+    void FitValueTicks();
+    int MostValueTicks() const;
     void ShowOneLegendEntryALine();
 
     std::array<LineStyle, 2> styles;
     std::array<std::vector<QLineSeries*>, 2> pieces;  // grown as restarts need, never shrunk
     QDateTimeAxis* timeAxis;
     QValueAxis* valueAxis;
+    double lowestShown = 0, highestShown = 1;
 };
