@@ -116,6 +116,36 @@ class RouterBoxTest : public QObject {
         QCOMPARE(window.Store().SelectedIp(), std::string("10.0.0.1"));
     }
 
+    void aSilentRoutersLabelFitsTheOpenedWindowAndWidensWithIt() {
+        QTemporaryDir config;
+        QVERIFY(UseConfigHome(config));
+        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
+        CMainDlg window(english, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
+                                                             FreePort()});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(960, 680));
+        // The router, its name and its silence come after the window opened.
+        window.Store().Incoming().Append(LineFrom("192.168.100.200", "gw-office-north"));
+        window.Post(WM_SYSLOG_QUEUED);
+        ::RouterBox& box = window.RouterBox();
+        QTRY_COMPARE(box.count(), 1);
+        box.MarkSilent("192.168.100.200", WatchTexts(english).SilentSince(kStartMs));
+        QCOMPARE(box.currentText(),
+                 QString("192.168.100.200  gw-office-north  (silent since %1)")
+                     .arg(QDateTime::fromMSecsSinceEpoch(kStartMs).toString("HH:mm:ss")));
+        auto fits = [&box] {
+            const QLineEdit& edit = *box.lineEdit();
+            return edit.fontMetrics().horizontalAdvance(edit.text()) <= edit.width() - 4;
+        };
+        QTRY_VERIFY2(fits(), qPrintable(QString::number(box.lineEdit()->width())));
+        QCOMPARE(window.width(), 960);  // found room, not made it
+
+        const int opened = box.width();
+        window.resize(1400, 680);
+        QTRY_VERIFY(box.width() > opened + 100);
+    }
+
     void typingFindsARouterByAnyPartOfItsLabel() {
         RouterBox& box = ShownBox();
         QSignalSpy choices(&box, &QComboBox::currentIndexChanged);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 #include <initializer_list>
 
 #include "routers/RouterAddressOrder.h"
@@ -17,6 +18,8 @@ namespace {
 
 // Wide enough for a full address and a short host name.
 constexpr int kShownCharacters = 28;
+// A full address, a host name of 20 and a silence mark; longer labels may be cut.
+constexpr int kLongestUncutCharacters = 64;
 
 }  // namespace
 
@@ -25,6 +28,10 @@ RouterBox::RouterBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMinimumContentsLength(kShownCharacters);
+    // A label grows when a name or a silence mark comes: the box asks for room for its
+    // longest label then, and takes what the window has to spare.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The completer an editable box comes with works over the box's own items.
     QCompleter* finder = completer();
     finder->setCompletionMode(QCompleter::PopupCompletion);
@@ -40,6 +47,15 @@ RouterBox::RouterBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!Typing()) ShowHeld();
     });
+}
+
+QSize RouterBox::minimumSizeHint() const {
+    // The box's own least width holds kShownCharacters; the rest is the frame, icon and arrow.
+    QSize least = QComboBox::minimumSizeHint();
+    const int longest = least.width() + fontMetrics().averageCharWidth() *
+                                            (kLongestUncutCharacters - kShownCharacters);
+    least.setWidth(std::max(least.width(), std::min(sizeHint().width(), longest)));
+    return least;
 }
 
 QString RouterBox::Label(const std::string& address, const std::string& hostName) {

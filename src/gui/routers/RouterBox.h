@@ -40,6 +40,10 @@ class RouterBox : public QComboBox {
     // The chosen router's address; empty while none is listed.
     std::string SelectedAddress() const;
 
+    // Never narrower than its longest label, up to a point, so that no label is cut while
+    // the window has room.
+    QSize minimumSizeHint() const override;
+
     // "192.168.1.1  gw-office", or the address alone while no host name is known. Control
     // bytes in the host word show as blanks, as the log files have them, keeping it one line.
     static QString Label(const std::string& address, const std::string& hostName);
