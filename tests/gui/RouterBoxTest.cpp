@@ -197,6 +197,12 @@ class RouterBoxTest : public QObject {
             QCOMPARE(box.count(), 4);  // typing never adds a router
             box.setCurrentIndex(0);
         }
+        // An emptied edit finds every router and names none.
+        box.setCurrentIndex(2);
+        box.lineEdit()->selectAll();
+        QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(box.SelectedAddress(), std::string("10.0.0.12"));
     }
 
     void theWatchersUpdatesNeverDisturbTyping() {
@@ -260,6 +266,9 @@ class RouterBoxTest : public QObject {
         box.AddRouter(store.Router(0));
         QCOMPARE(box.itemText(0), QString::fromUtf8("10.0.0.1  gw office  caf\u00e9"));
         QCOMPARE(box.SelectedAddress(), std::string("10.0.0.1"));
+        // Relabelled, it reads the same bytes the same way.
+        box.MarkSilent("10.0.0.1", "(silent)");
+        QCOMPARE(box.itemText(0), QString::fromUtf8("10.0.0.1  gw office  caf\u00e9  (silent)"));
     }
 
   private:

@@ -75,7 +75,7 @@ bool RouterBox::AddRouter(const RouterRecord& router) {
     const int row = RowFor(router.ipAddress);
     insertItem(row, Label(router.ipAddress, router.hostName),
                QString::fromStdString(router.ipAddress));
-    setItemData(row, QString::fromStdString(router.hostName), HostNameRole);
+    setItemData(row, QByteArray::fromStdString(router.hostName), HostNameRole);
     if (first) setCurrentIndex(0);
     return first;
 }
@@ -85,11 +85,12 @@ void RouterBox::ShowHostNames(const CRouterStore& store) {
         const std::string address = AddressAt(row);
         int slot = -1;
         // A router once named keeps its label; FindRouter is true for an unknown address.
-        if (!itemData(row, HostNameRole).toString().isEmpty() || store.FindRouter(address, slot)) {
+        if (!itemData(row, HostNameRole).toByteArray().isEmpty() ||
+            store.FindRouter(address, slot)) {
             continue;
         }
         const std::string& hostName = store.Router(slot).hostName;
-        if (!hostName.empty()) Put(address, HostNameRole, QString::fromStdString(hostName));
+        if (!hostName.empty()) Put(address, HostNameRole, QByteArray::fromStdString(hostName));
     }
 }
 
@@ -137,7 +138,7 @@ void RouterBox::ShowHeld() {
 }
 
 void RouterBox::Relabel(int row) {
-    QString label = Label(AddressAt(row), itemData(row, HostNameRole).toString().toStdString());
+    QString label = Label(AddressAt(row), itemData(row, HostNameRole).toByteArray().toStdString());
     const QString note = itemData(row, SilenceRole).toString();
     if (!note.isEmpty()) label += "  " + note;
     setItemText(row, label);
@@ -183,6 +184,7 @@ int RouterBox::FirstRowFound(const QString& text) const {
 
 void RouterBox::OnReturnPressed() {
     const QString typed = lineEdit()->text();
+    if (typed.trimmed().isEmpty()) return;  // finds every router, names none
     int row = RowNamedBy(typed);
     if (row < 0) row = FirstRowFound(typed);
     if (row >= 0) setCurrentIndex(row);

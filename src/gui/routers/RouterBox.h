@@ -49,7 +49,8 @@ class RouterBox : public QComboBox {
     static QString Label(const std::string& address, const std::string& hostName);
 
   private:
-    // What each item keeps beside its address (Qt::UserRole).
+    // What each item keeps beside its address (Qt::UserRole): the host word as received
+    // bytes, the silence note.
     enum Role { HostNameRole = Qt::UserRole + 1, SilenceRole };
 
     // Sets what a router's item keeps under `role`, or holds it while the user types.
