@@ -14,6 +14,7 @@
 #include "app/CMainDlg.h"
 #include "pages/CPortPage.h"
 #include "routers/RouterBox.h"
+#include "text/EmbeddedLanguages.h"
 #include "text/LanguageTable.h"
 #include "trends/TrendChartView.h"
 #include "trends/TrendsPage.h"
@@ -25,6 +26,10 @@ QByteArray StatusReport(int txRate) {
     return "<174>Jan  1 10:00:00 R: LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE "
            "GW_IP=10.0.0.1 BBandIp=10.0.0.2 TxPkt=5 TxRate=" +
            QByteArray::number(txRate) + " RxPkt=6 RxRate=2 ] Model:[Style=52 ModelName=R 1000]";
+}
+
+QByteArray Bytes(std::string_view file) {
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
 
 // An hour of a router's reports, ten seconds apart, as the store gets them: WAN rates from
@@ -123,21 +128,43 @@ class TrendsTabTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(ShownTxRates(), (QList<qreal>{22, 33}), 3000);
     }
 
+    void everyChartIsReadableAtTheOpeningSize_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("noAdsl");
+        QTest::newRow("English") << Bytes(EnglishLanguageFile())
+                                 << "This router's status reports carry no ADSL line.";
+        QTest::newRow("French") << Bytes(FrenchLanguageFile())
+                                << QString::fromUtf8(
+                                       "Les rapports d'\u00e9tat de ce routeur ne "
+                                       "donnent aucune ligne ADSL.");
+        QTest::newRow("German")
+            << Bytes(GermanLanguageFile())
+            << "Die Statusberichte dieses Routers enthalten keine ADSL-Leitung.";
+    }
+
     // Also run on a screen of twice the density (QT_SCALE_FACTOR=2).
     void everyChartIsReadableAtTheOpeningSize() {
-        window->resize(960, 680);
-        FileAnHourOfReports(window->Store(), "10.0.0.3", true);
-        FileAnHourOfReports(window->Store(), "10.0.0.4", false);
-        window->Post(WM_SYSLOG_QUEUED);
-        ::RouterBox& box = window->RouterBox();
+        QFETCH(QByteArray, file);
+        QFETCH(QString, noAdsl);
+        LanguageTable texts;
+        texts.Parse(file.constData(), static_cast<size_t>(file.size()));
+        CMainDlg window(
+            texts, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        window.findChild<QTabWidget*>("sheet")->setCurrentWidget(&window.Trends());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FileAnHourOfReports(window.Store(), "10.0.0.3", true);
+        FileAnHourOfReports(window.Store(), "10.0.0.4", false);
+        window.Post(WM_SYSLOG_QUEUED);
+        ::RouterBox& box = window.RouterBox();
         QTRY_VERIFY(box.findData("10.0.0.4") >= 0);
         QTRY_VERIFY(box.findData("10.0.0.3") >= 0);
-        TrendsPage& trends = window->Trends();
+        TrendsPage& trends = window.Trends();
         const struct {
             TrendsPage::Chart chart;
             const char* unit;
-        } charts[] = {{TrendsPage::WanChart, "packets/s"},
-                      {TrendsPage::LanChart, "packets/s"},
+        } charts[] = {{TrendsPage::WanChart, "/s"},
+                      {TrendsPage::LanChart, "/s"},
                       {TrendsPage::AdslChart, "dB"}};
 
         box.setCurrentIndex(box.findData("10.0.0.3"));
@@ -166,7 +193,7 @@ class TrendsTabTest : public QObject {
         box.setCurrentIndex(box.findData("10.0.0.4"));
         const QLabel* note = trends.findChild<QLabel*>("noAdslNote");
         QTRY_VERIFY(note->isVisible());
-        QCOMPARE(note->text(), QString("This router's status reports carry no ADSL line."));
+        QCOMPARE(note->text(), noAdsl);
         QVERIFY(!trends.ChartView(TrendsPage::AdslChart).isVisible());
         QVERIFY(trends.ChartView(TrendsPage::WanChart).isVisible());
     }

@@ -18,6 +18,8 @@ namespace {
 // A range shorter than this shows seconds on the time axis.
 constexpr int64_t kShortRangeMs = 10 * 60 * 1000;
 constexpr int kLegendWidth = 110;
+// Beside its name, a legend entry has its marker, the gaps around it and the legend's margin.
+constexpr int kLegendMarkerRoom = 36;
 // A lone point still gets a range around it to be drawn in.
 constexpr int64_t kLonePointMarginMs = 60 * 1000;
 // Charts gives each value label the plot's height shared by the labels, less a padding
@@ -62,9 +64,7 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignRight);
-    // One width for every chart's legend keeps the plots' right edges in line.
-    chart->legend()->setMinimumWidth(kLegendWidth);
-    chart->legend()->setMaximumWidth(kLegendWidth);
+    SetLegendWidth(kLegendWidth);
     const QFont small = SmallerFont(font());
     timeAxis->setLabelsFont(small);
     valueAxis->setLabelsFont(small);
@@ -78,6 +78,20 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     for (int line = 0; line < 2; ++line) PieceSeries(line, 0);
     // The plot's height is known only once laid out, and changes with the window.
     connect(chart, &QChart::plotAreaChanged, this, &TrendChartView::FitValueTicks);
+}
+
+int TrendChartView::LegendWidthWanted() const {
+    const QFontMetrics metrics(chart()->legend()->font());
+    int widest = 0;
+    for (const LineStyle& style : styles) {
+        widest = std::max(widest, metrics.horizontalAdvance(style.name));
+    }
+    return std::max(kLegendWidth, widest + kLegendMarkerRoom);
+}
+
+void TrendChartView::SetLegendWidth(int width) {
+    chart()->legend()->setMinimumWidth(width);
+    chart()->legend()->setMaximumWidth(width);
 }
 
 QLineSeries* TrendChartView::PieceSeries(int line, size_t piece) {

@@ -25,6 +25,11 @@ class TrendChartView : public QChartView {
     TrendChartView(const QString& title, const std::array<LineStyle, 2>& lineStyles,
                    QWidget* parent = nullptr);
 
+    // The legend's width that shows both lines' names whole.
+    int LegendWidthWanted() const;
+    // One width for every chart's legend keeps the plots' right edges in line.
+    void SetLegendWidth(int width);
+
     // Shows the two lines over [fromMs, toMs], each thinned to the chart's width.
     void Show(const std::array<const TrendSegments*, 2>& lines, int64_t fromMs, int64_t toMs);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "trends/StatusHistory.h"
 #include "trends/TrendChartView.h"
@@ -32,6 +33,11 @@ TrendsPage::TrendsPage(const LanguageTable& language, QWidget* parent) : QWidget
     charts[AdslChart] = new TrendChartView(text("TR_AdslChart"),
                                            {{{text("TR_SnrMargin"), QColor(0x2c, 0xa0, 0x2c)},
                                              {text("TR_Attenuation"), QColor(0x94, 0x67, 0xbd)}}});
+    int legendWidth = 0;
+    for (const TrendChartView* chart : charts) {
+        legendWidth = std::max(legendWidth, chart->LegendWidthWanted());
+    }
+    for (TrendChartView* chart : charts) chart->SetLegendWidth(legendWidth);
     noAdslNote = new QLabel(text("TR_NoAdsl"));
     noAdslNote->setObjectName(QStringLiteral("noAdslNote"));
     noAdslNote->setAlignment(Qt::AlignCenter);
