@@ -21,6 +21,10 @@ struct TrendLines {
     std::array<TrendSegments, kTrendValueCount> lines;
 
     const TrendSegments& Of(TrendValue value) const { return lines[static_cast<int>(value)]; }
+    // Whether any report gave a value of the ADSL line: routers without one leave them out.
+    bool HasAdslLine() const {
+        return !Of(TrendValue::SnrMargin).empty() || !Of(TrendValue::Attenuation).empty();
+    }
 };
 
 // The history's points from `fromMs` on, one line per value. A restart starts a new piece of

@@ -164,6 +164,7 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     recordingLine = new RecordingLine(language);
     grid->addWidget(recordingLine, 6, 0, 1, 3);
     grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);  // the router box widens with the window
     grid->setColumnStretch(2, 1);
     resize(960, 680);
     // Enter and Escape no longer end the run (a stray key would stop all recordings); the

@@ -4,9 +4,11 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 #include <limits>
@@ -16,8 +18,16 @@ namespace {
 // A range shorter than this shows seconds on the time axis.
 constexpr int64_t kShortRangeMs = 10 * 60 * 1000;
 constexpr int kLegendWidth = 110;
+// Beside its name, a legend entry has its marker, the gaps around it and the legend's margin.
+constexpr int kLegendMarkerRoom = 36;
 // A lone point still gets a range around it to be drawn in.
 constexpr int64_t kLonePointMarginMs = 60 * 1000;
+// Charts gives each value label the plot's height shared by the labels, less a padding
+// above and below, and cuts a label that does not fit to "...".
+constexpr int kValueLabelPadding = 2 * 2 + 1;
+constexpr int kLabelTextMargin = 2;
+constexpr int kFewestValueTicks = 2;
+constexpr int kValueTicksBeforeLayout = 5;
 
 // Labels a little smaller than the window's text leave the plots more room.
 QFont SmallerFont(QFont font) {
@@ -54,9 +64,7 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignRight);
-    // One width for every chart's legend keeps the plots' right edges in line.
-    chart->legend()->setMinimumWidth(kLegendWidth);
-    chart->legend()->setMaximumWidth(kLegendWidth);
+    SetLegendWidth(kLegendWidth);
     const QFont small = SmallerFont(font());
     timeAxis->setLabelsFont(small);
     valueAxis->setLabelsFont(small);
@@ -68,6 +76,22 @@ TrendChartView::TrendChartView(const QString& title, const std::array<LineStyle,
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
     for (int line = 0; line < 2; ++line) PieceSeries(line, 0);
+    // The plot's height is known only once laid out, and changes with the window.
+    connect(chart, &QChart::plotAreaChanged, this, &TrendChartView::FitValueTicks);
+}
+
+int TrendChartView::LegendWidthWanted() const {
+    const QFontMetrics metrics(chart()->legend()->font());
+    int widest = 0;
+    for (const LineStyle& style : styles) {
+        widest = std::max(widest, metrics.horizontalAdvance(style.name));
+    }
+    return std::max(kLegendWidth, widest + kLegendMarkerRoom);
+}
+
+void TrendChartView::SetLegendWidth(int width) {
+    chart()->legend()->setMinimumWidth(width);
+    chart()->legend()->setMaximumWidth(width);
 }
 
 QLineSeries* TrendChartView::PieceSeries(int line, size_t piece) {
@@ -148,10 +172,33 @@ void TrendChartView::ShowValueRange(double lowest, double highest) {
         lowest -= 1;
         highest += 1;
     }
-    // Rounded on an axis of no chart, so that the chart's axis changes once.
+    lowestShown = lowest;
+    highestShown = highest;
+    FitValueTicks();
+}
+
+int TrendChartView::MostValueTicks() const {
+    const qreal height = chart()->plotArea().height();
+    if (height <= 0) return kValueTicksBeforeLayout;
+    // Measured as Charts measures its labels: as a text item with a margin of 2.
+    QGraphicsTextItem label(QStringLiteral("0"));
+    label.document()->setDocumentMargin(kLabelTextMargin);
+    label.setFont(valueAxis->labelsFont());
+    const qreal room = label.boundingRect().height() + kValueLabelPadding;
+    return std::max(kFewestValueTicks, static_cast<int>(height / room));
+}
+
+void TrendChartView::FitValueTicks() {
+    const int most = MostValueTicks();
+    // Rounded on an axis of no chart, so that the chart's axis changes once. Round numbers
+    // may take a tick more than asked for: fewer are asked for until they fit.
     QValueAxis rounded;
-    rounded.setRange(lowest, highest);
-    rounded.applyNiceNumbers();
+    for (int asked = most;; --asked) {
+        rounded.setRange(lowestShown, highestShown);
+        rounded.setTickCount(asked);
+        rounded.applyNiceNumbers();
+        if (rounded.tickCount() <= most || asked == kFewestValueTicks) break;
+    }
     valueAxis->setTickCount(rounded.tickCount());
     valueAxis->setRange(rounded.min(), rounded.max());
 }

@@ -25,6 +25,11 @@ class TrendChartView : public QChartView {
     TrendChartView(const QString& title, const std::array<LineStyle, 2>& lineStyles,
                    QWidget* parent = nullptr);
 
+    // The legend's width that shows both lines' names whole.
+    int LegendWidthWanted() const;
+    // One width for every chart's legend keeps the plots' right edges in line.
+    void SetLegendWidth(int width);
+
     // Shows the two lines over [fromMs, toMs], each thinned to the chart's width.
     void Show(const std::array<const TrendSegments*, 2>& lines, int64_t fromMs, int64_t toMs);
 
@@ -37,10 +42,14 @@ class TrendChartView : public QChartView {
     QLineSeries* PieceSeries(int line, size_t piece);
     void ShowTimeRange(int64_t fromMs, int64_t toMs);
     void ShowValueRange(double lowest, double highest);
+    // As many value labels as the plot's height has room for, each on a round number.
+    void FitValueTicks();
+    int MostValueTicks() const;
     void ShowOneLegendEntryALine();
 
     std::array<LineStyle, 2> styles;
     std::array<std::vector<QLineSeries*>, 2> pieces;  // grown as restarts need, never shrunk
     QDateTimeAxis* timeAxis;
     QValueAxis* valueAxis;
+    double lowestShown = 0, highestShown = 1;
 };

@@ -1,6 +1,10 @@
 #include "trends/TrendsPage.h"
 
+#include <QChart>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "trends/StatusHistory.h"
 #include "trends/TrendChartView.h"
@@ -29,10 +33,32 @@ TrendsPage::TrendsPage(const LanguageTable& language, QWidget* parent) : QWidget
     charts[AdslChart] = new TrendChartView(text("TR_AdslChart"),
                                            {{{text("TR_SnrMargin"), QColor(0x2c, 0xa0, 0x2c)},
                                              {text("TR_Attenuation"), QColor(0x94, 0x67, 0xbd)}}});
+    int legendWidth = 0;
+    for (const TrendChartView* chart : charts) {
+        legendWidth = std::max(legendWidth, chart->LegendWidthWanted());
+    }
+    for (TrendChartView* chart : charts) chart->SetLegendWidth(legendWidth);
+    noAdslNote = new QLabel(text("TR_NoAdsl"));
+    noAdslNote->setObjectName(QStringLiteral("noAdslNote"));
+    noAdslNote->setAlignment(Qt::AlignCenter);
+    noAdslNote->setWordWrap(true);
+    // On the charts' own background, so that it reads as the ADSL chart's place.
+    noAdslNote->setAutoFillBackground(true);
+    QPalette background = noAdslNote->palette();
+    background.setBrush(QPalette::Window, charts[WanChart]->chart()->backgroundBrush());
+    noAdslNote->setPalette(background);
+    adslPlace = new QStackedWidget;
+    adslPlace->addWidget(charts[AdslChart]);
+    adslPlace->addWidget(noAdslNote);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (TrendChartView* chart : charts) layout->addWidget(chart);
+    // The note keeps the chart's share of the height, so the other charts stay as they were.
+    for (QWidget* place :
+         {static_cast<QWidget*>(charts[WanChart]), static_cast<QWidget*>(charts[LanChart]),
+          static_cast<QWidget*>(adslPlace)}) {
+        layout->addWidget(place, 1);
+    }
 
     refreshPause.setSingleShot(true);
     refreshPause.setInterval(kRefreshPauseMs);
@@ -88,6 +114,8 @@ bool TrendsPage::RedrawIfChanged() {
     };
     charts[WanChart]->Show(pair(TrendValue::WanTx, TrendValue::WanRx), lines.fromMs, lines.toMs);
     charts[LanChart]->Show(pair(TrendValue::LanTx, TrendValue::LanRx), lines.fromMs, lines.toMs);
+    const bool noAdsl = history && history->Count() > 0 && !lines.HasAdslLine();
+    adslPlace->setCurrentWidget(noAdsl ? static_cast<QWidget*>(noAdslNote) : charts[AdslChart]);
     charts[AdslChart]->Show(pair(TrendValue::SnrMargin, TrendValue::Attenuation), lines.fromMs,
                             lines.toMs);
     return true;

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 class LanguageTable;
+class QLabel;
+class QStackedWidget;
 class StatusHistory;
 class TrendChartView;
 
 // The Trends tab: the chosen router's WAN rates, LAN rates and ADSL line values of the last
 // 24 hours, stacked over one time axis each. It draws only while shown, and only when the
-// history changed since it last drew.
+// history changed since it last drew. A router whose reports carry no ADSL line gets a note
+// saying so in the place of the ADSL chart.
 class TrendsPage : public QWidget {
     Q_OBJECT
   public:
@@ -50,6 +53,8 @@ class TrendsPage : public QWidget {
 
     const StatusHistory* history = nullptr;
     std::array<TrendChartView*, kChartCount> charts{};
+    QStackedWidget* adslPlace = nullptr;  // the ADSL chart or the note
+    QLabel* noAdslNote = nullptr;
     DrawnState drawn;
     QTimer refreshPause;  // the second after a redraw in which refreshes only mark a wish
     bool refreshWanted = false;
