@@ -37,6 +37,9 @@ class RelayedLineTable {
     // relayed copy is then accounted for.
     bool TakeReturning(uint64_t fingerprint, Sender from, int64_t nowMs);
 
+    // False until the first line is remembered: until then nothing can come back.
+    bool RemembersAny() const { return !entries.empty(); }
+
   private:
     struct Slot {
         uint64_t fingerprint = 0;

@@ -146,13 +146,14 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
     if (!accepted) return;
     const std::string_view line = datagram.substr(accepted->lineOffset);
-    const bool prefixed = accepted->lineOffset > 0;
     const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port);
     const RelayedLineTable::Sender from{senderIpv4, port};
-    // Only a datagram with a relay prefix can have come round a ring; only a line about to
-    // be relayed needs to be known when it does.
-    const uint64_t fingerprint = prefixed || relay ? RelayedLineTable::Fingerprint(line) : 0;
-    if (prefixed && relayedLines.TakeReturning(fingerprint, from, steadyNowMs)) {
+    // Only a datagram with a relay prefix can have come round a ring, once this monitor
+    // relayed anything; only a line about to be relayed needs to be known when it does.
+    const bool mayHaveComeRound = accepted->lineOffset > 0 && relayedLines.RemembersAny();
+    const uint64_t fingerprint =
+        mayHaveComeRound || relay ? RelayedLineTable::Fingerprint(line) : 0;
+    if (mayHaveComeRound && relayedLines.TakeReturning(fingerprint, from, steadyNowMs)) {
         // It was filed, forwarded and relayed when it first came.
         ++returnedRelayCopies;
         relayLoopHost = sender;
