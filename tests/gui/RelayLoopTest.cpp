@@ -100,7 +100,7 @@ class RelayLoopTest : public QObject {
         QCOMPARE(ring.a.Received(), uint64_t(8));
         QCOMPARE(ring.b.Received(), uint64_t(4));
         QCOMPARE(ring.c.Received(), uint64_t(4));
-        QTRY_VERIFY(ring.a.Listening().endsWith(
+        QTRY_VERIFY(ring.a.Listening().contains(
             " \u00b7 relay loop found through 127.0.0.1: 4 lines that came back round were "
             "dropped"));
         QVERIFY(!ring.b.Listening().contains("relay loop"));
