@@ -11,6 +11,7 @@
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
 #include "PrivateNetwork.h"
+#include "UdpPortBound.h"
 
 // The real monitor as a user runs it, with a settings file of its own, fed by the router
 // simulator. It broadcasts, so every test runs inside a private network.
@@ -21,18 +22,6 @@ constexpr quint16 kSyslogPort = 5140;
 constexpr quint16 kRouterPort = 56415;
 const QByteArray kCheckBroadcast("\xdd\x84\x00\x05\x00", 5);
 const QByteArray kDiscoveryRequest("\xdd\x80\x0b\x00QUOLMAR", 11);
-
-// True once a socket is bound to the UDP port, as the kernel's table tells.
-bool Listening(quint16 port) {
-    QFile table("/proc/net/udp");
-    if (!table.open(QIODevice::ReadOnly)) return false;
-    const QByteArray needle = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 1 && fields[1].endsWith(needle)) return true;
-    }
-    return false;
-}
 
 // One running monitor with its own settings and runtime folders.
 class Monitor {
@@ -88,7 +77,7 @@ class EndToEndTest : public QObject {
         QTemporaryDir home;
         Monitor monitor(home, relayed.localPort());
         monitor.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(Listening(kSyslogPort), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UdpPortBound(kSyslogPort), 10000);
 
         constexpr int kLines = 3000;
         QProcess simulator;
@@ -179,7 +168,7 @@ class EndToEndTest : public QObject {
         QTemporaryDir home;
         Monitor first(home, 0);
         first.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(Listening(kSyslogPort), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UdpPortBound(kSyslogPort), 10000);
         Monitor second(home, 0);
         second.Start();
         QVERIFY(second.process.waitForFinished(5000));

@@ -11,6 +11,7 @@
 #include "MonitorTestSupport.h"
 #include "PrivateNetwork.h"
 #include "RsyslogServer.h"
+#include "UdpPortBound.h"
 
 // The real monitor forwarding what the router simulator sends to a real central syslog
 // server. What the monitor accepted is known exactly from its relay, which copies every
@@ -142,19 +143,6 @@ class ForwardingMonitor {
     const QTemporaryDir& home;
     bool written = false;
 };
-
-// True once the monitor's syslog port is bound, as the kernel's table tells.
-bool MonitorListening() {
-    QFile table("/proc/net/udp");
-    if (!table.open(QIODevice::ReadOnly)) return false;
-    const QByteArray needle =
-        ":" + QByteArray::number(kSyslogPort, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 1 && fields[1].endsWith(needle)) return true;
-    }
-    return false;
-}
 
 // Starts the router simulator: `routers` routers sending `count` numbered lines in all.
 void StartSimulator(QProcess& simulator, int routers, int count, int rate) {
@@ -311,7 +299,7 @@ class ForwardingEndToEndTest : public QObject {
     static void StartListening(ForwardingMonitor& monitor) {
         QVERIFY(monitor.SettingsWritten());
         monitor.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(MonitorListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(UdpPortBound(kSyslogPort), 10000);
     }
 
     // Every line the monitor accepted filed once, as accepted, in order per router.

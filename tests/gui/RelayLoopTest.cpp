@@ -4,6 +4,7 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <optional>
 
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
@@ -18,11 +19,12 @@ struct Monitor {
     quint16 port = FreePort();
     std::unique_ptr<CMainDlg> window;
 
-    bool Start(const LanguageTable& language, quint16 relayPort) {
+    bool Start(const LanguageTable& language, quint16 relayPort,
+               const char* relayAddress = "127.0.0.1", const char* trustedRelays = "") {
         // The settings are read while the window is built, so each monitor gets its own.
         if (!UseConfigHome(config) ||
             !WriteMonitorSettings(config, {{"Port", port}, {"Relay", 1}, {"RelayPort", relayPort}},
-                                  {{"RelayIP", "127.0.0.1"}})) {
+                                  {{"RelayIP", relayAddress}, {"TrustedRelays", trustedRelays}})) {
             return false;
         }
         const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost), FreePort()};
@@ -32,7 +34,25 @@ struct Monitor {
 
     uint64_t Received() const { return window->SyslogSocket().ReceivedDatagrams(); }
     size_t FirewallLines() const { return window->Store().Router(0).firewallLog.size(); }
+    QString Listening() const { return window->ListeningLine().text(); }
 };
+
+// Three monitors on 127.0.0.1, .2 and .3, each relaying to the next and trusting the one
+// before it; the last relays to `lastRelaysTo`, or to the first when none is given.
+struct ThreeMonitors {
+    Monitor a, b, c;
+
+    bool Start(const LanguageTable& language, std::optional<quint16> lastRelaysTo = {}) {
+        // On loopback every monitor sends from 127.0.0.1, whichever address it sends to.
+        return a.Start(language, b.port, "127.0.0.2", "127.0.0.1") &&
+               b.Start(language, c.port, "127.0.0.3", "127.0.0.1") &&
+               c.Start(language, lastRelaysTo.value_or(a.port), "127.0.0.1", "127.0.0.1");
+    }
+};
+
+// A router's repeats of one line are events of their own, as is a second line.
+const QList<QByteArray> kRepeatedLines = {"<134>t h WAN up", "<134>t h WAN up", "<134>t h other",
+                                          "<134>t h WAN up"};
 
 }  // namespace
 
@@ -62,6 +82,43 @@ class RelayLoopTest : public QObject {
         QCOMPARE(b.FirewallLines(), size_t(2));
         QCOMPARE(QString::fromStdString(b.window->Store().Router(0).firewallLog.front().text),
                  QString(1491, 'x'));
+    }
+
+    void aRingOfThreeFilesEachLineOnceInEveryMonitor() {
+        ThreeMonitors ring;
+        QVERIFY(ring.Start(language));
+        for (const QByteArray& line : kRepeatedLines) {
+            router.writeDatagram(line, QHostAddress::LocalHost, ring.a.port);
+        }
+        QTRY_COMPARE(ring.c.FirewallLines(), size_t(4));
+        // Long enough for a circling line to have come round many times.
+        QTest::qWait(500);
+        for (const Monitor* monitor : {&ring.a, &ring.b, &ring.c}) {
+            QCOMPARE(monitor->FirewallLines(), size_t(4));
+        }
+        // The first monitor took in each line and its copy that came back round, no more.
+        QCOMPARE(ring.a.Received(), uint64_t(8));
+        QCOMPARE(ring.b.Received(), uint64_t(4));
+        QCOMPARE(ring.c.Received(), uint64_t(4));
+        QTRY_VERIFY(ring.a.Listening().contains(
+            " \u00b7 relay loop found through 127.0.0.1: 4 lines that came back round were "
+            "dropped"));
+        QVERIFY(!ring.b.Listening().contains("relay loop"));
+    }
+
+    void aChainOfThreePassesEveryLineAndEveryRepeat() {
+        ThreeMonitors chain;
+        QVERIFY(chain.Start(language, FreePort()));
+        for (const QByteArray& line : kRepeatedLines) {
+            router.writeDatagram(line, QHostAddress::LocalHost, chain.a.port);
+        }
+        QTRY_COMPARE(chain.c.FirewallLines(), size_t(4));
+        QTest::qWait(300);
+        for (const Monitor* monitor : {&chain.a, &chain.b, &chain.c}) {
+            QCOMPARE(monitor->FirewallLines(), size_t(4));
+            QVERIFY(!monitor->Listening().contains("relay loop"));
+        }
+        QCOMPARE(chain.c.Received(), uint64_t(4));
     }
 
     void aMonitorNeverRelaysToItself() {

@@ -351,6 +351,9 @@ void CMainDlg::ShowListeningState() {
                     .arg(oversized)
                     .arg(kMaxSyslogLine);
     }
+    if (const std::string loop = syslogSocket.RelayLoopText(language); !loop.empty()) {
+        text += " \u00b7 " + QString::fromStdString(loop);
+    }
     if (const uint64_t dropped = store.DroppedEntries()) {
         text += QString(" \u00b7 %1 lines dropped: the table holds %2 routers")
                     .arg(dropped)

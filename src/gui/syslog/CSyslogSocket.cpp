@@ -8,9 +8,11 @@
 #include <QNetworkInterface>
 
 #include <algorithm>
+#include <chrono>
 
 #include "forward/SyslogForwarder.h"
 #include "platform/INotifier.h"
+#include "recording/UserText.h"
 #include "syslog/IncomingQueue.h"
 #include "syslog/RelayPrefix.h"
 #include "syslog/SyslogDatagram.h"
@@ -115,6 +117,9 @@ bool CSyslogSocket::TakeNextBatch() {
 void CSyslogSocket::ReadDatagrams(size_t most) {
     const size_t queuedBefore = queue.Size();
     const size_t end = std::min(current.Count(), nextDatagram + most);
+    steadyNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
     for (; nextDatagram < end; ++nextDatagram) {
         const DatagramBatch::Datagram& d = current.At(nextDatagram);
         ++receivedDatagrams;
@@ -140,15 +145,35 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
     if (!accepted) return;
+    const std::string_view line = datagram.substr(accepted->lineOffset);
+    const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port);
+    const RelayedLineTable::Sender from{senderIpv4, port};
+    // Only a datagram with a relay prefix can have come round a ring, once this monitor
+    // relayed anything; only a line about to be relayed needs to be known when it does.
+    const bool mayHaveComeRound = accepted->lineOffset > 0 && relayedLines.RemembersAny();
+    const uint64_t fingerprint =
+        mayHaveComeRound || relay ? RelayedLineTable::Fingerprint(line) : 0;
+    if (mayHaveComeRound && relayedLines.TakeReturning(fingerprint, from, steadyNowMs)) {
+        // It was filed, forwarded and relayed when it first came.
+        ++returnedRelayCopies;
+        relayLoopHost = sender;
+        return;
+    }
     ++acceptedDatagrams;
-    if (relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port)) {
-        RelayDatagram(datagram.substr(accepted->lineOffset), sender, port);
+    if (relay) {
+        relayedLines.Remember(fingerprint, from, steadyNowMs);
+        RelayDatagram(line, sender, port);
     }
     if (forwarder && forwarder->Enabled()) {
-        forwarder->Add(datagram.substr(accepted->lineOffset), accepted->entry.address, receivedMs);
+        forwarder->Add(line, accepted->entry.address, receivedMs);
     }
     accepted->entry.receivedMs = receivedMs;
     queue.Append(std::move(accepted->entry));
+}
+
+std::string CSyslogSocket::RelayLoopText(const LanguageTable& language) const {
+    if (returnedRelayCopies == 0) return "";
+    return UserText(language, "ML_RelayLoop", {relayLoopHost, std::to_string(returnedRelayCopies)});
 }
 
 uint64_t CSyslogSocket::OversizedDatagrams() const {

@@ -14,10 +14,12 @@
 #include "platform/ISyslogSocket.h"
 #include "syslog/DatagramHandover.h"
 #include "syslog/RelayLoopGuard.h"
+#include "syslog/RelayedLineTable.h"
 #include "syslog/SyslogReceiver.h"
 
 class INotifier;
 class IncomingQueue;
+class LanguageTable;
 class SyslogForwarder;
 
 // The UDP socket on which the routers' syslog arrives. A receive thread of its own empties
@@ -40,7 +42,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
 
     // Relaying. A host name is looked up once, when it is set; until the answer comes, or
     // when there is none, relayed datagrams are lost. Nothing is relayed back to the socket
-    // it came from, nor to this socket itself.
+    // it came from, nor to this socket itself, and a line this socket relayed that comes back
+    // round a ring of monitors is dropped (RelayedLineTable).
     void SetRelay(bool enabled, const std::string& host, int port);
     void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
     bool RelayEnabled() const { return relayEnabled; }
@@ -60,6 +63,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     // Datagrams read from the kernel, and those of them that held a syslog line.
     uint64_t ReceivedDatagrams() const { return receivedDatagrams; }
     uint64_t AcceptedDatagrams() const { return acceptedDatagrams; }
+    // Lines dropped because they came back round a ring of relays.
+    uint64_t ReturnedRelayCopies() const { return returnedRelayCopies; }
+    // The listening line's words on a relay loop, UTF-8; empty while none was found.
+    std::string RelayLoopText(const LanguageTable& language) const;
 
   private:
     void OnReceive();
@@ -92,6 +99,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     bool relayResolved = false;
     sockaddr_in relayAddress{};
     RelayLoopGuard relayLoopGuard;
+    RelayedLineTable relayedLines;
+    int64_t steadyNowMs = 0;  // read once per stretch of datagrams
+    uint64_t returnedRelayCopies = 0;
+    std::string relayLoopHost;
 
     SyslogForwarder* forwarder = nullptr;
 
