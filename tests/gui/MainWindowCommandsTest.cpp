@@ -17,8 +17,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "LogRowEntry.h"
 #include "FileSizeLimit.h"
+#include "LogRowEntry.h"
 #include "MonitorTestSupport.h"
 #include "UnnamedControls.h"
 #include "app/CMainDlg.h"
@@ -298,6 +298,29 @@ class MainWindowCommandsTest : public QObject {
                               "]<134>t h relayed");
     }
 
+    // While relaying stays on, a new host or port takes effect at OK, not at the next start.
+    void aNewRelayTargetTakesEffectAtOnce() {
+        QUdpSocket first;
+        QUdpSocket newPort;
+        QUdpSocket newHost;
+        QVERIFY(first.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(newPort.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(newHost.bind(QHostAddress("127.0.0.2"), newPort.localPort()));
+        RelayTo("127.0.0.1", first.localPort());
+        Send("<134>t h one");
+        QCOMPARE(NextRelayed(first), QByteArray("<134>t h one"));
+
+        RelayTo("127.0.0.1", newPort.localPort());
+        Send("<134>t h two");
+        QCOMPARE(NextRelayed(newPort), QByteArray("<134>t h two"));
+
+        RelayTo("127.0.0.2", newPort.localPort());
+        Send("<134>t h three");
+        QCOMPARE(NextRelayed(newHost), QByteArray("<134>t h three"));
+        QVERIFY(!first.hasPendingDatagrams());
+        QVERIFY(!newPort.hasPendingDatagrams());
+    }
+
     void minimisingWithoutATrayKeepsTheWindowReachable() {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -333,6 +356,28 @@ class MainWindowCommandsTest : public QObject {
             Control<QLineEdit>(dialog, "fileName")->setText(path);
             Control<QPushButton>(dialog, "ok")->click();
         });
+    }
+
+    // Confirms Setup with relaying on towards the host and port.
+    void RelayTo(const QString& host, quint16 relayPort) {
+        CSetupDlg& setup = window->SetupDialog();
+        WhenOpen(setup, [&setup, host, relayPort] {
+            Control<QCheckBox>(setup, "relay")->setChecked(true);
+            Control<QLineEdit>(setup, "relayIP")->setText(host);
+            Control<QLineEdit>(setup, "relayPort")->setText(QString::number(relayPort));
+            Control<QPushButton>(setup, "ok")->click();
+        });
+        window->Setup();
+    }
+
+    // The line of the next datagram relayed to `listener`, without its relay prefix.
+    static QByteArray NextRelayed(QUdpSocket& listener) {
+        if (!QTest::qWaitFor([&listener] { return listener.hasPendingDatagrams(); }, 5000)) {
+            return {};
+        }
+        QByteArray datagram(int(listener.pendingDatagramSize()), '\0');
+        listener.readDatagram(datagram.data(), datagram.size());
+        return datagram.mid(datagram.indexOf(']') + 1);
     }
 
     // The next check datagram the fake router receives, or nothing within five seconds;

@@ -153,6 +153,21 @@ class MainWindowTest : public QObject {
                  qPrintable(window->ListeningLine().text()));
     }
 
+    // The relay then goes to the default port, and the user learns why.
+    void aStoredPortOutsideTheUdpRangeIsNamedOnTheListeningLine() {
+        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(SettingsFile({{"Port", port}, {"RelayPort", 99999}}));
+        reg.close();
+        window = std::make_unique<CMainDlg>(
+            language,
+            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        QCOMPARE(window->ListeningLine().text(),
+                 "Listening on UDP port " + QString::number(port) +
+                     " \u00b7 Port (RelayPort) 99999 in the settings file is not a port number "
+                     "(1-65535); 514 is used");
+    }
+
     void aWrongForwardingValueInTheFileKeepsForwardingOffAndSaysWhy() {
         QFile reg(config.path() + "/Halvane/SysLog.reg");
         QVERIFY(reg.open(QIODevice::WriteOnly));
@@ -164,7 +179,7 @@ class MainWindowTest : public QObject {
             CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
         QCOMPARE(window->ListeningLine().text(),
                  "Listening on UDP port " + QString::number(port) +
-                     " \u00b7 Forwarding off: ForwardPort \"70000\" is not a port number "
+                     " \u00b7 Forwarding off: Port (ForwardPort) \"70000\" is not a port number "
                      "(1-65535).");
     }
 

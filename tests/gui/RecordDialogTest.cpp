@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -95,6 +96,31 @@ class RecordDialogTest : public QObject {
         QCOMPARE(Box("minutes")->text(), QString("0"));
         Find<QPushButton>("ok")->click();
         QCOMPARE(dialog->Result().limitMinutes, 7 * 1440);
+    }
+
+    // The router store would take a limit of 0 for none, which the unticked box did not ask.
+    void aLimitOfNoTimeIsRefused() {
+        Find<QRadioButton>("startRecording")->click();
+        Find<QCheckBox>("noLimit")->click();
+        TypeAndLeave("days", "0");
+        Box("fileName")->setText("/tmp/router.log");
+        Find<QPushButton>("ok")->click();
+
+        auto* box = dialog->findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(),
+                 QString("Enter a time limit of at least one minute, or tick \"No limit\"."));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), Box("days"));
+        QCOMPARE(dialog->Result().fileName, std::string());  // nothing confirmed
+        box->accept();
+
+        TypeAndLeave("minutes", "1");
+        Find<QPushButton>("ok")->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(dialog->Result().timeLimited);
+        QCOMPARE(dialog->Result().limitMinutes, 1);
     }
 
     void aFigureConfirmedWithEnterCounts() {
@@ -196,7 +222,9 @@ class RecordDialogTest : public QObject {
         Find<QRadioButton>("startRecording")->click();
         Find<QCheckBox>("noLimit")->click();
         Find<QPushButton>("ok")->click();
-        QCOMPARE(dialog->Result().limitMinutes, 0);  // the old figures are gone
+        // The old figures are gone: what is left is a limit of no time, which is refused.
+        QVERIFY(dialog->findChild<QMessageBox*>() != nullptr);
+        QCOMPARE(dialog->Result().limitMinutes, 180);
     }
 
     void everyControlHasAName() { QCOMPARE(UnnamedControls(*dialog), QStringList()); }

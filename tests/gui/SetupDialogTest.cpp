@@ -154,13 +154,13 @@ class SetupDialogTest : public QObject {
 
     void numberBoxesSkipBlanksAndKeepTheOldValueForOtherText() {
         Box("port")->setText("5 140");
-        Box("maxMessages")->setText("12x");
-        Box("relayPort")->setText("");
+        Box("maxMessages")->setText("");
+        Box("relayPort")->setText("12x");
         Press("ok");
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->Settings().port, 5140);
-        QCOMPARE(dialog->Settings().maxMessages, 1000);
-        QCOMPARE(dialog->Settings().relayPort, 0);
+        QCOMPARE(dialog->Settings().maxMessages, 0);
+        QCOMPARE(dialog->Settings().relayPort, 514);
     }
 
     void theRelayFieldsFollowTheRelayBox() {
@@ -245,18 +245,77 @@ class SetupDialogTest : public QObject {
     }
 
     void storedNumbersLongerThanTheTypingLimitAreShownAndSavedWhole() {
-        WriteSettingsFile(SettingsFile({{"Port", 70000}, {"Messages", 250000}}, {}));
+        WriteSettingsFile(SettingsFile({{"Messages", 250000}}, {}));
         ReopenDialog();
-        QCOMPARE(Box("port")->text(), QString("70000"));
         QCOMPARE(Box("maxMessages")->text(), QString("250000"));
         Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         PlatformSettingsBackends backends("test");
         QCOMPARE(Stored(backends)->maxMessages, 250000);
-        QCOMPARE(Stored(backends)->port, 70000);
         // A user still types no more than five characters.
         Box("port")->clear();
         QTest::keyClicks(Box("port"), "1234567");
         QCOMPARE(Box("port")->text(), QString("12345"));
+    }
+
+    // The monitor listens and relays on the defaults, and says which stored ports it passed
+    // over until the settings are saved again.
+    void storedPortsOutsideTheUdpRangeGiveWayToTheDefaults() {
+        WriteSettingsFile(SettingsFile({{"Port", 70000}, {"RelayPort", 0}}, {}));
+        ReopenDialog();
+        QCOMPARE(dialog->Settings().port, 514);
+        QCOMPARE(Box("port")->text(), QString("514"));
+        QCOMPARE(Box("relayPort")->text(), QString("514"));
+        QCOMPARE(dialog->FileProblemText(),
+                 QString("Syslog port (Port) 70000 in the settings file is not a port number "
+                         "(1-65535); 514 is used \u00b7 Port (RelayPort) 0 in the settings file "
+                         "is not a port number (1-65535); 514 is used"));
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(dialog->FileProblemText().isEmpty());
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 514);
+        QCOMPARE(Stored(backends)->relayPort, 514);
+    }
+
+    void portsOutsideTheUdpRangeAreRefusedAtTheirField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("relaying");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString syslog("Syslog port must be a number from 1 to 65535.");
+        const QString relay("Port must be a number from 1 to 65535.");
+        QTest::newRow("syslog port 70000") << "port" << false << "70000" << syslog;
+        QTest::newRow("syslog port emptied") << "port" << false << "" << syslog;
+        QTest::newRow("relay port 99999") << "relayPort" << true << "99999" << relay;
+        QTest::newRow("relay port 0") << "relayPort" << true << "0" << relay;
+        // Saved for the day the relay is switched on, so refused as well.
+        QTest::newRow("relay port 99999, relaying off") << "relayPort" << false << "99999" << relay;
+    }
+
+    void portsOutsideTheUdpRangeAreRefusedAtTheirField() {
+        QFETCH(QString, field);
+        QFETCH(bool, relaying);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        Box("maxMessages")->setText("50");
+        Find<QCheckBox>("relay")->setChecked(true);
+        Box("relayIP")->setText("127.0.0.1");
+        Box(field.toLatin1().constData())->setText(typed);
+        Find<QCheckBox>("relay")->setChecked(relaying);
+        Press("ok");
+
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), refusal);
+        QVERIFY(dialog->isVisible());
+        QWidget* refused = Box(field.toLatin1().constData());
+        QVERIFY(refused->isEnabled());
+        QCOMPARE(dialog->focusWidget(), refused);
+        QCOMPARE(dialog->Settings().maxMessages, 1000);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->maxMessages, 1000);
     }
 
     void aShortRelayAddressIsRefused() {
@@ -267,12 +326,53 @@ class SetupDialogTest : public QObject {
         QVERIFY(box != nullptr);
         QVERIFY(box->text().contains("four numbers"));
         QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), Box("relayIP"));
         QCOMPARE(dialog->Settings().relay, 0);
         box->accept();
         QTest::keyClicks(Box("relayIP"), ".7");
         Press("ok");
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->Settings().relayIP, std::string("192.168.1.7"));
+    }
+
+    // Nothing is relayed, so the address is not looked at: what was left in the disabled box,
+    // or a host name the settings file holds, does not stand in the way of other changes.
+    void theRelayAddressIsLookedAtOnlyWhileRelaying() {
+        Find<QCheckBox>("relay")->click();
+        QTest::keyClicks(Box("relayIP"), "192.168");
+        Find<QCheckBox>("relay")->click();
+        Box("port")->setText("1514");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(Warning() == nullptr);
+        QCOMPARE(dialog->Settings().port, 1514);
+        QCOMPARE(dialog->Settings().relayIP, std::string("192.168"));
+
+        WriteSettingsFile(SettingsFile({{"Relay", 0}}, {{"RelayIP", "relay.example.lan"}}));
+        ReopenDialog();
+        Box("port")->setText("2514");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->Settings().port, 2514);
+        QCOMPARE(dialog->Settings().relayIP, std::string("relay.example.lan"));
+    }
+
+    // Reported like a save that fails; the switch shows off again, as the system has it.
+    void aLaunchEntryThatCannotBeWrittenIsReported() {
+        QVERIFY(QDir().mkpath(AutostartEntry()));  // even root cannot write over a folder
+        Box("port")->setText("1514");
+        Find<QCheckBox>("launchOnStartup")->click();
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), "\"Launch at log-in\" could not be switched on: " + AutostartEntry() +
+                                  " could not be written (" + SystemReason(EINVAL) + ").");
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 1514);
+        box->accept();
+        OpenDialog();
+        QVERIFY(!Find<QCheckBox>("launchOnStartup")->isChecked());
     }
 
     void aSaveThatFailsIsReportedAndTheFileKept() {
@@ -475,7 +575,7 @@ class SetupDialogTest : public QObject {
                                       << ""
                                       << ""
                                       << "forwardHost"
-                                      << "ForwardHost";
+                                      << "Server (ForwardHost)";
         QTest::newRow("port beyond 65535") << "127.0.0.1"
                                            << "70000"
                                            << "tcp"
@@ -509,7 +609,7 @@ class SetupDialogTest : public QObject {
                                                  << "tls"
                                                  << ""
                                                  << "" << key << "forwardCertFile"
-                                                 << "ForwardCertFile";
+                                                 << "Client certificate (ForwardCertFile)";
         QTest::newRow("another certificate's key")
             << "127.0.0.1"
             << "6514"
@@ -590,6 +690,13 @@ class SetupDialogTest : public QObject {
         QCOMPARE(Find<QComboBox>("forwardFormat")->currentData().toString(), QString("rfc3164"));
         QCOMPARE(Box("forwardKeyFile")->text(), made.Key("client"));
         QVERIFY(Box("forwardKeyFile")->isEnabled());
+    }
+
+    void theServerIsAtLeastAsWideAsItsPort() {
+        QVERIFY2(Box("forwardHost")->width() >= Box("forwardPort")->width(),
+                 qPrintable(QString("%1 < %2")
+                                .arg(Box("forwardHost")->width())
+                                .arg(Box("forwardPort")->width())));
     }
 
     void theLaunchBoxNamesLogIn() {

@@ -34,10 +34,14 @@ int32_t RecordChoice::LimitMinutes() const {
     return (Value(TimeField::Days) * 24 + Value(TimeField::Hours)) * 60 + Value(TimeField::Minutes);
 }
 
-void RecordChoice::Confirm(std::string fileName, bool saveDataOnly, bool noLimit) {
-    result_.fileName = std::move(fileName);
-    result_.saveDataOnly = saveDataOnly;
+bool RecordChoice::Confirm(std::string fileName, bool saveDataOnly, bool noLimit) {
     // A saved file has no limit; clearing the flag spares the owner a stale one.
-    result_.timeLimited = !saveDataOnly && !noLimit;
-    result_.limitMinutes = result_.timeLimited ? LimitMinutes() : 0;
+    const bool timeLimited = !saveDataOnly && !noLimit;
+    const int32_t limitMinutes = timeLimited ? LimitMinutes() : 0;
+    if (timeLimited && limitMinutes == 0) return false;
+    result_ = {.fileName = std::move(fileName),
+               .saveDataOnly = saveDataOnly,
+               .timeLimited = timeLimited,
+               .limitMinutes = limitMinutes};
+    return true;
 }

@@ -27,9 +27,10 @@ class RecordChoice {
     int32_t Value(TimeField field) const;
 
     // OK: records the file name unchanged and the mode. A recording without the no-limit tick
-    // is limited to (days × 24 + hours) × 60 + minutes of the figures taken last, even when
-    // that is 0; three-digit figures give 1 499 499 at most.
-    void Confirm(std::string fileName, bool saveDataOnly, bool noLimit);
+    // is limited to (days × 24 + hours) × 60 + minutes of the figures taken last; three-digit
+    // figures give 1 499 499 at most. A limit of 0 is refused, false with the result left as
+    // it was: the store would take it for no limit, which the user did not choose.
+    bool Confirm(std::string fileName, bool saveDataOnly, bool noLimit);
     const RecordResult& Result() const { return result_; }
 
   private:

@@ -40,8 +40,14 @@ std::string ShownForwardPort(const SettingsStore& settings) {
     return std::to_string(DefaultForwardPort(transport));
 }
 
+// A box that holds no number keeps the old port, which Load and Confirm let only be a port.
+bool IsPortAccepted(std::string_view text) {
+    const std::optional<int32_t> value = NumberBoxValue(text);
+    return !value || SettingsStore::IsPort(*value);
+}
+
 bool IsRelayAddressAccepted(bool relay, const std::string& address) {
-    return (!relay && address.empty()) || ParseIpv4(address).has_value();
+    return !relay || ParseIpv4(address).has_value();
 }
 
 }  // namespace
@@ -87,7 +93,9 @@ ForwardSettingsCheck SetupEntries::CheckForwarding(const SettingsStore& settings
 }
 
 SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
+    if (!IsPortAccepted(port)) return {Result::Kind::SyslogPortOutOfRange};
     if (!IsRelayAddressAccepted(relay, relayIP)) return {Result::Kind::MalformedRelayAddress};
+    if (!IsPortAccepted(relayPort)) return {Result::Kind::RelayPortOutOfRange};
     const TrustedRelayParseResult relays = TrustedRelayList::Parse(trustedRelays);
     if (!relays.list) return {Result::Kind::MalformedTrustedRelay, relays.malformed};
     TakeNumber(port, settings.port);
@@ -98,6 +106,6 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     settings.trustedRelays = relays.list->Format();
     TakeForwarding(settings);
     if (!settings.Save()) return {Result::Kind::NotSaved};
-    settings.WriteLaunchOnStartup(launchOnStartup);
+    if (!settings.WriteLaunchOnStartup(launchOnStartup)) return {Result::Kind::LaunchNotSaved};
     return {Result::Kind::Saved};
 }

@@ -42,8 +42,11 @@ struct SetupEntries {
     struct Result {
         enum class Kind {
             Saved,
-            NotSaved,  // taken into the settings, but they could not be written
+            NotSaved,        // taken into the settings, but they could not be written
+            LaunchNotSaved,  // the settings saved, but not the launch entry as asked
+            SyslogPortOutOfRange,
             MalformedRelayAddress,
+            RelayPortOutOfRange,
             MalformedTrustedRelay,  // see `malformed`
         };
         Result(Kind kind = Kind::Saved, std::string malformed = {})
@@ -67,10 +70,12 @@ struct SetupEntries {
     // that is what the user sees the monitor go on using. The trusted relays are stored in
     // their canonical form.
     //
-    // The relay address must be four numbers of 0 to 255 whenever the relay is on or the box
-    // holds anything: a shorter one would be filled out by the system's resolver and relay
-    // to some other host. A malformed relay address or trusted relay changes and writes
-    // nothing. When the settings cannot be saved the launch switch is left as it was too.
+    // Both ports must be 1 to 65535, the relay port too while relaying is off, so that no
+    // port is saved that the socket could not use. The relay address is looked at only while
+    // relaying is on, and must then be four numbers of 0 to 255: a shorter one would be
+    // filled out by the system's resolver and relay to some other host. A refused value
+    // changes and writes nothing; the first one in the dialog's order is named. When the
+    // settings cannot be saved the launch switch is left as it was too.
     //
     // The forwarding entries are taken as they are, the port like the other number boxes:
     // the caller checks them first with CheckForwarding.

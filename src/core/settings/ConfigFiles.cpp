@@ -61,13 +61,19 @@ bool ConfigFiles::MakeDirectories(const std::string& path) {
         if (slash == std::string::npos) break;
     }
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;  // a file in the folder's place; its mkdir left only "exists"
+    return false;
 }
 
 bool ConfigFiles::WriteAtomically(const std::string& path, std::string_view bytes) {
     if (!IsAbsolute(path)) return false;
     AtomicFileWriter file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
+    if (file.Open() && file.Write(bytes) && file.Commit()) return true;
+    // What callers report; cleaning up after the failure may have left another.
+    errno = file.Error();
+    return false;
 }
 
 std::string ConfigFiles::ParentFolder(const std::string& path) {

@@ -30,7 +30,8 @@ class ConfigFiles {
     static bool MakeDirectories(const std::string& path);
 
     // Writes the bytes to a temporary file beside the path and renames it over the path; the
-    // old file keeps its content when anything fails. A replaced file keeps its permissions.
+    // old file keeps its content when anything fails, and errno tells why. A replaced file
+    // keeps its permissions.
     static bool WriteAtomically(const std::string& path, std::string_view bytes);
 
     // The path up to its last "/", or empty when it has none.

@@ -34,6 +34,10 @@ class PlatformSettingsBackends {
     bool SetAsideFile();
     // The system's error number of the settings file's last failure; 0 for none.
     int SystemError() const;
+    // Where the launch entry is kept, for messages.
+    std::string LaunchEntryPath() const;
+    // The system's error number of the launch entry's last failure; 0 where unknown.
+    int LaunchEntryError() const;
 
   private:
 #ifdef _WIN32

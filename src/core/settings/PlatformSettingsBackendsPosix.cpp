@@ -24,3 +24,11 @@ bool PlatformSettingsBackends::SetAsideFile() {
 int PlatformSettingsBackends::SystemError() const {
     return registry_.SystemError();
 }
+
+std::string PlatformSettingsBackends::LaunchEntryPath() const {
+    return launchEntry_.Path();
+}
+
+int PlatformSettingsBackends::LaunchEntryError() const {
+    return launchEntry_.SystemError();
+}

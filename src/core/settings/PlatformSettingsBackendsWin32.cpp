@@ -21,3 +21,13 @@ bool PlatformSettingsBackends::SetAsideFile() {
 int PlatformSettingsBackends::SystemError() const {
     return 0;
 }
+
+// The value the entry is, under the root the monitor writes to.
+std::string PlatformSettingsBackends::LaunchEntryPath() const {
+    return "HKEY_CURRENT_USER\\" + std::string(RunKeyLaunchEntry::kRunKey) + "\\" +
+           std::string(RunKeyLaunchEntry::kValueName);
+}
+
+int PlatformSettingsBackends::LaunchEntryError() const {
+    return 0;
+}

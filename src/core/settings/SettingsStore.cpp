@@ -47,10 +47,11 @@ int32_t LittleEndianNumber(std::string_view data) {
 
 bool SettingsStore::Load() {
     if (!registry_.OpenKey(kSettingsKey, RegAccess::Read)) return false;
-    port = ReadNumber(kPort, kDefaultPort);
+    replaced_.clear();
+    port = ReadPort(kPort, kDefaultPort);
     maxMessages = ReadNumber(kMessages, kDefaultMaxMessages);
     relay = ReadNumber(kRelay, kDefaultRelay);
-    relayPort = ReadNumber(kRelayPort, kDefaultRelayPort);
+    relayPort = ReadPort(kRelayPort, kDefaultRelayPort);
     relayIP = ReadText(kRelayIP, kValueBufferSize);
     trustedRelays = ReadText(kTrustedRelays, kTrustedRelaysBufferSize);
     memoryBudgetMB = static_cast<uint32_t>(
@@ -76,7 +77,7 @@ bool SettingsStore::Load() {
 
 bool SettingsStore::Save() {
     if (!registry_.OpenKey(kSettingsKey, RegAccess::Write)) return false;
-    return registry_.WriteValues(
+    const bool written = registry_.WriteValues(
         kSettingsKey, {{kPort, RegValue::Dword(static_cast<uint32_t>(port))},
                        {kMessages, RegValue::Dword(static_cast<uint32_t>(maxMessages))},
                        {kRelay, RegValue::Dword(static_cast<uint32_t>(relay))},
@@ -95,6 +96,8 @@ bool SettingsStore::Save() {
                        {kForwardCertFile, RegValue::String(forwardCertFile)},
                        {kForwardKeyFile, RegValue::String(forwardKeyFile)},
                        {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)}});
+    if (written) replaced_.clear();
+    return written;
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {
@@ -108,24 +111,35 @@ bool SettingsStore::ReadLaunchOnStartup() {
     return data && LittleEndianNumber(*data) != 0;
 }
 
-void SettingsStore::WriteLaunchOnStartup(bool on) {
-    if (!launchEntry_.Open()) return;
+bool SettingsStore::WriteLaunchOnStartup(bool on) {
+    // Where no entry can be opened, none can start the monitor either.
+    if (!launchEntry_.Open()) return !on;
     if (!registry_.OpenKey(kSettingsKey, RegAccess::ReadWrite)) {
         registry_.CreateKey(kSettingsKey);
         registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
-        return;
+        return !on;
     }
     if (on) {
-        launchEntry_.Set(ExecutablePath());
-    } else {
-        launchEntry_.Remove();
+        const bool written = launchEntry_.Set(ExecutablePath());
+        registry_.WriteDword(kSettingsKey, kLaunchOnStartup, written ? 1 : 0);
+        return written;
     }
-    registry_.WriteDword(kSettingsKey, kLaunchOnStartup, on ? 1 : 0);
+    if (!launchEntry_.Remove()) return false;
+    registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
+    return true;
 }
 
 int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const {
     const std::optional<std::string> data = ReadIntoBuffer(registry_, name, kValueBufferSize);
     return data ? LittleEndianNumber(*data) : fallback;
+}
+
+int32_t SettingsStore::ReadPort(std::string_view name, int32_t fallback) {
+    const int32_t stored = ReadNumber(name, fallback);
+    if (IsPort(stored)) return stored;
+    // Bound or sent to, such a number fails; the user learns what is used instead.
+    replaced_.push_back({.valueName = name, .stored = stored, .used = fallback});
+    return fallback;
 }
 
 std::string SettingsStore::ReadText(std::string_view name, size_t bufferSize,

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ILaunchEntry.h"
 #include "settings/IRegistry.h"
+#include "settings/ReplacedSetting.h"
 
 // The monitor's operating settings, kept in the registry's settings key, and the launch at
 // log-on switch. The fields start at their defaults; Load overwrites them from the registry
@@ -19,6 +21,9 @@ class SettingsStore {
     static constexpr int32_t kDefaultMaxMessages = 1000;
     static constexpr int32_t kDefaultRelay = 0;
     static constexpr int32_t kDefaultRelayPort = 514;
+    // The UDP ports a socket can be bound to or sent to.
+    static constexpr int32_t kLowestPort = 1;
+    static constexpr int32_t kHighestPort = 65535;
     // No budget set: the lists get the default share of the machine's memory.
     static constexpr uint32_t kDefaultMemoryBudgetMB = 0;
     // The optional columns of the log lists, bits of logColumns; none shown at first.
@@ -63,29 +68,40 @@ class SettingsStore {
     std::string forwardKeyFile;
     uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
 
+    static bool IsPort(int32_t number) { return number >= kLowestPort && number <= kHighestPort; }
+
     // False, leaving every field as it is, when the settings key does not exist. Never
-    // creates the key.
+    // creates the key. A stored port the monitor cannot use takes its default and is listed
+    // in Replaced().
     bool Load();
     // Writes every field into an existing settings key in one change. False, with nothing
     // written, when the key is absent or the write fails.
     bool Save();
+    // The values the last Load replaced; empty again once a Save has written what is used.
+    const std::vector<ReplacedSetting>& Replaced() const { return replaced_; }
+
     // Whether launch at log-on is on. Creates the settings key, with the switch off, when it
     // is absent.
     bool ReadLaunchOnStartup();
-    // Sets or removes the launch entry and then records the switch beside the settings. A
-    // launch entry that cannot be opened leaves both unchanged; a settings key that cannot be
-    // opened is created with the switch off, and the launch entry is left as it was.
-    void WriteLaunchOnStartup(bool on);
+    // Sets or removes the launch entry and then records the switch beside the settings; false
+    // when the entry could not be made as asked. The switch is recorded as on only once the
+    // entry is written, and stays on while an entry that could not be removed still starts
+    // the monitor. A launch entry that cannot be opened leaves both unchanged; a settings key
+    // that cannot be opened is created with the switch off, and the launch entry is left as
+    // it was. Switching off where no entry can be is no failure.
+    bool WriteLaunchOnStartup(bool on);
 
     // The full path of the running executable; empty when the system does not tell it.
     static std::string ExecutablePath();
 
   private:
     int32_t ReadNumber(std::string_view name, int32_t fallback) const;
+    int32_t ReadPort(std::string_view name, int32_t fallback);
     // `fallback` when the value is absent or does not fit the buffer.
     std::string ReadText(std::string_view name, size_t bufferSize,
                          std::string_view fallback = {}) const;
 
     IRegistry& registry_;
     ILaunchEntry& launchEntry_;
+    std::vector<ReplacedSetting> replaced_;
 };

@@ -67,20 +67,31 @@ std::string XdgAutostartEntry::FormerDefaultPath() {
 }
 
 bool XdgAutostartEntry::Open() {
-    return ConfigFiles::MakeDirectories(ConfigFiles::ParentFolder(path_));
+    return ConfigFiles::MakeDirectories(ConfigFiles::ParentFolder(path_)) || Failed();
 }
 
 bool XdgAutostartEntry::Set(std::string_view executablePath) {
     // An entry without a program would start nothing and only confuse the session.
-    if (executablePath.empty()) return false;
+    if (executablePath.empty()) {
+        errno = ENOENT;
+        return Failed();
+    }
     // The former entry goes only once the new one is in place, so a failed write leaves the
     // session starting the monitor as before.
-    return ConfigFiles::WriteAtomically(path_, Contents(executablePath)) && RemoveFile(formerPath_);
+    return (ConfigFiles::WriteAtomically(path_, Contents(executablePath)) &&
+            RemoveFile(formerPath_)) ||
+           Failed();
 }
 
 bool XdgAutostartEntry::Remove() {
-    const bool removedFormer = RemoveFile(formerPath_);
-    return RemoveFile(path_) && removedFormer;
+    const bool removedFormer = RemoveFile(formerPath_) || Failed();
+    return (RemoveFile(path_) || Failed()) && removedFormer;
+}
+
+// Each failing call leaves its errno.
+bool XdgAutostartEntry::Failed() {
+    systemError_ = errno;
+    return false;
 }
 
 std::string XdgAutostartEntry::Contents(std::string_view executablePath) const {

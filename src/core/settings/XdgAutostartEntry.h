@@ -28,8 +28,15 @@ class XdgAutostartEntry : public ILaunchEntry {
     // The file's text for the given executable.
     std::string Contents(std::string_view executablePath) const;
 
+    const std::string& Path() const { return path_; }
+    // The system's error number of the last Open, Set or Remove that failed.
+    int SystemError() const { return systemError_; }
+
   private:
+    bool Failed();
+
     std::string path_;
     std::string name_;
     std::string formerPath_;
+    int systemError_ = 0;
 };

@@ -550,6 +550,8 @@ void CMainDlg::Setup() {
     const SettingsStore& settings = setupDialog->Settings();
     const int oldPort = settings.port;
     const int oldRelay = settings.relay;
+    const std::string oldRelayIP = settings.relayIP;
+    const int oldRelayPort = settings.relayPort;
     const int oldMaxMessages = settings.maxMessages;
     const std::string oldTrusted = settings.trustedRelays;
     if (setupDialog->exec() != QDialog::Accepted) return;
@@ -560,8 +562,10 @@ void CMainDlg::Setup() {
         ShowListeningState();
         RestartFastCheck();
     }
-    // A new relay host entered while relaying stays on takes effect at the next start.
-    if (!oldRelay && settings.relay) {
+    // A new relay host or port takes effect at once, as switching the relay on does.
+    const bool relayTargetChanged =
+        settings.relayIP != oldRelayIP || settings.relayPort != oldRelayPort;
+    if (settings.relay && (!oldRelay || relayTargetChanged)) {
         syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
     } else if (oldRelay && !settings.relay) {
         syslogSocket.SetRelayEnabled(false);

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -120,6 +121,7 @@ void CRecDlg::SetLanguageTable(const LanguageTable& table) {
     }
     ok->setText(LanguageText(table, "Btn_OK"));
     cancel->setText(LanguageText(table, "Btn_Cancel"));
+    zeroLimitText = LanguageText(table, "SD_ZeroLimit").arg(LanguageText(table, "SD_NoLimit"));
 }
 
 QString CRecDlg::ChooseLogFile(QWidget* parent) {
@@ -182,7 +184,20 @@ void CRecDlg::accept() {
     // Enter confirms without the focus leaving the box just typed into; taking every box
     // here counts that figure too, and changes nothing for boxes already taken.
     for (const TimeField field : kTimeFields) TakeTimeBox(field);
-    choice.Confirm(QFile::encodeName(fileName->text()).toStdString(), saveDataOnly->isChecked(),
-                   noLimit->isChecked());
+    if (!choice.Confirm(QFile::encodeName(fileName->text()).toStdString(),
+                        saveDataOnly->isChecked(), noLimit->isChecked())) {
+        RefuseZeroLimit();
+        return;
+    }
     QDialog::accept();
+}
+
+void CRecDlg::RefuseZeroLimit() {
+    timeBoxes[Index(TimeField::Days)]->setFocus();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(), zeroLimitText, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Window-modal and not waited for, so no nested event loop runs inside accept.
+    box->open();
 }

@@ -40,6 +40,8 @@ class CRecDlg : public QDialog {
 
     int exec() override;
     void open() override;
+    // Takes the choice and closes; a recording limited to no time at all is refused in a box
+    // over the dialog, which stays open with the focus on the first time box.
     void accept() override;
 
   protected:
@@ -52,8 +54,10 @@ class CRecDlg : public QDialog {
     void UpdateEnabling();
     void Browse();
     void TakeTimeBox(RecordChoice::TimeField field);
+    void RefuseZeroLimit();
 
     RecordChoice choice;
+    QString zeroLimitText;
     FileChooser fileChooser = &CRecDlg::ChooseLogFile;
 
     QGroupBox* fileGroup;

@@ -26,7 +26,10 @@
 #include "files/PathKind.h"
 #include "forward/ForwardProblemText.h"
 #include "forward/TlsFiles.h"
+#include "recording/UserText.h"
+#include "settings/ReplacedSettingText.h"
 #include "settings/TrustedRelayList.h"
+#include "text/FieldName.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 
@@ -72,6 +75,15 @@ QString TrustedRelayRefusal(const LanguageTable& table, const std::string& malfo
             ? LanguageText(table, "SP_TrustedRelayEmpty")
             : LanguageText(table, "SP_TrustedRelayBad").arg(QString::fromStdString(malformed));
     return problem + ' ' + LanguageText(table, "SP_TrustedRelayRule");
+}
+
+// The name of the field that `labelKey` labels, as the user sees it.
+std::string FieldNamed(const LanguageTable& table, std::string_view labelKey) {
+    return FieldNameOfLabel(UserText(table, labelKey));
+}
+
+QString PortRefusal(const LanguageTable& table, std::string_view labelKey) {
+    return QString::fromStdString(UserText(table, "SP_PortRange", {FieldNamed(table, labelKey)}));
 }
 
 // Room for a host name or a path as long as the settings keep.
@@ -186,10 +198,16 @@ QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
     grid->addWidget(forwardHost, 1, 1);
     grid->addWidget(portLabel, 1, 2);
     grid->addWidget(forwardPort, 1, 3);
+    // The choices share a row of their own, so that no column the port box stands in widens
+    // with them; the room the file rows give goes to the server, whose names are long.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(forwardTransport);
+    choices->addWidget(formatLabel);
+    choices->addWidget(forwardFormat);
+    choices->addStretch();
     grid->addWidget(transportLabel, 2, 0);
-    grid->addWidget(forwardTransport, 2, 1);
-    grid->addWidget(formatLabel, 2, 2);
-    grid->addWidget(forwardFormat, 2, 3);
+    grid->addLayout(choices, 2, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
     forwardFields = {hostLabel,      forwardHost,      portLabel,   forwardPort,
                      transportLabel, forwardTransport, formatLabel, forwardFormat};
 
@@ -369,7 +387,9 @@ void CSetupDlg::accept() {
 
 QString CSetupDlg::DescribeFileProblem() const {
     const SettingsFileProblem problem = backends.FileProblem();
-    if (problem == SettingsFileProblem::None) return QString();
+    if (problem == SettingsFileProblem::None) {
+        return QString::fromStdString(ReplacedSettingText(settings.Replaced(), language));
+    }
     return LanguageText(language, "SP_DefaultsInUse")
         .arg(QString::fromStdString(backends.FilePath()), ProblemReason(problem));
 }
@@ -395,14 +415,24 @@ void CSetupDlg::TakeEntries(int setAsideError) {
     backends.Registry().CreateKey(SettingsStore::kSettingsKey);
     const SetupEntries::Result result = Entries().Confirm(settings);
     switch (result.kind) {
+        case SetupEntries::Result::Kind::SyslogPortOutOfRange:
+            Refuse(port, PortRefusal(language, "SP_LogPort"));
+            return;
         case SetupEntries::Result::Kind::MalformedRelayAddress:
             Refuse(relayIP, LanguageText(language, "SP_RelayAddressBad"));
+            return;
+        case SetupEntries::Result::Kind::RelayPortOutOfRange:
+            Refuse(relayPort, PortRefusal(language, "SP_Port"));
             return;
         case SetupEntries::Result::Kind::MalformedTrustedRelay:
             Refuse(trustedRelays, TrustedRelayRefusal(language, result.malformed));
             return;
         case SetupEntries::Result::Kind::NotSaved:
             ReportNotSaved(setAsideError != 0 ? SystemReason(setAsideError) : SaveFailureReason());
+            break;
+        case SetupEntries::Result::Kind::LaunchNotSaved:
+            fileProblem.clear();
+            ReportLaunchNotSaved();
             break;
         case SetupEntries::Result::Kind::Saved:
             fileProblem.clear();
@@ -426,14 +456,27 @@ void CSetupDlg::SaveLogColumns(uint32_t columns) {
     // A first run that never opened Setup has no settings key yet; reading the launch
     // switch makes one, as opening Setup does.
     settings.ReadLaunchOnStartup();
-    settings.Save();
+    // Written, the file holds only values in use.
+    if (settings.Save()) fileProblem.clear();
 }
 
 void CSetupDlg::ReportNotSaved(const QString& reason) {
-    // Over the owner, as this dialog closes; the new values still hold for this run.
-    ShowBox(parentWidget() ? parentWidget() : this,
-            LanguageText(language, "SP_SaveFailed")
-                .arg(QString::fromStdString(backends.FilePath()), reason));
+    // The new values still hold for this run.
+    ReportToOwner(LanguageText(language, "SP_SaveFailed")
+                      .arg(QString::fromStdString(backends.FilePath()), reason));
+}
+
+void CSetupDlg::ReportLaunchNotSaved() {
+    const bool on = launchOnStartup->isChecked();
+    ReportToOwner(QString::fromStdString(
+        UserText(language, on ? "SP_LaunchNotSet" : "SP_LaunchNotCleared",
+                 {FieldNamed(language, kLaunchKey), backends.LaunchEntryPath(),
+                  SystemErrorText(backends.LaunchEntryError())})));
+}
+
+// Over the owner, as this dialog closes.
+void CSetupDlg::ReportToOwner(const QString& text) {
+    ShowBox(parentWidget() ? parentWidget() : this, text);
 }
 
 void CSetupDlg::AskToReplaceFile() {
@@ -464,6 +507,8 @@ void CSetupDlg::ReplaceFile() {
 }
 
 void CSetupDlg::Refuse(QWidget* field, const QString& text) {
+    // A disabled field cannot take the focus, and the user could not correct it.
+    field->setEnabled(true);
     field->setFocus();
     ShowBox(this, text);
 }

@@ -35,15 +35,17 @@ class CSetupDlg : public QDialog {
 
     int exec() override;
     void open() override;
-    // Takes, saves and closes. A malformed relay address or trusted relay is refused in a
-    // message box over the dialog, which then stays open with nothing changed; so are
-    // forwarding values that cannot serve, TLS files included. Settings that
-    // cannot be saved are reported in a box; they hold for this run. A settings file that
-    // cannot be read is replaced only when the user agrees, and kept beside the new one.
+    // Takes, saves and closes. A port out of range, a malformed relay address or trusted
+    // relay is refused in a message box over the dialog, which then stays open with nothing
+    // changed and the focus on the field; so are forwarding values that cannot serve, TLS
+    // files included. Settings or a launch entry that cannot be saved are reported in a box;
+    // the settings hold for this run. A settings file that cannot be read is replaced only
+    // when the user agrees, and kept beside the new one.
     void accept() override;
 
     // Why the stored settings could not be had when the monitor started, so the defaults are
-    // in use; empty when they could, and again once the settings have been saved.
+    // in use, or which stored ports were replaced by their defaults; empty when all could,
+    // and again once the settings have been saved.
     const QString& FileProblemText() const { return fileProblem; }
 
     // Keeps the optional log columns the user chose (SettingsStore::kLogColumn* bits). A
@@ -78,6 +80,8 @@ class CSetupDlg : public QDialog {
     QString SaveFailureReason() const;
     static QString SystemReason(int error);
     void ReportNotSaved(const QString& reason);
+    void ReportLaunchNotSaved();
+    void ReportToOwner(const QString& text);
     void AskToReplaceFile();
     void ReplaceFile();
     void Refuse(QWidget* field, const QString& text);

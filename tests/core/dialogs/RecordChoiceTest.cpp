@@ -58,7 +58,7 @@ TEST_P(RecordResultTable, OkGivesTheModeAndLimit) {
     choice.Take(TimeField::Days, c.days);
     choice.Take(TimeField::Hours, c.hours);
     choice.Take(TimeField::Minutes, c.minutes);
-    choice.Confirm(" /tmp/a b.log", c.saveDataOnly, c.noLimit);
+    ASSERT_TRUE(choice.Confirm(" /tmp/a b.log", c.saveDataOnly, c.noLimit));
     EXPECT_EQ(choice.Result().fileName, " /tmp/a b.log");
     EXPECT_EQ(choice.Result().saveDataOnly, c.saveDataOnly);
     EXPECT_EQ(choice.Result().timeLimited, c.timeLimited);
@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"Largest", false, false, "999", "999", "999", true, 1499499},
                     ResultCase{"HoursAndMinutesOverflowTheirUnit", false, false, "0", "30", "90",
                                true, 1890},
-                    ResultCase{"AllZero", false, false, "", "0", "000", true, 0},
+                    ResultCase{"OneMinute", false, false, "", "0", "001", true, 1},
+                    ResultCase{"NoLimitWithZeroFigures", false, true, "", "0", "0", false, 0},
+                    ResultCase{"SaveOnlyWithZeroFigures", true, false, "", "0", "0", false, 0},
                     ResultCase{"NoLimitIgnoresFigures", false, true, "1", "2", "3", false, 0},
                     ResultCase{"SaveOnlyIgnoresFigures", true, false, "1", "2", "3", false, 0}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
@@ -79,14 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordChoiceTest, ResetClearsTheFiguresButKeepsTheLastResult) {
     RecordChoice choice;
     choice.Take(TimeField::Days, "2");
-    choice.Confirm("first.log", false, false);
+    ASSERT_TRUE(choice.Confirm("first.log", false, false));
     choice.Reset();
     EXPECT_EQ(choice.Value(TimeField::Days), 0);
     EXPECT_EQ(choice.Result().fileName, "first.log");
     EXPECT_EQ(choice.Result().limitMinutes, 2880);
+}
 
-    choice.Confirm("second.log", false, false);
-    EXPECT_EQ(choice.Result().limitMinutes, 0);
+// The store would record without end, which is not what the unticked box asked for.
+TEST(RecordChoiceTest, ALimitOfNoTimeIsRefusedAndTheLastResultKept) {
+    RecordChoice choice;
+    choice.Take(TimeField::Hours, "3");
+    ASSERT_TRUE(choice.Confirm("first.log", false, false));
+    for (const TimeField field : {TimeField::Days, TimeField::Hours, TimeField::Minutes}) {
+        choice.Take(field, "000");
+    }
+    EXPECT_FALSE(choice.Confirm("second.log", false, false));
+    EXPECT_EQ(choice.Result().fileName, "first.log");
+    EXPECT_TRUE(choice.Result().timeLimited);
+    EXPECT_EQ(choice.Result().limitMinutes, 180);
 }
 
 }  // namespace

@@ -37,23 +37,62 @@ class SetupEntriesTest : public testing::Test {
 
 struct NumberCase {
     std::string text;
-    int32_t port;
+    int32_t maxMessages;
 };
 
 class NumberBoxRule : public SetupEntriesTest, public testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberBoxRule, BlanksAreSkippedDigitsReadAndAnythingElseKeepsTheOldValue) {
     SetupEntries entries = Opened();
-    entries.port = GetParam().text;
+    entries.maxMessages = GetParam().text;
     ASSERT_EQ(entries.Confirm(settings), kSaved);
-    EXPECT_EQ(settings.port, GetParam().port);
+    EXPECT_EQ(settings.maxMessages, GetParam().maxMessages);
 }
 
+// Any number the box holds is a limit; 0 keeps no lines.
 INSTANTIATE_TEST_SUITE_P(Texts, NumberBoxRule,
                          testing::Values(NumberCase{"5 14", 514}, NumberCase{" 2000 ", 2000},
                                          NumberCase{"99999", 99999}, NumberCase{"", 0},
-                                         NumberCase{"   ", 0}, NumberCase{"51a", 700},
-                                         NumberCase{"-1", 700}, NumberCase{"+5", 700}));
+                                         NumberCase{"   ", 0}, NumberCase{"51a", 300},
+                                         NumberCase{"-1", 300}, NumberCase{"+5", 300}));
+
+struct PortCase {
+    bool relayPortBox;  // else the syslog port box
+    bool relay;
+    std::string text;
+    std::optional<int32_t> taken;  // nothing: refused
+};
+
+class PortRange : public SetupEntriesTest, public testing::WithParamInterface<PortCase> {};
+
+TEST_P(PortRange, APortBoxTakesOnlyAUdpPort) {
+    const PortCase& c = GetParam();
+    SetupEntries entries = Opened();
+    entries.maxMessages = "50";
+    entries.relay = c.relay;
+    (c.relayPortBox ? entries.relayPort : entries.port) = c.text;
+    const Result::Kind refusal =
+        c.relayPortBox ? Result::Kind::RelayPortOutOfRange : Result::Kind::SyslogPortOutOfRange;
+    EXPECT_EQ(entries.Confirm(settings), c.taken ? kSaved : Result{refusal});
+    const int32_t taken = c.relayPortBox ? settings.relayPort : settings.port;
+    EXPECT_EQ(taken, c.taken.value_or(c.relayPortBox ? 900 : 700));
+    EXPECT_EQ(settings.maxMessages, c.taken ? 50 : 300);
+    EXPECT_EQ(registry.ReadValue(kKey, "Port").has_value(), c.taken.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PortRange,
+    testing::Values(PortCase{false, false, "1", 1}, PortCase{false, false, "65535", 65535},
+                    PortCase{false, false, "6 5535", 65535}, PortCase{false, false, "0", {}},
+                    PortCase{false, false, "", {}}, PortCase{false, false, "65536", {}},
+                    PortCase{false, false, "70000", {}},
+                    // Not a number: the old port goes on, as with any number box.
+                    PortCase{false, false, "51a", 700}, PortCase{true, true, "1", 1},
+                    PortCase{true, true, "65535", 65535}, PortCase{true, true, "0", {}},
+                    PortCase{true, true, "99999", {}},
+                    // Unused while relaying is off, but saved for when it is on.
+                    PortCase{true, false, "99999", {}}, PortCase{true, false, "", {}},
+                    PortCase{true, false, "1514", 1514}));
 
 TEST_F(SetupEntriesTest, EachNumberBoxGoesToItsOwnSetting) {
     SetupEntries entries = Opened();
@@ -143,11 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                     RelayAddress("192.168.1.256"), RelayAddress("1.2.3.4.5"),
                     RelayAddress("")));  // nowhere to relay to
 
-TEST_F(SetupEntriesTest, EmptyRelayAddressIsAcceptedWhileTheRelayIsOff) {
+class RelayAddressWhileOff : public SetupEntriesTest,
+                             public testing::WithParamInterface<std::string> {};
+
+// Nothing is relayed, so nothing is looked at: what a user left in the disabled box, or a
+// host name the settings file holds, is kept as it is.
+TEST_P(RelayAddressWhileOff, IsKeptUnlooked) {
     SetupEntries entries = Opened();
-    entries.relayIP = "";
+    entries.relayIP = GetParam();
     ASSERT_EQ(entries.Confirm(settings), kSaved);
-    EXPECT_EQ(settings.relayIP, "");
+    EXPECT_EQ(settings.relayIP, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RelayAddressWhileOff,
+                         testing::Values("", "192.168", "relay.example.lan", "10.0.0.1"));
+
+TEST_F(SetupEntriesTest, ALaunchEntryThatCannotBeWrittenIsSaidSoAfterTheSettingsAreSaved) {
+    registry.DeleteKey(RunKeyLaunchEntry::kRunKey);
+    SetupEntries entries = Opened();
+    entries.port = "2000";
+    entries.launchOnStartup = true;
+    EXPECT_EQ(entries.Confirm(settings), Result{Result::Kind::LaunchNotSaved});
+    EXPECT_EQ(registry.ReadValue(kKey, "Port"), RegValue::Dword(2000));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_FALSE(reloaded.ReadLaunchOnStartup());
 }
 
 TEST_F(SetupEntriesTest, SettingsThatCannotBeWrittenAreHeldAndSaidSo) {

@@ -16,6 +16,7 @@
 #include "settings/MemoryRegistry.h"
 #include "settings/RunKeyLaunchEntry.h"
 #include "settings/SettingsStore.h"
+#include "text/EmbeddedLanguages.h"
 #include "text/LanguageTable.h"
 
 namespace fs = std::filesystem;
@@ -276,26 +277,39 @@ TEST(ForwardNames, EachChoiceReadsBackFromItsName) {
     EXPECT_FALSE(FormatNamed("rfc"));
 }
 
-TEST(ForwardProblemTexts, NameTheValueAndWhatIsWrong) {
+// The field goes by the label the user sees in Setup; the settings file's name follows for
+// whoever edits that file.
+TEST(ForwardProblemTexts, NameTheFieldTheValueAndWhatIsWrong) {
     const LanguageTable language = LanguageTable::FromEnglishFile();
     EXPECT_EQ(ForwardProblemText({"ForwardPort", "70000", ForwardProblemKind::NotAPort}, language),
-              "ForwardPort \"70000\" is not a port number (1-65535).");
+              "Port (ForwardPort) \"70000\" is not a port number (1-65535).");
     EXPECT_EQ(
         ForwardProblemText({"ForwardKeyFile", "", ForwardProblemKind::CertificateAlone}, language),
-        "ForwardKeyFile is empty: a certificate needs its key, and a key its certificate.");
+        "Client key (ForwardKeyFile) is empty: a certificate needs its key, and a key its "
+        "certificate.");
+    EXPECT_EQ(ForwardProblemText({"ForwardHost", "", ForwardProblemKind::Empty}, language),
+              "Server (ForwardHost) is empty, but forwarding needs it.");
     // A path is UTF-8 and stays so; every kind has a sentence of its own.
     const std::string path = "/home/j\xc3\xb6rg/%1.pem";
     EXPECT_EQ(
         ForwardProblemText({"ForwardCaFile", path, ForwardProblemKind::FileUnreadable}, language),
-        "ForwardCaFile \"" + path + "\" is not a regular file that can be read.");
+        "CA certificates (ForwardCaFile) \"" + path + "\" is not a regular file that can be read.");
     std::set<std::string> sentences;
     for (int kind = 0; kind <= static_cast<int>(ForwardProblemKind::NoKey); ++kind) {
         const std::string text = ForwardProblemText(
             {"ForwardHost", "x", static_cast<ForwardProblemKind>(kind)}, language);
-        EXPECT_TRUE(text.starts_with("ForwardHost")) << text;
+        EXPECT_TRUE(text.starts_with("Server (ForwardHost)")) << text;
         sentences.insert(text);
     }
     EXPECT_EQ(sentences.size(), static_cast<size_t>(ForwardProblemKind::NoKey) + 1);
+}
+
+TEST(ForwardProblemTexts, NameTheFieldInTheUsersLanguage) {
+    const std::string_view file = FrenchLanguageFile();
+    LanguageTable french;
+    french.Parse(file.data(), file.size());
+    EXPECT_EQ(ForwardProblemText({"ForwardHost", "", ForwardProblemKind::Empty}, french),
+              "Serveur (ForwardHost) est vide, mais le transfert en a besoin.");
 }
 
 }  // namespace

@@ -136,9 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SilenceFactorNegativeDefault",
                  {{"SilenceFactor", RegValue::Dword(0xFFFFFFFF)}},
                  kDefaults},
-        LoadCase{"PortBeyondUdpRangeKept",
-                 {{"Port", RegValue::Dword(70000)}, {"Messages", RegValue::Dword(0xFFFFFFFF)}},
-                 {70000, -1, 0, 514, "", "", 0}},
+        LoadCase{"PortsAtTheEndsOfTheUdpRange",
+                 {{"Port", RegValue::Dword(1)}, {"RelayPort", RegValue::Dword(65535)}},
+                 {1, 1000, 0, 65535, "", "", 0}},
+        // A socket cannot use them; the message limit takes any number.
+        LoadCase{"PortsOutsideTheUdpRangeDefault",
+                 {{"Port", RegValue::Dword(65536)},
+                  {"RelayPort", RegValue::Dword(0)},
+                  {"Messages", RegValue::Dword(0xFFFFFFFF)}},
+                 {514, -1, 0, 514, "", "", 0}},
+        LoadCase{"NegativePortDefault", {{"RelayPort", RegValue::Dword(0xFFFFFFFF)}}, kDefaults},
         LoadCase{
             "NamesIgnoreCase", {{"PORT", RegValue::Dword(2000)}}, {2000, 1000, 0, 514, "", "", 0}},
         LoadCase{"TypePlaysNoPart",
@@ -167,10 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {514, 1000, 0, 514, "", kLongRelayList, 0}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SettingsStoreTest, ReplacedPortsAreListedUntilTheSettingsAreSaved) {
+    registry.CreateKey(kKey);
+    registry.SetValue(kKey, "Port", RegValue::Dword(70000));
+    registry.SetValue(kKey, "RelayPort", RegValue::Dword(0));
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.Replaced(),
+              (std::vector<ReplacedSetting>{{"Port", 70000, 514}, {"RelayPort", 0, 514}}));
+
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(store.Replaced().empty());
+    EXPECT_EQ(Setting("Port"), RegValue::Dword(514));
+    ASSERT_TRUE(store.Load());
+    EXPECT_TRUE(store.Replaced().empty());
+}
+
 TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     registry.CreateKey(kKey);
-    store.port = -5;
-    store.maxMessages = 200;
+    store.port = 1514;
+    store.maxMessages = -5;
     store.relay = 1;
     store.relayPort = 1514;
     store.relayIP = "192.168.0.2";
@@ -180,7 +202,7 @@ TEST_F(SettingsStoreTest, SaveWritesTypedValuesThatLoadBack) {
     store.silenceFactor = 7;
     store.Save();
 
-    EXPECT_EQ(Setting("Port"), RegValue::Dword(0xFFFFFFFB));
+    EXPECT_EQ(Setting("Messages"), RegValue::Dword(0xFFFFFFFB));
     EXPECT_EQ(Setting("RelayIP"), (RegValue{RegValue::kString, std::string("192.168.0.2\0", 12)}));
     EXPECT_EQ(Setting("MemoryBudgetMB"), RegValue::Dword(512));
     EXPECT_EQ(Setting("LogColumns"), RegValue::Dword(1));
@@ -308,13 +330,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, LaunchOnAndOffSetsAndRemovesRunEntry) {
     store.ReadLaunchOnStartup();
-    store.WriteLaunchOnStartup(true);
+    EXPECT_TRUE(store.WriteLaunchOnStartup(true));
     EXPECT_TRUE(store.ReadLaunchOnStartup());
     const std::string quotedPath = "\"" + SettingsStore::ExecutablePath() + "\"";
     EXPECT_EQ(RunEntry(), RegValue::String(quotedPath));
     EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(1));
 
-    store.WriteLaunchOnStartup(false);
+    EXPECT_TRUE(store.WriteLaunchOnStartup(false));
     EXPECT_FALSE(store.ReadLaunchOnStartup());
     EXPECT_FALSE(RunEntry());
     EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
@@ -324,7 +346,7 @@ TEST_F(SettingsStoreTest, LaunchOffWithoutRunEntryOnlyClearsSwitch) {
     registry.CreateKey(kKey);
     registry.WriteDword(kKey, "Launch on Startup", 1);
     registry.WriteString(kRunKey, "Other", "keep me");
-    store.WriteLaunchOnStartup(false);
+    EXPECT_TRUE(store.WriteLaunchOnStartup(false));
     EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
     EXPECT_EQ(registry.ReadValue(kRunKey, "Other"), RegValue::String("keep me"));
     EXPECT_FALSE(RunEntry());
@@ -334,9 +356,32 @@ TEST_F(SettingsStoreTest, MissingRunKeyChangesNothing) {
     registry.DeleteKey(kRunKey);
     registry.CreateKey(kKey);
     registry.WriteDword(kKey, "Launch on Startup", 0);
-    store.WriteLaunchOnStartup(true);
+    EXPECT_FALSE(store.WriteLaunchOnStartup(true));
     EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
     EXPECT_FALSE(RunEntry());
+    // Where no entry can be, none is left to start the monitor.
+    EXPECT_TRUE(store.WriteLaunchOnStartup(false));
+}
+
+// A launch entry whose place opens but that cannot be written or removed, as on a full disk
+// or where a folder stands at its path.
+class StuckLaunchEntry : public ILaunchEntry {
+  public:
+    bool Open() override { return true; }
+    bool Set(std::string_view) override { return false; }
+    bool Remove() override { return false; }
+};
+
+TEST_F(SettingsStoreTest, TheSwitchFollowsTheEntryWhenItCannotBeChanged) {
+    StuckLaunchEntry stuck;
+    SettingsStore withStuckEntry(registry, stuck);
+    registry.CreateKey(kKey);
+    registry.WriteDword(kKey, "Launch on Startup", 1);
+    EXPECT_FALSE(withStuckEntry.WriteLaunchOnStartup(false));
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(1));  // the entry still starts it
+    EXPECT_FALSE(withStuckEntry.WriteLaunchOnStartup(true));
+    EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
+    EXPECT_FALSE(withStuckEntry.ReadLaunchOnStartup());
 }
 
 TEST_F(SettingsStoreTest, SettingsKeyDeletedBeforeConfirmingLaunchOn) {
@@ -344,7 +389,7 @@ TEST_F(SettingsStoreTest, SettingsKeyDeletedBeforeConfirmingLaunchOn) {
     registry.DeleteKey(kKey);
     store.port = 2000;
     store.Save();
-    store.WriteLaunchOnStartup(true);
+    EXPECT_FALSE(store.WriteLaunchOnStartup(true));
     EXPECT_EQ(Setting("Launch on Startup"), RegValue::Dword(0));
     EXPECT_FALSE(Setting("Port"));
     EXPECT_FALSE(RunEntry());

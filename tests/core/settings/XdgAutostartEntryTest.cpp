@@ -1,7 +1,9 @@
 #include "settings/XdgAutostartEntry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 #include "TempConfigHome.h"
@@ -64,9 +66,22 @@ TEST_F(SettingsXdgAutostart, UnusableAutostartFolderChangesNothing) {
     XdgAutostartEntry entry(EntryPath(), "Quolmar Syslog");
     SettingsStore store(registry, entry);
     store.ReadLaunchOnStartup();
-    store.WriteLaunchOnStartup(true);
+    EXPECT_FALSE(store.WriteLaunchOnStartup(true));
     EXPECT_FALSE(store.ReadLaunchOnStartup());
     EXPECT_EQ(ReadFile(ConfigHome() + "/autostart"), "not a folder");
+    EXPECT_EQ(entry.SystemError(), ENOTDIR);
+}
+
+// The user is told why, as for the settings file; even root cannot write over a folder.
+TEST_F(SettingsXdgAutostart, AnEntryThatCannotBeWrittenKeepsTheSystemsReason) {
+    ASSERT_EQ(mkdir((ConfigHome() + "/autostart").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(EntryPath().c_str(), 0700), 0);
+    XdgAutostartEntry entry(EntryPath(), "Quolmar Syslog");
+    ASSERT_TRUE(entry.Open());
+    EXPECT_FALSE(entry.Set("/usr/bin/quolmar-syslog"));
+    EXPECT_EQ(entry.SystemError(), EINVAL);  // the writer puts no file in a folder's place
+    EXPECT_FALSE(entry.Remove());
+    EXPECT_EQ(entry.SystemError(), EISDIR);
 }
 
 struct ExecCase {
