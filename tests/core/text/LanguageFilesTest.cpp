@@ -74,6 +74,14 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"BTN_Setup", "Setup"},
     {"Error_Titel", "Error"},
     {"CAPI_Create_Err", "Failed to create UDP socket."},
+    {"SI_OtherOwner",
+     "The monitor does not start: %1 belongs to another user, who could pass it off as a running "
+     "copy. Remove it, or set XDG_RUNTIME_DIR to a folder of your own."},
+    {"SI_OpenToOthers",
+     "The monitor does not start: other users have access to the folder %1. Allow only yourself "
+     "in it (chmod 700 %1)."},
+    {"SI_Unusable", "The monitor does not start: %1 cannot be used: %2."},
+    {"SI_NotWritten", "The monitor does not start: the lock file %1 could not be written."},
     {"Talmo_IP", "IP Address"},
     {"Talmo_MASK", "Mask"},
     {"Talmo_MAC", "MAC"},
@@ -187,7 +195,9 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"FB_ExportFailed", "The lines could not be exported to %1: %2."},
     {"VW_Follow", "Follow"},
     {"VW_AllTab", "All"},
-    {"VW_TipFollow", "Shows at the top, a few times a second, the entries appended to the most recently loaded file, as a running recording writes them"},
+    {"VW_TipFollow",
+     "Shows at the top, a few times a second, the entries appended to the most recently loaded "
+     "file, as a running recording writes them"},
     {"FD_Sev0", "Emergency"},
     {"FD_Sev1", "Alert"},
     {"FD_Sev2", "Critical"},
@@ -202,7 +212,9 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"WT_LastHeard", "Last heard: %1"},
     {"WT_ClockBehind", "Router clock: %1 min behind"},
     {"WT_ClockAhead", "Router clock: %1 min ahead"},
-    {"WT_Counters", "Lines: %1 (firewall %2, VPN %3, user access %4, calls %5, WAN %6); status reports: %7; dropped from full lists: %8"},
+    {"WT_Counters",
+     "Lines: %1 (firewall %2, VPN %3, user access %4, calls %5, WAN %6); status reports: %7; "
+     "dropped from full lists: %8"},
     {"WT_WentSilent", "%1 has gone silent: nothing heard since %2."},
     {"WT_CameBack", "%1 is sending again."},
     {"LH_Column", "Logging here"},
