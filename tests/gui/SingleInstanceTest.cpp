@@ -324,6 +324,8 @@ class SingleInstanceTest : public QObject {
             const char* says;
             // Who owns what the copy refused, before and after.
             uid_t owner;
+            // Whether XDG_RUNTIME_DIR names the user's folder, else it is the fallback.
+            bool runtimeDir = false;
         };
         // Nobody plants into the folder while it is still nobody's, then it becomes the user's.
         const auto ownFolder = [user](const TwoUsersFolders& folders,
@@ -347,13 +349,13 @@ class SingleInstanceTest : public QObject {
              [ownFolder](const TwoUsersFolders& folders, NobodysFiles& nobody) {
                  return ownFolder(folders, [&] { return nobody.HeldLock(folders.Lock()); });
              },
-             &TwoUsersFolders::Lock, "%1 belongs to another user", kNobody},
+             &TwoUsersFolders::Lock, "%1 belongs to another user", kNobody, true},
             {"a socket of another user's in one's own folder",
              [ownFolder](const TwoUsersFolders& folders, NobodysFiles& nobody) {
                  return ownFolder(folders,
                                   [&] { return nobody.ListeningSocket(folders.Socket()); });
              },
-             &TwoUsersFolders::Socket, "%1 belongs to another user", kNobody},
+             &TwoUsersFolders::Socket, "%1 belongs to another user", kNobody, true},
         };
         for (const Plant& each : plants) {
             const TwoUsersFolders folders(user);
@@ -361,7 +363,7 @@ class SingleInstanceTest : public QObject {
             NobodysFiles nobody;
             QVERIFY2(each.plant(folders, nobody), each.name);
             QProcess copy;
-            folders.Start(copy);
+            folders.Start(copy, each.runtimeDir ? folders.Runtime() : QString());
             if (!copy.waitForStarted()) QSKIP("the monitor cannot be run by another user here");
             const bool ended = copy.waitForFinished(kEndsWithinMs);
             const QString said = QString::fromUtf8(copy.readAllStandardError());
