@@ -12,36 +12,18 @@ PrivacyCheck Problem(PrivacyProblem problem, std::string path, int error = 0) {
     return PrivacyCheck{problem, std::move(path), error};
 }
 
-// A descriptor closed with the scope. Opened only to be looked at (O_PATH), which needs no
-// right on the folder itself: another user's is still opened, and found out by its owner.
-class OpenFolder {
-  public:
-    explicit OpenFolder(const std::string& path)
-        : fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
-    ~OpenFolder() {
-        if (fd_ >= 0) close(fd_);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    int Fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-PrivacyCheck CheckOpenFolder(const OpenFolder& folder, const std::string& path) {
+PrivacyCheck CheckOpenFolder(int folder, const std::string& path) {
     struct stat info {};
-    if (fstat(folder.Fd(), &info) != 0) return Problem(PrivacyProblem::Unusable, path, errno);
+    if (fstat(folder, &info) != 0) return Problem(PrivacyProblem::Unusable, path, errno);
     if (info.st_uid != geteuid()) return Problem(PrivacyProblem::OtherOwner, path);
     if ((info.st_mode & 077) != 0) return Problem(PrivacyProblem::OpenToOthers, path);
     return {};
 }
 
-PrivacyCheck CheckEntry(const OpenFolder& folder, const std::string& path, std::string_view name) {
+PrivacyCheck CheckEntry(int folder, const std::string& path, std::string_view name) {
     const std::string entry(name);
     struct stat info {};
-    if (fstatat(folder.Fd(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(folder, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return {};
         return Problem(PrivacyProblem::Unusable, path + "/" + entry, errno);
     }
@@ -51,12 +33,15 @@ PrivacyCheck CheckEntry(const OpenFolder& folder, const std::string& path, std::
 
 PrivacyCheck CheckFolderAndEntries(const std::string& path,
                                    std::initializer_list<std::string_view> names) {
-    const OpenFolder folder(path);
-    if (folder.Fd() < 0) return Problem(PrivacyProblem::Unusable, path, errno);
+    // Opened only to be looked at (O_PATH), which needs no right on the folder: another
+    // user's closed folder still opens, and is found out by its owner.
+    const int folder = open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return Problem(PrivacyProblem::Unusable, path, errno);
     PrivacyCheck check = CheckOpenFolder(folder, path);
     for (auto name = names.begin(); check.Passed() && name != names.end(); ++name) {
         check = CheckEntry(folder, path, *name);
     }
+    close(folder);
     return check;
 }
 
