@@ -35,11 +35,12 @@ target_sources(quolmar_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/AppInf
 # `<Name>Posix.cpp` for Linux and the other POSIX systems, `<Name>Win32.cpp` for Windows. The
 # glob picks up both, so the other platform's files are left out here, together with the
 # classes that exist on one platform only: the Win32 registry backend on Windows; the
-# settings and autostart files and the TCP delivery probe elsewhere.
+# settings and autostart files, the TCP delivery probe and the runtime folder's ownership
+# rules elsewhere.
 set(QUOLMAR_WINDOWS_ONLY_SOURCES settings/Win32Registry.cpp)
 set(QUOLMAR_POSIX_ONLY_SOURCES
     settings/ConfigFiles.cpp settings/RegFileRegistry.cpp settings/XdgAutostartEntry.cpp
-    forward/TcpDeliveryProbe.cpp)
+    forward/TcpDeliveryProbe.cpp files/PrivateFolder.cpp app/RuntimeFolder.cpp)
 if(WIN32)
     set(QUOLMAR_EXCLUDED_SOURCES ${QUOLMAR_POSIX_ONLY_SOURCES})
     set(QUOLMAR_EXCLUDED_SUFFIX "Posix\\.cpp$")

@@ -4,6 +4,7 @@
 
 #include "app/CMonitorApp.h"
 #include "app/CommandLine.h"
+#include "app/RuntimeFolder.h"
 
 int main(int argc, char* argv[]) {
     // Answered before Qt starts, so that --help and --version open no window, need no display
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
         std::fputs(commandLine.Message().c_str(), commandLine.IsError() ? stderr : stdout);
         return commandLine.ExitCode();
     }
+    SettleRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("quolmar-syslog");
     CMonitorApp monitor;

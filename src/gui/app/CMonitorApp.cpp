@@ -1,16 +1,36 @@
 #include "app/CMonitorApp.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
 
 #include "app/CMainDlg.h"
 #include "app/IngestStats.h"
+#include "app/SingleInstanceRefusal.h"
+#include "widgets/LanguageText.h"
+
+namespace {
+
+// The offscreen and minimal platforms show nothing: a box there would wait for ever.
+bool HasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+}  // namespace
 
 CMonitorApp::CMonitorApp() : language(LanguageTable::FromEnglishFile()), guard("QuolmarSysLog") {}
 
 int CMonitorApp::Run() {
-    if (!guard.Acquire()) {
-        guard.NotifyRunningCopy();
-        return 0;
+    switch (guard.Acquire()) {
+        case SingleInstanceGuard::Claim::RunningCopy:
+            guard.NotifyRunningCopy();
+            return 0;
+        case SingleInstanceGuard::Claim::Refused:
+            SayWhyNotStarting();
+            return 1;
+        case SingleInstanceGuard::Claim::Acquired:
+            break;
     }
     CMainDlg mainWindow(language);
     QObject::connect(&guard, &SingleInstanceGuard::ShowRequested, &mainWindow,
@@ -24,4 +44,13 @@ int CMonitorApp::Run() {
     // Closing the window in any way ends the run.
     QObject::connect(&mainWindow, &QDialog::finished, qApp, &QApplication::quit);
     return QApplication::exec();
+}
+
+void CMonitorApp::SayWhyNotStarting() const {
+    const std::string text = SingleInstanceRefusalText(language, guard.Refusal());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (HasDisplay()) {
+        QMessageBox::critical(nullptr, LanguageText(language, "Error_Titel"),
+                              QString::fromStdString(text));
+    }
 }

@@ -1,33 +1,54 @@
 #include "app/SingleInstanceGuard.h"
 
-#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <cerrno>
+
+#include "app/RuntimeFolder.h"
 
 namespace {
 
 // A running copy accepts at once; one that hangs must not hold the new copy up for long.
 constexpr int kConnectTimeoutMs = 1000;
 
-QString LockDirectory(const QString& directory) {
-    if (!directory.isEmpty()) return directory;
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+std::string LockFolder(const QString& directory) {
+    if (!directory.isEmpty()) return QFile::encodeName(directory).toStdString();
+    return ChooseRuntimeFolder(CurrentRuntimeEnvironment());
+}
+
+QString PathIn(const std::string& folder, const std::string& name) {
+    return QFile::decodeName(folder.c_str()) + "/" + QFile::decodeName(name.c_str());
 }
 
 }  // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& name, const QString& directory)
-    : lock(std::make_unique<QLockFile>(LockDirectory(directory) + "/" + name + ".lock")),
-      socketPath(LockDirectory(directory) + "/" + name + ".socket") {
+    : folder(LockFolder(directory)),
+      lockName(QFile::encodeName(name + ".lock").toStdString()),
+      socketName(QFile::encodeName(name + ".socket").toStdString()),
+      lock(std::make_unique<QLockFile>(PathIn(folder, lockName))),
+      socketPath(PathIn(folder, socketName)) {
     // A running copy holds its lock however long it runs; only a dead owner makes it stale.
     lock->setStaleLockTime(0);
 }
 
-bool SingleInstanceGuard::Acquire() {
-    if (!lock->tryLock(0)) return false;
-    Listen();
-    return true;
+SingleInstanceGuard::Claim SingleInstanceGuard::Acquire() {
+    // Only this user can add to a folder that passed, so what is checked here stays so.
+    refusal = CheckPrivateFolder(folder, {lockName, socketName});
+    if (!refusal.Passed()) return Claim::Refused;
+    if (lock->tryLock(0)) {
+        Listen();
+        return Claim::Acquired;
+    }
+    if (lock->error() == QLockFile::LockFailedError) return Claim::RunningCopy;
+    RefuseTheLock();
+    return Claim::Refused;
+}
+
+void SingleInstanceGuard::RefuseTheLock() {
+    // Qt tells a refused permission apart from the rest, but no error number.
+    const int error = lock->error() == QLockFile::PermissionError ? EACCES : 0;
+    refusal = PrivacyCheck{PrivacyProblem::Unusable, folder + "/" + lockName, error};
 }
 
 void SingleInstanceGuard::Listen() {
@@ -55,6 +76,7 @@ void SingleInstanceGuard::AnswerLaterCopies() {
 }
 
 bool SingleInstanceGuard::NotifyRunningCopy() const {
+    if (!CheckPrivateFolder(folder, {socketName}).Passed()) return false;
     QLocalSocket client;
     client.connectToServer(socketPath, QIODevice::WriteOnly);
     if (!client.waitForConnected(kConnectTimeoutMs)) return false;

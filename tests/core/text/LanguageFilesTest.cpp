@@ -74,6 +74,14 @@ const std::vector<std::pair<std::string, std::string>> kEnglishEntries = {
     {"BTN_Setup", "Setup"},
     {"Error_Titel", "Error"},
     {"CAPI_Create_Err", "Failed to create UDP socket."},
+    {"SI_OtherOwner",
+     "The monitor does not start: %1 belongs to another user, who could pass it off as a running "
+     "copy. Remove it, or set XDG_RUNTIME_DIR to a folder of your own."},
+    {"SI_OpenToOthers",
+     "The monitor does not start: other users have access to the folder %1. Allow only yourself "
+     "in it (chmod 700 %1)."},
+    {"SI_Unusable", "The monitor does not start: %1 cannot be used: %2."},
+    {"SI_NotWritten", "The monitor does not start: the lock file %1 could not be written."},
     {"Talmo_IP", "IP Address"},
     {"Talmo_MASK", "Mask"},
     {"Talmo_MAC", "MAC"},
