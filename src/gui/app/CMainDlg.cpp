@@ -34,7 +34,10 @@
 #include "widgets/ApplicationIcon.h"
 #include "widgets/ButtonArt.h"
 #include "widgets/CTipButton.h"
+#include "widgets/FitIntoScreen.h"
 #include "widgets/LanguageText.h"
+#include "widgets/ReadableOn.h"
+#include "widgets/ScrollingContent.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ constexpr int kLossRefreshMs = 1000;
 QEvent::Type EventTypeOf(UserMessage message) {
     return static_cast<QEvent::Type>(static_cast<int>(QEvent::User) + static_cast<int>(message));
 }
+
+// The size the window opens at where the screen has room for it.
+constexpr QSize kOpeningSize(960, 680);
+
+// What a port that cannot be listened on is told in, as far as the background lets it read.
+const QColor kFailureColour(192, 0, 0);
 
 constexpr std::array<const char*, kLogCategoryCount + 2> kTabKeys = {
     "FireWall_Page", "VPN_Page",         "User_Access_Page", "Call_Log_Page",
@@ -112,6 +121,9 @@ CMainDlg::~CMainDlg() {
     // The store outlives the views it was given; stop it from reaching them.
     store.SetLogViews({});
     store.SetMainWindow(nullptr);
+    // The watcher's line lies among the window's controls but is a member of the watcher:
+    // the watcher goes first, before the controls' parent would delete the line.
+    delete watcher;
 }
 
 void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
@@ -139,8 +151,13 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     listeningLine = new QLabel;
     listeningLine->setObjectName("listeningLine");
     listeningLine->setTextFormat(Qt::PlainText);
+    // The lines under the pages grow with counts and paths; they are cut at the window's
+    // edge rather than widen it.
+    listeningLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    auto* grid = new QGridLayout(this);
+    // On a small screen, or at a large scale, the window may be smaller than its controls
+    // need: then they scroll rather than lie beyond the screen's edge.
+    auto* grid = new QGridLayout(ScrollingContent(*this));
     grid->addWidget(BuildButtonGroup(), 0, 0);
     grid->addLayout(routerColumn, 0, 1);
     grid->addWidget(panel->LanGroup(), 1, 0, 1, 2);
@@ -151,13 +168,14 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     watcher->SetNotifier([this](const QString& title, const QString& text) {
         if (tray) tray->showMessage(title, text);
     });
+    watcher->Line().setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(&watcher->Line(), 4, 0, 1, 3);
     grid->addWidget(listeningLine, 5, 0, 1, 3);
     recordingLine = new RecordingLine(language);
     grid->addWidget(recordingLine, 6, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
-    resize(960, 680);
+    resize(kOpeningSize);
     // Enter and Escape no longer end the run (a stray key would stop all recordings); the
     // close box, the tray's Exit and this shortcut do.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
@@ -321,9 +339,9 @@ void CMainDlg::ShowListeningState() {
                        ? "Listening on UDP port " + port
                        : "Cannot listen on UDP port " + port + OpenFailureReason(result, language);
     // A port that cannot be listened on stands out: nothing arrives until the user acts.
+    const QPalette& around = listeningLine->parentWidget()->palette();
     const QColor textColour =
-        listening ? listeningLine->parentWidget()->palette().color(QPalette::WindowText)
-                  : QColor(192, 0, 0);
+        listening ? around.color(QPalette::WindowText) : ReadableOn(around, kFailureColour);
     if (listeningLine->palette().color(QPalette::WindowText) != textColour) {
         QPalette palette = listeningLine->palette();
         palette.setColor(QPalette::WindowText, textColour);
@@ -604,6 +622,15 @@ void CMainDlg::OnTrayCommand(int command) {
 
 void CMainDlg::Exit() {
     accept();
+}
+
+void CMainDlg::showEvent(QShowEvent* event) {
+    if (!fittedIntoScreen) {
+        fittedIntoScreen = true;
+        FitIntoScreen(*this);
+    }
+    // The dialog places itself on the screen here, at the size it has now.
+    QDialog::showEvent(event);
 }
 
 void CMainDlg::changeEvent(QEvent* event) {

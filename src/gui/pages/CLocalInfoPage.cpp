@@ -30,18 +30,20 @@ constexpr const char* kUnknown = "...";
 const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
                                   kUnknown, kUnknown, kUnknown};
 
-// A router's MAC address in the form the list shows it, for its column's least width.
+// The widest texts the columns that tell one router from another show: an address (or a
+// mask) and a MAC address in the form the list shows it.
+constexpr const char* kWidestAddress = "255.255.255.255";
 constexpr const char* kWidestMac = "00-11-22-AA-BB-0C";
 
-// Address and mask take four tenths each, but give way so that the MAC address column always
-// shows a whole address and the last column, which reaches to the list's right edge, its
-// title.
-ReportListView::WidthRule RouterColumnWidths(int macWidth, int lastWidth) {
-    return [macWidth, lastWidth](int width) {
-        const int addressWidth =
-            std::max(0, std::min(width * 4 / 10, (width - macWidth - lastWidth) / 2));
-        return QList<int>{addressWidth, addressWidth, macWidth,
-                          std::max(lastWidth, width - 2 * addressWidth - macWidth)};
+// Address and mask are as wide as the widest address and MAC as a whole MAC address, however
+// narrow the list; where there is room, address and mask take four tenths each, and the last
+// column, whether the router logs here, its title. The last column takes what is left and
+// reaches to the list's right edge: it gives way first, as it names no router.
+ReportListView::WidthRule RouterColumnWidths(int addressWidth, int macWidth, int lastWidth) {
+    return [addressWidth, macWidth, lastWidth](int width) {
+        const int shared =
+            std::max(addressWidth, std::min(width * 4 / 10, (width - macWidth - lastWidth) / 2));
+        return QList<int>{shared, shared, macWidth, std::max(0, width - 2 * shared - macWidth)};
     };
 }
 
@@ -80,8 +82,9 @@ void CLocalInfoPage::BuildControls() {
     right->addWidget(BuildAdapterGroup(), 1);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(BuildRouterGroup(), 3);
-    layout->addLayout(right, 5);
+    // Half the page for the routers found: their addresses and MAC addresses show whole.
+    layout->addWidget(BuildRouterGroup(), 1);
+    layout->addLayout(right, 1);
 }
 
 QWidget* CLocalInfoPage::BuildRouterGroup() {
@@ -193,9 +196,17 @@ void CLocalInfoPage::InitPage() {
     // rule is given the list's width, frame included.
     const int textMargin = routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
     const int margins = 2 * (textMargin + routerList->frameWidth());
+    const QFontMetrics rows = routerList->fontMetrics();
+    const QFontMetrics titles = routerList->header()->fontMetrics();
+    const int addressWidth = std::max({rows.horizontalAdvance(QLatin1String(kWidestAddress)),
+                                       titles.horizontalAdvance(Text("Talmo_IP")),
+                                       titles.horizontalAdvance(Text("Talmo_MASK"))}) +
+                             margins;
+    const int macWidth = std::max(rows.horizontalAdvance(QLatin1String(kWidestMac)),
+                                  titles.horizontalAdvance(Text("Talmo_MAC"))) +
+                         margins;
     routerList->SetWidthRule(RouterColumnWidths(
-        routerList->fontMetrics().horizontalAdvance(QLatin1String(kWidestMac)) + margins,
-        routerList->header()->fontMetrics().horizontalAdvance(Text("LH_Column")) + margins));
+        addressWidth, macWidth, titles.horizontalAdvance(Text("LH_Column")) + margins));
     canDiscover = true;
     StartDiscovery();
     SetTexts();

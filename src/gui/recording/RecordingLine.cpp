@@ -9,6 +9,8 @@ RecordingLine::RecordingLine(const LanguageTable& table, QWidget* parent)
     setAccessibleName(LanguageText(language, "RF_StateName"));
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long paths are cut at the window's edge rather than widen it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hide();
 }
 
