@@ -27,6 +27,7 @@
 #include "pages/CPortPage.h"
 #include "recording/FileFailureText.h"
 #include "recording/RecordingLine.h"
+#include "recording/RecordingNotice.h"
 #include "syslog/SyslogDatagram.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
@@ -500,6 +501,12 @@ void CMainDlg::OnRecordState() {
     // here, in a box that does not wait.
     FileFailure failure;
     while (store.TakeRecordFailure(failure)) ShowFileFailure(failure);
+    QStringList ended;
+    WrittenLines recorded;
+    while (store.TakeTimeLimitEnd(recorded)) {
+        ended << QString::fromStdString(TimeLimitNotice(language, recorded));
+    }
+    if (!ended.isEmpty()) recordingLine->ShowNotice(ended.join(QStringLiteral("; ")));
     recordingLine->Show(store, RecordClock::now());
     if (!HasRouter()) return;
     buttons[RecButton]->setEnabled(store.IsRecording(SelectedRouter()) == 0);
@@ -529,6 +536,10 @@ void CMainDlg::Record() {
                             : store.StartRecording(ip, result.fileName,
                                                    result.timeLimited ? result.limitMinutes : 0,
                                                    RecordClock::now());
+    if (written.Written() && result.saveDataOnly) {
+        recordingLine->ShowNotice(
+            QString::fromStdString(SavedNotice(language, {ip, result.fileName, written.lines})));
+    }
     // An unknown router was already reported as an internal error.
     if (written.Written() || written.code == CRouterStore::kNoSuchRouter) return;
     ShowFileFailure({action, ip, result.fileName, written});
