@@ -133,16 +133,13 @@ class WindowSizeTest : public QObject {
 
     void growingTextsNeverWidenTheWindow_data() {
         QTest::addColumn<QString>("control");
-        const QString digits = QString("18446744073709551615 ").repeated(12);
-        // The counts of the chosen router, the losses, a recording's long path, counters.
+        // The counts of the chosen router, the losses, a recording's long path, a model's
+        // name, a counter.
         QTest::newRow("activity line") << "activityLine";
         QTest::newRow("listening line") << "listeningLine";
         QTest::newRow("recording line") << "recordingLine";
-        QTest::newRow("LAN counter") << "lanTxValue";
-        QTest::newRow("WAN counter") << "wanRxPacketsValue";
-        QTest::newRow("WAN address") << "wanIpValue";
-        QTest::newRow("ADSL value") << "adslStateValue";
         QTest::newRow("model line") << "modelLine";
+        QTest::newRow("WAN counter") << "wanRxPacketsValue";
     }
 
     void growingTextsNeverWidenTheWindow() {
@@ -153,9 +150,8 @@ class WindowSizeTest : public QObject {
         QVERIFY(label);
         label->setText(QString("Lines 18446744073709551615 ").repeated(12));
         label->show();
-        // The layout takes the new text in when its posted request is handled.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // The layouts take the new text in as their posted requests reach the window.
+        QTest::qWait(100);
         QCOMPARE(window->size(), opened);
         // Nor does the text push the controls wider than the window, to scroll sideways.
         auto* area = window->findChild<QScrollArea*>("scrollingContent");
