@@ -260,20 +260,20 @@ class LocalInfoPageTest : public QObject {
         for (const int pageWidth : {560, 900, 2400}) {
             page->resize(pageWidth, 400);
             QCoreApplication::processEvents();
-            const int w = list.width();
+            const int w = list.viewport()->width();
             const QString at = QString::number(pageWidth);
             QCOMPARE(list.columnWidth(0), list.columnWidth(1));
             QVERIFY2(list.columnWidth(0) > addressText, qPrintable(at));
             QVERIFY2(list.columnWidth(2) > macText, qPrintable(at));
             const int named = list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2);
-            // The last column, whether the router logs here, reaches the list's right edge,
-            // and gives way where the others need the room.
+            // The last column, whether the router logs here, reaches the rows' right edge, and
+            // gives way where the others need the room.
             QCOMPARE(named + list.columnWidth(3), std::max(w, named));
         }
         // Where there is room, address and mask take four tenths each.
         page->resize(4000, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(list.columnWidth(0), list.width() * 4 / 10);
+        QCOMPARE(list.columnWidth(0), list.viewport()->width() * 4 / 10);
     }
 
     void theFirstDiscoveryStartsWithThePage() {

@@ -30,10 +30,25 @@ constexpr const char* kUnknown = "...";
 const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
                                   kUnknown, kUnknown, kUnknown};
 
-// The widest texts the columns that tell one router from another show: an address (or a
-// mask) and a MAC address in the form the list shows it.
-constexpr const char* kWidestAddress = "255.255.255.255";
-constexpr const char* kWidestMac = "00-11-22-AA-BB-0C";
+// The widest text of `length` characters, each one of `characters`, every `groupLength`
+// of them followed by a `separator` but the last: the most room an address (or a mask) or a
+// MAC address in the form the list shows it can take.
+int WidestText(const QFontMetrics& metrics, QLatin1String characters, int groupLength, int groups,
+               QChar separator) {
+    int widest = 0;
+    for (const QChar character : characters) {
+        widest = std::max(widest, metrics.horizontalAdvance(character));
+    }
+    return groups * groupLength * widest + (groups - 1) * metrics.horizontalAdvance(separator);
+}
+
+int WidestAddress(const QFontMetrics& metrics) {
+    return WidestText(metrics, QLatin1String("0123456789"), 3, 4, QLatin1Char('.'));
+}
+
+int WidestMac(const QFontMetrics& metrics) {
+    return WidestText(metrics, QLatin1String("0123456789ABCDEF"), 2, 6, QLatin1Char('-'));
+}
 
 // Address and mask are as wide as the widest address and MAC as a whole MAC address, however
 // narrow the list; where there is room, address and mask take four tenths each, and the last
@@ -148,6 +163,8 @@ QLabel* CLocalInfoPage::AddValueField() {
     QLabel* value = NewPlainLabel(this);
     value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     value->setAlignment(Qt::AlignCenter);
+    // A blank between the text and the frame, also where the field is as narrow as its text.
+    value->setMargin(2);
     value->setText(kUnknown);
     return value;
 }
@@ -193,20 +210,21 @@ void CLocalInfoPage::InitPage() {
     routers.SetHeaders(
         {Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC"), Text("LH_Column")});
     // The item views leave a margin of the focus frame and a pixel on each side of a text; the
-    // rule is given the list's width, frame included.
-    const int textMargin = routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-    const int margins = 2 * (textMargin + routerList->frameWidth());
+    // rule is given the width the rows are drawn in, so that the columns fill it without a
+    // scroll bar.
+    const int margins = 2 * (routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const QFontMetrics rows = routerList->fontMetrics();
     const QFontMetrics titles = routerList->header()->fontMetrics();
-    const int addressWidth = std::max({rows.horizontalAdvance(QLatin1String(kWidestAddress)),
-                                       titles.horizontalAdvance(Text("Talmo_IP")),
-                                       titles.horizontalAdvance(Text("Talmo_MASK"))}) +
-                             margins;
-    const int macWidth = std::max(rows.horizontalAdvance(QLatin1String(kWidestMac)),
-                                  titles.horizontalAdvance(Text("Talmo_MAC"))) +
-                         margins;
-    routerList->SetWidthRule(RouterColumnWidths(
-        addressWidth, macWidth, titles.horizontalAdvance(Text("LH_Column")) + margins));
+    const int addressWidth =
+        std::max({WidestAddress(rows), titles.horizontalAdvance(Text("Talmo_IP")),
+                  titles.horizontalAdvance(Text("Talmo_MASK"))}) +
+        margins;
+    const int macWidth =
+        std::max(WidestMac(rows), titles.horizontalAdvance(Text("Talmo_MAC"))) + margins;
+    routerList->SetWidthRule(
+        RouterColumnWidths(addressWidth, macWidth,
+                           titles.horizontalAdvance(Text("LH_Column")) + margins),
+        ReportListView::WidthOf::Rows);
     canDiscover = true;
     StartDiscovery();
     SetTexts();
