@@ -248,29 +248,32 @@ class LocalInfoPageTest : public QObject {
         }
     }
 
-    void routerColumnsAreFractionsOfTheListsWidthYetShowAWholeMac() {
+    // Address, mask and MAC address always show whole; the last column takes what is left.
+    void routerColumnsShowWholeAddressesAndShareWhatIsLeft() {
         FixtureMachine fixture;
         const auto page = InitPage(fixture.Machine());
         const QTreeView& list = RouterList(*page);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const int addressText = list.fontMetrics().horizontalAdvance("255.255.255.255");
         const int macText = list.fontMetrics().horizontalAdvance("00-11-22-AA-BB-0C");
-        for (const int pageWidth : {900, 2400}) {
+        for (const int pageWidth : {560, 900, 2400}) {
             page->resize(pageWidth, 400);
             QCoreApplication::processEvents();
-            const int w = list.width();
+            const int w = list.viewport()->width();
+            const QString at = QString::number(pageWidth);
             QCOMPARE(list.columnWidth(0), list.columnWidth(1));
-            QVERIFY(list.columnWidth(0) <= w * 4 / 10);
-            QVERIFY2(list.columnWidth(2) >= macText, qPrintable(QString::number(pageWidth)));
-            // The last column, whether the router logs here, reaches the list's right edge.
-            QCOMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2) +
-                         list.columnWidth(3),
-                     w);
+            QVERIFY2(list.columnWidth(0) > addressText, qPrintable(at));
+            QVERIFY2(list.columnWidth(2) > macText, qPrintable(at));
+            const int named = list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2);
+            // The last column, whether the router logs here, reaches the rows' right edge, and
+            // gives way where the others need the room.
+            QCOMPARE(named + list.columnWidth(3), std::max(w, named));
         }
-        // Where there is room, the fractions hold as they are.
+        // Where there is room, address and mask take four tenths each.
         page->resize(4000, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(list.columnWidth(0), list.width() * 4 / 10);
+        QCOMPARE(list.columnWidth(0), list.viewport()->width() * 4 / 10);
     }
 
     void theFirstDiscoveryStartsWithThePage() {

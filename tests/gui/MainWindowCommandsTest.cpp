@@ -125,6 +125,33 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(line.isHidden());
     }
 
+    // A save says on the recording line, for a few seconds, how many lines of which router
+    // went to which file; so does a recording that its time limit ended.
+    void aSaveAndATimeLimitsEndSayWhatWentIntoWhichFile() {
+        Send("<130>Jan  1 10:00:00 R: A");
+        Send("<158>Jan  1 10:00:02 R: C");
+        QTRY_COMPARE(window->Store().Router(0).callLog.size(), size_t(1));
+        QTRY_COMPARE(window->Store().Router(0).firewallLog.size(), size_t(1));
+        RecordingLine& line = window->RecordingState();
+        const QString saved = config.path() + "/saved.log";
+        ChooseInRecordDialog(saved, /*saveOnly=*/true, 0);
+        window->Record();
+        QCOMPARE(line.text(), "Saved 2 lines of 127.0.0.1 to " + saved);
+        QVERIFY(!line.isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(line.isHidden(), RecordingLine::kNoticeMs + 2000);
+
+        const QString recorded = config.path() + "/recorded.log";
+        ChooseInRecordDialog(recorded, /*saveOnly=*/false, 1);
+        window->Record();
+        Send("<163>t h recorded, in no list");
+        QTRY_VERIFY(ReadAll(recorded).contains("recorded, in no list"));
+        window->Store().TickRecordTimers(RecordClock::now() + std::chrono::minutes(1));
+        QTRY_COMPARE(line.text(),
+                     "Time limit reached: recorded 3 lines of 127.0.0.1 to " + recorded);
+        QVERIFY(!line.isHidden());
+        QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
+    }
+
     // Files that cannot be written are named to the user with the system's reason, in a box
     // that does not wait; a recording that cannot start does not record.
     void unwritableFilesAreToldWithTheReason() {

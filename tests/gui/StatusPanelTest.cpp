@@ -9,14 +9,13 @@
 
 namespace {
 
-const QColor kValueBlue(50, 50, 255);
-
-// Whether any pixel of the label as drawn has the value colour.
-bool DrawnInBlue(QLabel& label) {
+// Whether any pixel of the label as drawn has the colour of an enabled value.
+bool DrawnInTheValueColour(QLabel& label) {
+    const QColor value = label.palette().color(QPalette::Active, QPalette::WindowText);
     const QImage image = label.grab().toImage();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == kValueBlue) return true;
+            if (image.pixelColor(x, y) == value) return true;
         }
     }
     return false;
@@ -46,13 +45,17 @@ class StatusPanelTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(adsl.get()));
         auto* mode = adsl->findChild<QLabel*>("adslModeValue");
         QVERIFY(!mode->isEnabled());
-        QVERIFY(!DrawnInBlue(*mode));
-        QVERIFY(DrawnInBlue(*lan->findChild<QLabel*>("lanTxValue")));
+        QVERIFY(!DrawnInTheValueColour(*mode));
+        auto* lanTx = lan->findChild<QLabel*>("lanTxValue");
+        QVERIFY(DrawnInTheValueColour(*lanTx));
+        // Values stand out from the labels above them.
+        QVERIFY(lanTx->palette().color(QPalette::Active, QPalette::WindowText) !=
+                lan->palette().color(QPalette::Active, QPalette::WindowText));
 
         status.adsl.present = 1;
         panel.Show(status);
         QVERIFY(mode->isEnabled());
-        QVERIFY(DrawnInBlue(*mode));
+        QVERIFY(DrawnInTheValueColour(*mode));
     }
 };
 

@@ -175,6 +175,7 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
 void CRouterStore::RecordEntry(RouterRecord& router, const SyslogEntry& entry) {
     std::string& waiting = recordingFiles.Waiting(router.recordTarget);
     AppendLogLine(waiting, entry);
+    ++router.recordedLines;
     if (waiting.size() >= RecordingFiles::kWriteAtBytes) WriteRecording(router.recordTarget);
 }
 
@@ -491,9 +492,13 @@ FileResult CRouterStore::SaveLogs(const std::string& ip, const std::string& path
     AtomicFileWriter file(path);
     if (!file.Open()) return FileResult{kCannotOpen, file.Error()};
     bool written = true;
-    for (LogCategory c : kFileOrder) written = written && WriteLogList(router->List(c), file);
+    uint64_t lines = 0;
+    for (LogCategory c : kFileOrder) {
+        written = written && WriteLogList(router->List(c), file);
+        lines += router->List(c).size();
+    }
     written = written && file.Commit();
-    return written ? FileResult{} : FileResult{kWriteFailed, file.Error()};
+    return written ? FileResult{kWritten, 0, lines} : FileResult{kWriteFailed, file.Error()};
 }
 
 FileResult CRouterStore::StartRecording(const std::string& ip, const std::string& path, int minutes,
@@ -510,6 +515,7 @@ FileResult CRouterStore::StartRecording(const std::string& ip, const std::string
     if (router->recording == 1) EndRecording(*router);
     router->recording = 1;
     router->recordFile = path;
+    router->recordedLines = snapshot.lines;
     router->recordTarget = recordingFiles.Attach(path);
     router->timeLimited = minutes >= 1 ? 1 : 0;
     if (router->timeLimited) router->recordEnd = now + std::chrono::minutes(minutes);
@@ -545,6 +551,7 @@ void CRouterStore::TickRecordTimers(RecordClock::time_point now) {
         // A failed write has ended it already, and said so.
         if (router.recording != 1) continue;
         EndRecording(router);
+        timeLimitEnds.push_back({router.ipAddress, router.recordFile, router.recordedLines});
         mainWindow->Post(WM_RECORD_STATE);
     }
 }
@@ -553,5 +560,12 @@ bool CRouterStore::TakeRecordFailure(FileFailure& failure) {
     if (recordFailures.empty()) return false;
     failure = std::move(recordFailures.front());
     recordFailures.pop_front();
+    return true;
+}
+
+bool CRouterStore::TakeTimeLimitEnd(WrittenLines& ended) {
+    if (timeLimitEnds.empty()) return false;
+    ended = std::move(timeLimitEnds.front());
+    timeLimitEnds.pop_front();
     return true;
 }

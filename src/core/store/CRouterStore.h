@@ -14,6 +14,7 @@
 #include "store/RecordingFiles.h"
 #include "store/RouterRecord.h"
 #include "store/RouterStatus.h"
+#include "store/WrittenLines.h"
 #include "syslog/IncomingQueue.h"
 #include "syslog/SyslogEntry.h"
 #include "watch/RouterActivity.h"
@@ -99,7 +100,7 @@ class CRouterStore {
     // Saving and recording. These and ClearLogs can run inside a drain, between two
     // entries: each first writes the lines the drain recorded so far, so that they land in
     // their files before what the call changes.
-    // A failed save leaves the file as it was.
+    // A failed save leaves the file as it was; a save that succeeds counts its lines.
     FileResult SaveLogs(const std::string& ip, const std::string& path);
     // Records only once the snapshot is written; otherwise the router does not record and
     // the result says why. `minutes` < 1 means no time limit; the limit counts from `now`.
@@ -107,13 +108,17 @@ class CRouterStore {
                               RecordClock::time_point now);
     void StopRecording(const std::string& ip);
     int IsRecording(const std::string& ip);
-    // Ends the time-limited recordings whose end `now` has reached.
+    // Ends the time-limited recordings whose end `now` has reached; each is kept for the
+    // window with the lines it recorded.
     void TickRecordTimers(RecordClock::time_point now);
     bool WriteLogList(const LogList& list, AtomicFileWriter& file);
 
     // Recordings that stopped because their file could not be written, oldest first, for the
     // main window to tell the user when it handles WM_RECORD_STATE.
     bool TakeRecordFailure(FileFailure& failure);
+    // Recordings that their time limit ended, oldest first, for the main window to tell the
+    // user when it handles WM_RECORD_STATE.
+    bool TakeTimeLimitEnd(WrittenLines& ended);
 
     // Addresses of routers added since the main window last looked, oldest first; several
     // routers can be added before it handles the first WM_ROUTER_ADDED.
@@ -169,6 +174,7 @@ class CRouterStore {
     int32_t displayedRelayed = 0;
     std::deque<std::string> newRouterIps;
     std::deque<FileFailure> recordFailures;
+    std::deque<WrittenLines> timeLimitEnds;
     std::array<ILogView*, kLogCategoryCount> logViews;
     int32_t routerCount = 0;
     std::string selectedIp;

@@ -40,6 +40,8 @@ struct RouterRecord {
     int recordTarget = -1;
     // When a time-limited recording ends.
     RecordClock::time_point recordEnd{};
+    // The lines the running recording has put into its file: its snapshot and those since.
+    uint64_t recordedLines = 0;
     // The memory each list holds, by EntryFootprint, in category order; kept by the store.
     std::array<size_t, kLogCategoryCount> listBytes{};
     // How the router has been sending: when last heard, silence, clock skew, counts.

@@ -28,6 +28,7 @@
 #include "pages/CPortPage.h"
 #include "recording/FileFailureText.h"
 #include "recording/RecordingLine.h"
+#include "recording/RecordingNotice.h"
 #include "syslog/SyslogDatagram.h"
 #include "text/LanguageTable.h"
 #include "tray/CSystemTray.h"
@@ -35,7 +36,10 @@
 #include "widgets/ApplicationIcon.h"
 #include "widgets/ButtonArt.h"
 #include "widgets/CTipButton.h"
+#include "widgets/FitIntoScreen.h"
 #include "widgets/LanguageText.h"
+#include "widgets/ReadableOn.h"
+#include "widgets/ScrollingContent.h"
 
 namespace {
 
@@ -48,6 +52,12 @@ constexpr int kLossRefreshMs = 1000;
 QEvent::Type EventTypeOf(UserMessage message) {
     return static_cast<QEvent::Type>(static_cast<int>(QEvent::User) + static_cast<int>(message));
 }
+
+// The size the window opens at where the screen has room for it.
+constexpr QSize kOpeningSize(960, 680);
+
+// What a port that cannot be listened on is told in, as far as the background lets it read.
+const QColor kFailureColour(192, 0, 0);
 
 constexpr std::array<const char*, kLogCategoryCount + 2> kTabKeys = {
     "FireWall_Page", "VPN_Page",         "User_Access_Page", "Call_Log_Page",
@@ -113,6 +123,9 @@ CMainDlg::~CMainDlg() {
     // The store outlives the views it was given; stop it from reaching them.
     store.SetLogViews({});
     store.SetMainWindow(nullptr);
+    // The watcher's line lies among the window's controls but is a member of the watcher:
+    // the watcher goes first, before the controls' parent would delete the line.
+    delete watcher;
 }
 
 void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
@@ -140,8 +153,13 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     listeningLine = new QLabel;
     listeningLine->setObjectName("listeningLine");
     listeningLine->setTextFormat(Qt::PlainText);
+    // The lines under the pages grow with counts and paths; they are cut at the window's
+    // edge rather than widen it.
+    listeningLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    auto* grid = new QGridLayout(this);
+    // On a small screen, or at a large scale, the window may be smaller than its controls
+    // need: then they scroll rather than lie beyond the screen's edge.
+    auto* grid = new QGridLayout(ScrollingContent(*this));
     grid->addWidget(BuildButtonGroup(), 0, 0);
     grid->addLayout(routerColumn, 0, 1);
     grid->addWidget(panel->LanGroup(), 1, 0, 1, 2);
@@ -159,6 +177,7 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
             [this] { RunCommand(&CMainDlg::BringToFront); });
     watcher = new RouterWatcher(store, *routerBox, language, this);
     watcher->SetNotifier([this](const DesktopNotice& notice) { desktopNotifier->Send(notice); });
+    watcher->Line().setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(&watcher->Line(), 4, 0, 1, 3);
     grid->addWidget(listeningLine, 5, 0, 1, 3);
     recordingLine = new RecordingLine(language);
@@ -166,7 +185,7 @@ void CMainDlg::BuildWindow(const RouterDestination& routers) {
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);  // the router box widens with the window
     grid->setColumnStretch(2, 1);
-    resize(960, 680);
+    resize(kOpeningSize);
     // Enter and Escape no longer end the run (a stray key would stop all recordings); the
     // close box, the tray's Exit and this shortcut do.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
@@ -330,9 +349,9 @@ void CMainDlg::ShowListeningState() {
                        ? "Listening on UDP port " + port
                        : "Cannot listen on UDP port " + port + OpenFailureReason(result, language);
     // A port that cannot be listened on stands out: nothing arrives until the user acts.
+    const QPalette& around = listeningLine->parentWidget()->palette();
     const QColor textColour =
-        listening ? listeningLine->parentWidget()->palette().color(QPalette::WindowText)
-                  : QColor(192, 0, 0);
+        listening ? around.color(QPalette::WindowText) : ReadableOn(around, kFailureColour);
     if (listeningLine->palette().color(QPalette::WindowText) != textColour) {
         QPalette palette = listeningLine->palette();
         palette.setColor(QPalette::WindowText, textColour);
@@ -494,6 +513,12 @@ void CMainDlg::OnRecordState() {
     // here, in a box that does not wait.
     FileFailure failure;
     while (store.TakeRecordFailure(failure)) ShowFileFailure(failure);
+    QStringList ended;
+    WrittenLines recorded;
+    while (store.TakeTimeLimitEnd(recorded)) {
+        ended << QString::fromStdString(TimeLimitNotice(language, recorded));
+    }
+    if (!ended.isEmpty()) recordingLine->ShowNotice(ended.join(QStringLiteral("; ")));
     recordingLine->Show(store, RecordClock::now());
     if (!HasRouter()) return;
     buttons[RecButton]->setEnabled(store.IsRecording(SelectedRouter()) == 0);
@@ -523,6 +548,10 @@ void CMainDlg::Record() {
                             : store.StartRecording(ip, result.fileName,
                                                    result.timeLimited ? result.limitMinutes : 0,
                                                    RecordClock::now());
+    if (written.Written() && result.saveDataOnly) {
+        recordingLine->ShowNotice(
+            QString::fromStdString(SavedNotice(language, {ip, result.fileName, written.lines})));
+    }
     // An unknown router was already reported as an internal error.
     if (written.Written() || written.code == CRouterStore::kNoSuchRouter) return;
     ShowFileFailure({action, ip, result.fileName, written});
@@ -620,6 +649,15 @@ void CMainDlg::OnTrayCommand(int command) {
 
 void CMainDlg::Exit() {
     accept();
+}
+
+void CMainDlg::showEvent(QShowEvent* event) {
+    if (!fittedIntoScreen) {
+        fittedIntoScreen = true;
+        FitIntoScreen(*this);
+    }
+    // The dialog places itself on the screen here, at the size it has now.
+    QDialog::showEvent(event);
 }
 
 void CMainDlg::changeEvent(QEvent* event) {

@@ -100,6 +100,7 @@ class CMainDlg : public QDialog, public INotifier {
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildWindow(const RouterDestination& routers);
@@ -141,6 +142,7 @@ class CMainDlg : public QDialog, public INotifier {
     SyslogForwarder forwarder;  // outlives the socket that feeds it
     CSyslogSocket syslogSocket;
     int draining = 0;
+    bool fittedIntoScreen = false;          // on the first show only: later sizes are the user's
     std::vector<Command> deferredCommands;  // asked for during a drain, run after it
     CCheckSocket checkSocket;
     CheckSchedule checkSchedule;

@@ -1,18 +1,27 @@
 #include "app/StatusPanel.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 
 #include "store/RouterStatus.h"
 #include "widgets/LanguageText.h"
+#include "widgets/ReadableOn.h"
 
 namespace {
 
-// Status values are drawn in blue, the model line in red.
-const QColor kValueColour(50, 50, 255);
+// The model line is drawn in red, as far as the background lets red be read.
 const QColor kModelColour(255, 0, 0);
+
+// The longest texts the values usually show: an address, a 32-bit counter, an ADSL line's
+// state. Longer ones are cut rather than widen the window.
+constexpr const char* kWidestAddress = "255.255.255.255";
+constexpr const char* kWidestCounter = "4294967295";
+constexpr const char* kWidestLineState = "SHOWTIME";
 
 // Colours the text only while the label is enabled: the palette's disabled group keeps the
 // style's greyed text, which a style sheet colour would override in every state.
@@ -23,15 +32,11 @@ void SetEnabledTextColour(QLabel& label, const QColor& colour) {
     label.setPalette(palette);
 }
 
-QLabel* Value(const char* name) {
-    auto* value = new QLabel("...");
-    value->setObjectName(name);
-    value->setTextFormat(Qt::PlainText);
-    value->setAlignment(Qt::AlignCenter);
-    value->setFrameStyle(QFrame::Box | QFrame::Plain);
-    SetEnabledTextColour(*value, kValueColour);
-    value->setMinimumWidth(70);
-    return value;
+// Room for `text` in the value field, with its frame and a blank on each side.
+int ValueWidth(const QLabel& value, const char* text) {
+    const QFontMetrics metrics = value.fontMetrics();
+    return metrics.horizontalAdvance(QLatin1String(text)) +
+           2 * (value.frameWidth() + metrics.averageCharWidth());
 }
 
 QString Text(const std::string& value) {
@@ -47,10 +52,44 @@ StatusPanel::StatusPanel(const LanguageTable& table, QObject* parent)
     modelLine->setTextFormat(Qt::PlainText);
     modelLine->setAlignment(Qt::AlignCenter);
     modelLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    SetEnabledTextColour(*modelLine, kModelColour);
+    // As wide as the router box above it, whatever model a router names.
+    modelLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lanGroup = BuildLanGroup();
     wanGroup = BuildWanGroup();
     adslGroup = BuildAdslGroup();
+    ApplyColours();
+    // The group's palette is never set here, so it changes only with the window's or the
+    // application's.
+    lanGroup->installEventFilter(this);
+}
+
+QLabel* StatusPanel::Value(const char* name, const char* widest) {
+    auto* value = new QLabel("...");
+    value->setObjectName(name);
+    value->setTextFormat(Qt::PlainText);
+    value->setAlignment(Qt::AlignCenter);
+    value->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // A width of its own that its texts never change: counters grow every few seconds.
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value->setMinimumWidth(ValueWidth(*value, widest));
+    values.push_back(value);
+    return value;
+}
+
+void StatusPanel::ApplyColours() {
+    // The values take the palette's link colour, the model line keeps its red, both made
+    // readable on the window's background.
+    const QPalette& palette = lanGroup->palette();
+    const QColor valueColour = ReadableOn(palette, palette.color(QPalette::Link));
+    for (QLabel* value : values) SetEnabledTextColour(*value, valueColour);
+    SetEnabledTextColour(*modelLine, ReadableOn(palette, kModelColour));
+}
+
+bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        ApplyColours();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QLabel* StatusPanel::Label(const char* key) {
@@ -63,8 +102,8 @@ QLabel* StatusPanel::Label(const char* key) {
 QGroupBox* StatusPanel::BuildLanGroup() {
     auto* group = new QGroupBox(LanguageText(language, "LAN_Status"));
     auto* grid = new QGridLayout(group);
-    lanTx = Value("lanTxValue");
-    lanRx = Value("lanRxValue");
+    lanTx = Value("lanTxValue", kWidestCounter);
+    lanRx = Value("lanRxValue", kWidestCounter);
     grid->addWidget(Label("LAN_Tx_Pkt"), 0, 0);
     grid->addWidget(Label("LAN_Rx_Pkt"), 0, 1);
     grid->addWidget(lanTx, 1, 0);
@@ -79,12 +118,21 @@ QGroupBox* StatusPanel::BuildWanGroup() {
     wanGatewayLabel->setObjectName("wanGatewayLabel");
     wanIpLabel = Label("WAN_IP");
     wanIpLabel->setObjectName("wanIpLabel");
-    wanGateway = Value("wanGatewayValue");
-    wanTxPackets = Value("wanTxPacketsValue");
-    wanRxRate = Value("wanRxRateValue");
-    wanIp = Value("wanIpValue");
-    wanRxPackets = Value("wanRxPacketsValue");
-    wanTxRate = Value("wanTxRateValue");
+    // Room for the addressing modes the labels name once a status arrives.
+    for (QLabel* label : {wanGatewayLabel, wanIpLabel}) {
+        int widest = 0;
+        for (const char* mode : {"PPPoE", "DHCP", ""}) {
+            const QString text = QString("%1 (%2)").arg(label->text(), WanModeText(mode));
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+        }
+        label->setMinimumWidth(widest);
+    }
+    wanGateway = Value("wanGatewayValue", kWidestAddress);
+    wanTxPackets = Value("wanTxPacketsValue", kWidestCounter);
+    wanRxRate = Value("wanRxRateValue", kWidestCounter);
+    wanIp = Value("wanIpValue", kWidestAddress);
+    wanRxPackets = Value("wanRxPacketsValue", kWidestCounter);
+    wanTxRate = Value("wanTxRateValue", kWidestCounter);
     grid->addWidget(wanGatewayLabel, 0, 0);
     grid->addWidget(Label("WAN_Tx_Pkt"), 0, 1);
     grid->addWidget(Label("WAN_Rx_Rate"), 0, 2);
@@ -109,7 +157,7 @@ QGroupBox* StatusPanel::BuildAdslGroup() {
     const char* const names[] = {"adslModeValue",      "adslStateValue", "adslUpSpeedValue",
                                  "adslDownSpeedValue", "adslSnrValue",   "adslLoopValue"};
     for (int i = 0; i < 6; ++i) {
-        adslValues[i] = Value(names[i]);
+        adslValues[i] = Value(names[i], kWidestLineState);
         grid->addWidget(Label(keys[i]), 0, i);
         grid->addWidget(adslValues[i], 1, i);
     }

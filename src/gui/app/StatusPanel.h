@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <array>
+#include <vector>
 
 class LanguageTable;
 class QGroupBox;
@@ -10,7 +11,7 @@ struct RouterStatus;
 
 // The displayed router's status as the main window shows it: the model line, the LAN and
 // WAN groups above the log pages and the ADSL group below them. The main window places the
-// widgets; the panel keeps their texts.
+// widgets; the panel keeps their texts, and their colours readable on the palette in use.
 class StatusPanel : public QObject {
     Q_OBJECT
   public:
@@ -24,11 +25,18 @@ class StatusPanel : public QObject {
     // Rewrites the panel from the displayed router's status.
     void Show(const RouterStatus& status);
 
+  protected:
+    // Colours the texts anew when the palette or the style changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QGroupBox* BuildLanGroup();
     QGroupBox* BuildWanGroup();
     QGroupBox* BuildAdslGroup();
     QLabel* Label(const char* key);
+    // A value field with room for `widest`.
+    QLabel* Value(const char* name, const char* widest);
+    void ApplyColours();
     QString WanModeText(const std::string& mode) const;
 
     const LanguageTable& language;
@@ -44,6 +52,7 @@ class StatusPanel : public QObject {
     QLabel* wanRxPackets;
     QLabel* wanTxRate;
     std::array<QLabel*, 6> adslValues{};
+    std::vector<QLabel*> values;
     QGroupBox* lanGroup;
     QGroupBox* wanGroup;
     QGroupBox* adslGroup;

@@ -18,7 +18,9 @@
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
 #include "viewer/LogFileChoice.h"
+#include "widgets/FitIntoScreen.h"
 #include "widgets/LanguageText.h"
+#include "widgets/ScrollingContent.h"
 #include "widgets/ViewerTableModel.h"
 
 namespace {
@@ -42,9 +44,15 @@ constexpr int kChangeCheckMs = 1000;
 // recording writes shows within this and the time its drain waits.
 constexpr int kFollowMs = 300;
 
-// The first size of the window: 320 x 255 dialog units of its font.
+// The first size of the window: wide enough for a router's usual line uncut (its time, a
+// short host name and a message of 80 characters, counted as wide as digits, which most
+// letters are not), 255 dialog units of its font high.
 QSize InitialSize(const QFontMetrics& metrics) {
-    return {320 * metrics.averageCharWidth() / 4, 255 * metrics.height() / 8};
+    constexpr int kLineCharacters = 15 + 10 + 80;
+    // The columns' margins, the list's frame and scroll bar, the tabs' frame.
+    constexpr int kMarginCharacters = 8;
+    return {(kLineCharacters + kMarginCharacters) * metrics.horizontalAdvance(QLatin1Char('0')),
+            255 * metrics.height() / 8};
 }
 
 }  // namespace
@@ -67,7 +75,9 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
       progress(new QProgressBar(this)),
       changedNotice(new QLabel(this)),
       tabs(new QTabWidget(this)) {
-    auto* layout = new QVBoxLayout(this);
+    // The window keeps the size it is given: what comes and goes above the tabs (the busy
+    // bar, the notice, a find bar) scrolls where it does not fit rather than grow it.
+    auto* layout = new QVBoxLayout(ScrollingContent(*this));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(BuildButtonRow());
     layout->addWidget(changedNotice);
@@ -92,6 +102,14 @@ CViewDlg::CViewDlg(const LanguageTable& table, QWidget* parent)
     resize(InitialSize(fontMetrics()));
 }
 
+void CViewDlg::showEvent(QShowEvent* event) {
+    if (!fittedIntoScreen) {
+        fittedIntoScreen = true;
+        FitIntoScreen(*this);
+    }
+    QDialog::showEvent(event);
+}
+
 CViewDlg::~CViewDlg() = default;
 
 QLayout* CViewDlg::BuildButtonRow() {
@@ -107,6 +125,8 @@ QLayout* CViewDlg::BuildButtonRow() {
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setMaximumWidth(fontMetrics().averageCharWidth() * 30);
+    // It takes the room there is; a narrow window keeps its width while it shows.
+    progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     progress->hide();
 
     auto* row = new QHBoxLayout;

@@ -73,6 +73,9 @@ class CViewDlg : public QDialog {
     // times a second; GrowthRead() follows once the rows are in.
     void FollowOnce();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   signals:
     // A load has ended: `loaded` when the file was read and all its rows are in the tabs;
     // otherwise a box says why not (the file holds no log lines, or cannot be read).
@@ -100,6 +103,7 @@ class CViewDlg : public QDialog {
     const LanguageTable& language;
     FileChooser fileChooser = &CViewDlg::ChooseLogFile;
     bool loading = false;
+    bool fittedIntoScreen = false;  // on the first show only: later sizes are the user's
     // The file being loaded; named in the caption once its rows are in.
     QString loadingPath;
 

@@ -30,18 +30,35 @@ constexpr const char* kUnknown = "...";
 const AdapterView kUnknownAdapter{kUnknown, kUnknown, kUnknown, kUnknown,
                                   kUnknown, kUnknown, kUnknown};
 
-// A router's MAC address in the form the list shows it, for its column's least width.
-constexpr const char* kWidestMac = "00-11-22-AA-BB-0C";
+// The widest text of `length` characters, each one of `characters`, every `groupLength`
+// of them followed by a `separator` but the last: the most room an address (or a mask) or a
+// MAC address in the form the list shows it can take.
+int WidestText(const QFontMetrics& metrics, QLatin1String characters, int groupLength, int groups,
+               QChar separator) {
+    int widest = 0;
+    for (const QChar character : characters) {
+        widest = std::max(widest, metrics.horizontalAdvance(character));
+    }
+    return groups * groupLength * widest + (groups - 1) * metrics.horizontalAdvance(separator);
+}
 
-// Address and mask take four tenths each, but give way so that the MAC address column always
-// shows a whole address and the last column, which reaches to the list's right edge, its
-// title.
-ReportListView::WidthRule RouterColumnWidths(int macWidth, int lastWidth) {
-    return [macWidth, lastWidth](int width) {
-        const int addressWidth =
-            std::max(0, std::min(width * 4 / 10, (width - macWidth - lastWidth) / 2));
-        return QList<int>{addressWidth, addressWidth, macWidth,
-                          std::max(lastWidth, width - 2 * addressWidth - macWidth)};
+int WidestAddress(const QFontMetrics& metrics) {
+    return WidestText(metrics, QLatin1String("0123456789"), 3, 4, QLatin1Char('.'));
+}
+
+int WidestMac(const QFontMetrics& metrics) {
+    return WidestText(metrics, QLatin1String("0123456789ABCDEF"), 2, 6, QLatin1Char('-'));
+}
+
+// Address and mask are as wide as the widest address and MAC as a whole MAC address, however
+// narrow the list; where there is room, address and mask take four tenths each, and the last
+// column, whether the router logs here, its title. The last column takes what is left and
+// reaches to the list's right edge: it gives way first, as it names no router.
+ReportListView::WidthRule RouterColumnWidths(int addressWidth, int macWidth, int lastWidth) {
+    return [addressWidth, macWidth, lastWidth](int width) {
+        const int shared =
+            std::max(addressWidth, std::min(width * 4 / 10, (width - macWidth - lastWidth) / 2));
+        return QList<int>{shared, shared, macWidth, std::max(0, width - 2 * shared - macWidth)};
     };
 }
 
@@ -80,8 +97,9 @@ void CLocalInfoPage::BuildControls() {
     right->addWidget(BuildAdapterGroup(), 1);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(BuildRouterGroup(), 3);
-    layout->addLayout(right, 5);
+    // Half the page for the routers found: their addresses and MAC addresses show whole.
+    layout->addWidget(BuildRouterGroup(), 1);
+    layout->addLayout(right, 1);
 }
 
 QWidget* CLocalInfoPage::BuildRouterGroup() {
@@ -145,6 +163,8 @@ QLabel* CLocalInfoPage::AddValueField() {
     QLabel* value = NewPlainLabel(this);
     value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     value->setAlignment(Qt::AlignCenter);
+    // A blank between the text and the frame, also where the field is as narrow as its text.
+    value->setMargin(2);
     value->setText(kUnknown);
     return value;
 }
@@ -190,12 +210,21 @@ void CLocalInfoPage::InitPage() {
     routers.SetHeaders(
         {Text("Talmo_IP"), Text("Talmo_MASK"), Text("Talmo_MAC"), Text("LH_Column")});
     // The item views leave a margin of the focus frame and a pixel on each side of a text; the
-    // rule is given the list's width, frame included.
-    const int textMargin = routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-    const int margins = 2 * (textMargin + routerList->frameWidth());
-    routerList->SetWidthRule(RouterColumnWidths(
-        routerList->fontMetrics().horizontalAdvance(QLatin1String(kWidestMac)) + margins,
-        routerList->header()->fontMetrics().horizontalAdvance(Text("LH_Column")) + margins));
+    // rule is given the width the rows are drawn in, so that the columns fill it without a
+    // scroll bar.
+    const int margins = 2 * (routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const QFontMetrics rows = routerList->fontMetrics();
+    const QFontMetrics titles = routerList->header()->fontMetrics();
+    const int addressWidth =
+        std::max({WidestAddress(rows), titles.horizontalAdvance(Text("Talmo_IP")),
+                  titles.horizontalAdvance(Text("Talmo_MASK"))}) +
+        margins;
+    const int macWidth =
+        std::max(WidestMac(rows), titles.horizontalAdvance(Text("Talmo_MAC"))) + margins;
+    routerList->SetWidthRule(
+        RouterColumnWidths(addressWidth, macWidth,
+                           titles.horizontalAdvance(Text("LH_Column")) + margins),
+        ReportListView::WidthOf::Rows);
     canDiscover = true;
     StartDiscovery();
     SetTexts();

@@ -9,7 +9,9 @@
 #include "../store/StoreFakes.h"
 #include "TempFolder.h"
 #include "recording/FileFailureText.h"
+#include "recording/RecordingNotice.h"
 #include "recording/RecordingSummary.h"
+#include "text/EmbeddedLanguages.h"
 #include "text/LanguageTable.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +94,35 @@ TEST(FileFailureText, NamesTheFileTheRouterAndTheReason) {
     for (const Case& c : cases) {
         EXPECT_EQ(FileFailureText(language, {c.action, "10.0.0.1", path, c.result}), c.text);
     }
+}
+
+TEST(RecordingNotice, SaysHowManyLinesOfWhichRouterWentToWhichFile) {
+    const std::string path = "/home/u/r\xc3\xa9.log";  // UTF-8 stays UTF-8
+    const LanguageTable english = LanguageTable::FromEnglishFile();
+    LanguageTable german;
+    german.Parse(GermanLanguageFile().data(), GermanLanguageFile().size());
+    struct Case {
+        uint64_t lines;
+        std::string saved;
+        std::string limitEnded;
+    };
+    const Case cases[] = {
+        {0, "Saved 0 lines of 10.0.0.1 to " + path,
+         "Time limit reached: recorded 0 lines of 10.0.0.1 to " + path},
+        {1, "Saved 1 line of 10.0.0.1 to " + path,
+         "Time limit reached: recorded 1 line of 10.0.0.1 to " + path},
+        {18446744073709551615u, "Saved 18446744073709551615 lines of 10.0.0.1 to " + path,
+         "Time limit reached: recorded 18446744073709551615 lines of 10.0.0.1 to " + path},
+    };
+    for (const Case& c : cases) {
+        const WrittenLines written{"10.0.0.1", path, c.lines};
+        EXPECT_EQ(SavedNotice(english, written), c.saved);
+        EXPECT_EQ(TimeLimitNotice(english, written), c.limitEnded);
+    }
+    EXPECT_EQ(SavedNotice(german, {"10.0.0.1", path, 2}),
+              "2 Zeilen von 10.0.0.1 in " + path + " gespeichert");
+    EXPECT_EQ(TimeLimitNotice(german, {"10.0.0.1", path, 1}),
+              "Zeitlimit erreicht: 1 Zeile von 10.0.0.1 in " + path + " aufgezeichnet");
 }
 
 }  // namespace

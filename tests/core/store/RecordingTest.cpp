@@ -88,7 +88,9 @@ TEST_F(Recording, SavedFileHoldsTheSnapshotInCategoryOrderOldestFirst) {
     Receive("10.0.0.1", 130, "B");
     Receive("10.0.0.1", 158, "C");
     Receive("10.0.0.1", 142, "not kept");
-    EXPECT_EQ(store.SaveLogs("10.0.0.1", Path("save.log")).code, CRouterStore::kWritten);
+    const FileResult saved = store.SaveLogs("10.0.0.1", Path("save.log"));
+    EXPECT_EQ(saved.code, CRouterStore::kWritten);
+    EXPECT_EQ(saved.lines, 3u);
     const std::string t = "Jan  1 10:00:00";
     EXPECT_EQ(Read(Path("save.log")),
               Line(158, t, "R", "C") + Line(130, t, "R", "A") + Line(130, t, "R", "B"));
@@ -147,6 +149,39 @@ TEST_F(Recording, TimeLimitCountsFromTheStartToTheSecond) {
 
     store.TickRecordTimers(start + std::chrono::hours(24 * 365));
     EXPECT_EQ(store.IsRecording("10.0.0.3"), 1);
+}
+
+// The window tells the user which recordings the time limit ended and how many lines each
+// put into its file; a recording stopped otherwise is not among them.
+TEST_F(Recording, ATimeLimitsEndIsKeptWithTheLinesRecorded) {
+    using std::chrono::minutes;
+    const RecordClock::time_point start{std::chrono::hours(100)};
+    Receive("10.0.0.1", 130, "A");
+    Receive("10.0.0.1", 158, "B");
+    Receive("10.0.0.2", 130, "C");
+    store.StartRecording("10.0.0.1", Path("one.log"), 1, start);
+    store.StartRecording("10.0.0.2", Path("two.log"), 1, start);
+    Receive("10.0.0.1", 163, "recorded, in no list");
+    Receive("10.0.0.1", 174, "Model:[Style=1]");  // status is never recorded
+    Receive("10.0.0.1", 130, "D");
+    store.StopRecording("10.0.0.2");
+    WrittenLines ended;
+    EXPECT_FALSE(store.TakeTimeLimitEnd(ended));
+
+    store.TickRecordTimers(start + minutes(1));
+    ASSERT_TRUE(store.TakeTimeLimitEnd(ended));
+    EXPECT_EQ(ended.ip, "10.0.0.1");
+    EXPECT_EQ(ended.path, Path("one.log"));
+    EXPECT_EQ(ended.lines, 4u);
+    const std::string file = Read(Path("one.log"));
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4);
+    EXPECT_FALSE(store.TakeTimeLimitEnd(ended));
+
+    // A second recording counts from its own snapshot.
+    store.StartRecording("10.0.0.1", Path("again.log"), 1, start + minutes(2));
+    store.TickRecordTimers(start + minutes(3));
+    ASSERT_TRUE(store.TakeTimeLimitEnd(ended));
+    EXPECT_EQ(ended.lines, 3u);
 }
 
 TEST_F(Recording, AFileGoneOrReplacedStopsTheRecordingAndIsKeptForTheWindow) {
