@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     const LanguageTable language = LanguageTable::FromEnglishFile();
     CMainDlg window(language, {QHostAddress(QHostAddress::LocalHost), FreePort()});
     window.show();
-    const quint16 checkPort = window.CheckSocket().localPort();
+    const quint16 checkPort = window.Check().Socket().localPort();
     const quint16 discoveryPort =
         window.findChild<CLocalInfoPage*>()->DiscoverySocket().localPort();
 
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
                     quietWorst, quiet99, probe.Worst(), probe.Percentile99(),
                     static_cast<unsigned long long>(kFloodDatagrams - dropped),
                     static_cast<unsigned long long>(dropped), boxes, rows,
-                    window.Checks().Responders().size(), allFiled ? "all" : "NOT ALL");
+                    window.Check().Schedule().Responders().size(), allFiled ? "all" : "NOT ALL");
     }
     return 0;
 }

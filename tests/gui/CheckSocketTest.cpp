@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FakeRouter.h"
-#include "app/CCheckSocket.h"
+#include "check/CCheckSocket.h"
 
 namespace {
 

@@ -272,15 +272,15 @@ class MainWindowCommandsTest : public QObject {
     void checkExchangeSlowsDownOnAnAnswer() {
         QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));  // at start-up
         QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));  // a second later
-        QCOMPARE(window->BroadcastTimer().interval(), 1000);
+        QCOMPARE(window->Check().BroadcastTimer().interval(), 1000);
         fakeRouter.writeDatagram(QByteArray("\xdd\x84\x00\x05\x00", 5), QHostAddress::LocalHost,
-                                 window->CheckSocket().localPort());
-        QTRY_COMPARE(window->BroadcastTimer().interval(), 60000);
+                                 window->Check().Socket().localPort());
+        QTRY_COMPARE(window->Check().BroadcastTimer().interval(), 60000);
 
         // The responder reaches the monitor directly, so it gets requests of its own.
         Send("<134>t h direct");
         QTRY_COMPARE(window->RouterBox().count(), 1);
-        window->RequestTimer().start(20);
+        window->Check().RequestTimer().start(20);
         QByteArray request;
         do request = NextCheck();
         while (!request.isEmpty() && request[1] != char(0x83));
@@ -291,8 +291,8 @@ class MainWindowCommandsTest : public QObject {
         for (int i = 0; i < 20; ++i) Send("<134>t h " + QByteArray::number(i));
         QTRY_COMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 20);
         fakeRouter.writeDatagram(QByteArray("\xdd\x84\x00\x05\x00", 5), QHostAddress::LocalHost,
-                                 window->CheckSocket().localPort());
-        QTRY_COMPARE(window->BroadcastTimer().interval(), 60000);
+                                 window->Check().Socket().localPort());
+        QTRY_COMPARE(window->Check().BroadcastTimer().interval(), 60000);
         while (fakeRouter.hasPendingDatagrams()) NextCheck();
 
         QUdpSocket relayListener;
@@ -314,7 +314,7 @@ class MainWindowCommandsTest : public QObject {
         QCOMPARE(window->ListeningLine().text(),
                  "Listening on UDP port " + QString::number(newPort));
         // Back to the fast check, with a broadcast at once.
-        QCOMPARE(window->BroadcastTimer().interval(), 1000);
+        QCOMPARE(window->Check().BroadcastTimer().interval(), 1000);
         QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));
         port = newPort;
         Send("<134>t h relayed");

@@ -72,7 +72,7 @@ class ManyRoutersTest : public QObject {
         for (auto& router : routers) router->SendTo(syslogPort, "<134>t h line");
 
         QTRY_COMPARE(window->RouterBox().count(), 3);
-        QTRY_COMPARE(window->Checks().Responders(),
+        QTRY_COMPARE(window->Check().Schedule().Responders(),
                      (std::vector<std::string>{"127.0.0.4", "127.0.0.3", "127.0.0.2"}));
         for (auto& router : routers) {
             bool asked = false;
@@ -85,7 +85,7 @@ class ManyRoutersTest : public QObject {
     // send them: no box, lists within their bounds, and a router's syslog still filed.
     void aFloodOfAnswersLeavesTheMonitorWorking() {
         Start(QHostAddress(QHostAddress::LocalHost));  // the real boxes, to count them
-        const quint16 checkPort = window->CheckSocket().localPort();
+        const quint16 checkPort = window->Check().Socket().localPort();
         const quint16 discoveryPort =
             window->findChild<CLocalInfoPage*>()->DiscoverySocket().localPort();
 
@@ -112,8 +112,8 @@ class ManyRoutersTest : public QObject {
         QTRY_COMPARE(firewall->rowCount(), sent);
         QCOMPARE(firewall->index(0, 2).data().toString(), QString::number(sent - 1));
         QVERIFY(mostBoxes <= 1);
-        QVERIFY(window->Checks().Responders().size() <= CheckSchedule::kMaxResponders);
-        QVERIFY(window->Checks().Responders().size() > 1);
+        QVERIFY(window->Check().Schedule().Responders().size() <= CheckSchedule::kMaxResponders);
+        QVERIFY(window->Check().Schedule().Responders().size() > 1);
 
         const QAbstractItemModel* discovered =
             window->findChild<CLocalInfoPage*>()->findChild<QTreeView*>()->model();

@@ -6,7 +6,7 @@
 
 #include "FakeRouter.h"
 #include "PrivateNetwork.h"
-#include "app/CCheckSocket.h"
+#include "check/CCheckSocket.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CPortPage.h"
 #include "text/LanguageTable.h"

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -91,6 +90,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
       store(),
       forwarder(table),
       syslogSocket(store.Incoming()),
+      check(store, table),
       recordDialog(this) {
     store.SetErrorReporter(errorReporter);
     store.SetMessagePump(&pump);
@@ -116,7 +116,8 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     recordTimer.start(kRecordTickMs);
     connect(&lossTimer, &QTimer::timeout, this, &CMainDlg::ShowListeningState);
     lossTimer.start(kLossRefreshMs);
-    StartCheckExchange(routers);
+    check.SetErrorReporter(errorReporter);
+    check.Start(routers, *this, this);
 }
 
 CMainDlg::~CMainDlg() {
@@ -131,6 +132,7 @@ CMainDlg::~CMainDlg() {
 void CMainDlg::SetErrorReporter(IErrorReporter* reporter) {
     errorReporter = reporter ? reporter : &messageBoxes;
     store.SetErrorReporter(errorReporter);
+    check.SetErrorReporter(errorReporter);
 }
 
 // ---- Building the window ------------------------------------------------------------------
@@ -292,50 +294,6 @@ void CMainDlg::InstallTray() {
     connect(tray, &CSystemTray::CommandSent, this, &CMainDlg::OnTrayCommand);
 }
 
-void CMainDlg::StartCheckExchange(const RouterDestination& routers) {
-    checkSocket.SetDestination(routers.broadcastAddress, routers.routerPort);
-    if (!checkSocket.Open()) {
-        QMessageBox::warning(this, LanguageText(language, "Error_Titel"),
-                             LanguageText(language, "CAPI_Create_Err"));
-        return;
-    }
-    checkSocket.SetOwnerWindow(this);
-    connect(&requestTimer, &QTimer::timeout, this, &CMainDlg::SendCheckRequests);
-    connect(&broadcastTimer, &QTimer::timeout, &checkSocket, &CCheckSocket::SendCheckBroadcast);
-    checkSocket.SendCheckBroadcast();
-    requestTimer.start(CheckSchedule::kRequestPeriod);
-    broadcastTimer.start(checkSchedule.BroadcastPeriod());
-}
-
-void CMainDlg::RestartFastCheck() {
-    checkSchedule.OnPortChanged();
-    if (!broadcastTimer.isActive()) return;  // no check exchange in this run
-    checkSocket.SendCheckBroadcast();
-    broadcastTimer.start(checkSchedule.BroadcastPeriod());
-}
-
-// Only routers that reach this monitor directly can answer a request of their own.
-void CMainDlg::SendCheckRequests() {
-    const auto reachedDirectly = [this](const std::string& ip) { return store.IsRelayed(ip) == 0; };
-    for (const std::string& address : checkSchedule.RequestTargets(reachedDirectly)) {
-        checkSocket.SendCheckRequest(address);
-    }
-}
-
-void CMainDlg::OnCheckResponse() {
-    const std::vector<std::string> answered = checkSocket.TakeResponders();
-    if (answered.empty()) {
-        errorReporter->ReportInternalError("Internal Error: Failed to recieve Syslog_Chk_Rps.");
-        return;
-    }
-    const auto known = [this](const std::string& ip) {
-        int slot = -1;
-        return !store.FindRouter(ip, slot);
-    };
-    for (const std::string& address : answered) checkSchedule.OnResponse(address, known);
-    broadcastTimer.start(checkSchedule.BroadcastPeriod());
-}
-
 void CMainDlg::OpenSyslogSocket() {
     store.OpenSyslogSocket(setupDialog->Settings().port);
     ShowListeningState();
@@ -413,7 +371,7 @@ bool CMainDlg::event(QEvent* event) {
             OnRecordState();
             return true;
         case WM_CHECK_RESPONSE:
-            OnCheckResponse();
+            check.OnResponse();
             return true;
         default:
             return QDialog::event(event);
@@ -475,9 +433,7 @@ void CMainDlg::OnStatusChanged() {
 }
 
 void CMainDlg::OnRouterAdded() {
-    if (checkSchedule.OnRouterAdded() && broadcastTimer.isActive()) {
-        broadcastTimer.start(checkSchedule.BroadcastPeriod());
-    }
+    check.OnRouterAdded();
     std::string ip;
     if (!store.TakeNewRouterIp(ip)) {
         errorReporter->ReportInternalError("Internal Error: Failed to add a new item");
@@ -589,7 +545,7 @@ void CMainDlg::Setup() {
     if (settings.port != oldPort) {
         store.ReopenSyslogSocket(settings.port);
         ShowListeningState();
-        RestartFastCheck();
+        check.OnPortChanged();
     }
     // A new relay host or port takes effect at once, as switching the relay on does.
     const bool relayTargetChanged =

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <QDialog>
-#include <QHostAddress>
 #include <QTimer>
 #include <array>
 #include <vector>
 
-#include "app/CCheckSocket.h"
 #include "app/MessageBoxReporter.h"
 #include "app/QtMessagePump.h"
+#include "check/RouterCheck.h"
 #include "dialogs/CRecDlg.h"
 #include "forward/SyslogForwarder.h"
-#include "net/CheckSchedule.h"
-#include "net/RouterProtocol.h"
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
 #include "routers/RouterBox.h"
@@ -42,12 +39,7 @@ class CMainDlg : public QDialog, public INotifier {
   public:
     enum Button { RecButton, StopButton, PlayerButton, NewButton, SetupButton, kButtonCount };
 
-    // Where the check and discovery requests go: the LAN's broadcast address in the monitor,
-    // loopback in tests.
-    struct RouterDestination {
-        QHostAddress broadcastAddress = QHostAddress(QHostAddress::Broadcast);
-        quint16 routerPort = kRouterPort;
-    };
+    using RouterDestination = RouterCheck::Destination;
 
     explicit CMainDlg(const LanguageTable& language, QWidget* parent = nullptr);
     CMainDlg(const LanguageTable& language, const RouterDestination& routers,
@@ -73,10 +65,7 @@ class CMainDlg : public QDialog, public INotifier {
     CRecDlg& RecordDialog() { return recordDialog; }
     CSetupDlg& SetupDialog() { return *setupDialog; }
     CSystemTray& Tray() { return *tray; }
-    CCheckSocket& CheckSocket() { return checkSocket; }
-    const CheckSchedule& Checks() const { return checkSchedule; }
-    QTimer& BroadcastTimer() { return broadcastTimer; }
-    QTimer& RequestTimer() { return requestTimer; }
+    RouterCheck& Check() { return check; }
     QTimer& RecordTimer() { return recordTimer; }
 
     // The commands of the buttons and the tray.
@@ -110,9 +99,6 @@ class CMainDlg : public QDialog, public INotifier {
     void OnLogColumnsChosen(int shown);
     void ApplySettings();
     void InstallTray();
-    void StartCheckExchange(const RouterDestination& routers);
-    void RestartFastCheck();
-    void SendCheckRequests();
     void OpenSyslogSocket();
     void ShowListeningState();
     void OnTrayCommand(int command);
@@ -129,7 +115,6 @@ class CMainDlg : public QDialog, public INotifier {
     void OnRecordState();
     void TickRecordings();
     void ShowFileFailure(const FileFailure& failure);
-    void OnCheckResponse();
     void OnRouterSelected();
     std::string SelectedRouter() const;
 
@@ -144,8 +129,7 @@ class CMainDlg : public QDialog, public INotifier {
     int draining = 0;
     bool fittedIntoScreen = false;          // on the first show only: later sizes are the user's
     std::vector<Command> deferredCommands;  // asked for during a drain, run after it
-    CCheckSocket checkSocket;
-    CheckSchedule checkSchedule;
+    RouterCheck check;
     CRecDlg recordDialog;
     CSetupDlg* setupDialog = nullptr;
     CSystemTray* tray = nullptr;
@@ -162,8 +146,6 @@ class CMainDlg : public QDialog, public INotifier {
     StatusPanel* panel = nullptr;
     QLabel* listeningLine = nullptr;
     RecordingLine* recordingLine = nullptr;
-    QTimer requestTimer;    // check requests to the routers reached directly
-    QTimer broadcastTimer;  // check broadcast, fast until a router is known
-    QTimer recordTimer;     // recording time limits and the time left on the recording line
-    QTimer lossTimer;       // refreshes the losses on the listening line
+    QTimer recordTimer;  // recording time limits and the time left on the recording line
+    QTimer lossTimer;    // refreshes the losses on the listening line
 };

@@ -1,4 +1,4 @@
-#include "app/CCheckSocket.h"
+#include "check/CCheckSocket.h"
 
 #include <QHostInfo>
 

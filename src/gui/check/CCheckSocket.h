@@ -9,7 +9,7 @@ class INotifier;
 
 // The socket of the check exchange with the routers: it sends the check broadcast and the
 // check requests to single routers, and tells the main window (WM_CHECK_RESPONSE) when
-// routers answer. The main window keeps the responders and the timers (CheckSchedule).
+// routers answer. RouterCheck keeps the responders and the timers (CheckSchedule).
 //
 // Several routers answer one broadcast at once on any real LAN, and any host can send the
 // answer's bytes: each answer's sender is kept until the main window takes them, once per
