@@ -102,7 +102,9 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     // Settings first, then what depends on them; the socket opens before the views are
     // handed over, as at every start.
     setupDialog = new CSetupDlg(language, this);
-    ApplySettings();
+    SettingsChange atStart = SettingsChange::Everything();
+    atStart.port = false;
+    ApplySettings(atStart);
     InstallTray();
     store.SetMainWindow(this);
     OpenSyslogSocket();
@@ -267,15 +269,45 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
 
 // ---- Start-up -----------------------------------------------------------------------------
 
-void CMainDlg::ApplySettings() {
+// Each part takes what changed for it; at start-up every part but the socket, which opens
+// later in the start.
+void CMainDlg::ApplySettings(const SettingsChange& change) {
     const SettingsStore& settings = setupDialog->Settings();
-    store.SetMaxMessages(settings.maxMessages);
-    store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
-    if (settings.relay) syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
-    syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
-    forwarder.Apply(settings);
-    store.SetSilenceFactor(settings.silenceFactor);
-    ShowLogColumns(static_cast<int>(settings.logColumns));
+    ApplyToStore(change, settings);
+    ApplyToRelay(change, settings);
+    ApplyToForwarding(change, settings);
+    ApplyToWatch(change, settings);
+    if (change.logColumns) ShowLogColumns(static_cast<int>(settings.logColumns));
+    ApplyToSocket(change, settings);
+}
+
+void CMainDlg::ApplyToStore(const SettingsChange& change, const SettingsValues& settings) {
+    if (change.maxMessages) store.ChangeMaxMessages(settings.maxMessages);
+    if (change.memoryBudget) store.SetMemoryBudget(MemoryBudgetBytes(settings.memoryBudgetMB));
+}
+
+void CMainDlg::ApplyToRelay(const SettingsChange& change, const SettingsValues& settings) {
+    // A new host or port takes effect at once, as switching the relay on does.
+    if (change.relay && settings.relay) {
+        syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
+    } else if (change.relay) {
+        syslogSocket.SetRelayEnabled(false);
+    }
+    if (change.trustedRelays) syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
+}
+
+void CMainDlg::ApplyToForwarding(const SettingsChange& change, const SettingsStore& settings) {
+    if (change.forwarding) forwarder.Apply(settings);
+}
+
+void CMainDlg::ApplyToWatch(const SettingsChange& change, const SettingsValues& settings) {
+    if (change.silenceFactor) store.SetSilenceFactor(settings.silenceFactor);
+}
+
+void CMainDlg::ApplyToSocket(const SettingsChange& change, const SettingsValues& settings) {
+    if (!change.port) return;
+    store.ReopenSyslogSocket(settings.port);
+    check.OnPortChanged();
 }
 
 void CMainDlg::ShowLogColumns(int shown) {
@@ -532,33 +564,13 @@ void CMainDlg::Clear() {
 }
 
 void CMainDlg::Setup() {
-    const SettingsStore& settings = setupDialog->Settings();
-    const int oldPort = settings.port;
-    const int oldRelay = settings.relay;
-    const std::string oldRelayIP = settings.relayIP;
-    const int oldRelayPort = settings.relayPort;
-    const int oldMaxMessages = settings.maxMessages;
-    const std::string oldTrusted = settings.trustedRelays;
+    const SettingsValues before = setupDialog->Settings();
     if (setupDialog->exec() != QDialog::Accepted) return;
-
-    if (settings.maxMessages != oldMaxMessages) store.ChangeMaxMessages(settings.maxMessages);
-    if (settings.port != oldPort) {
-        store.ReopenSyslogSocket(settings.port);
-        ShowListeningState();
-        check.OnPortChanged();
-    }
-    // A new relay host or port takes effect at once, as switching the relay on does.
-    const bool relayTargetChanged =
-        settings.relayIP != oldRelayIP || settings.relayPort != oldRelayPort;
-    if (settings.relay && (!oldRelay || relayTargetChanged)) {
-        syslogSocket.SetRelay(true, settings.relayIP, settings.relayPort);
-    } else if (oldRelay && !settings.relay) {
-        syslogSocket.SetRelayEnabled(false);
-    }
-    if (settings.trustedRelays != oldTrusted) {
-        syslogSocket.SetTrustedRelays(setupDialog->TrustedRelayAddresses());
-    }
-    forwarder.Apply(settings);
+    SettingsChange change = SettingsChange::Between(before, setupDialog->Settings());
+    // Forwarding's files may have been mended on disk while no value changed: it looks at
+    // them again, and changes nothing when they say what they said.
+    change.forwarding = true;
+    ApplySettings(change);
     ShowListeningState();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
 #include "routers/RouterBox.h"
+#include "settings/SettingsChange.h"
 #include "store/CRouterStore.h"
 #include "syslog/CSyslogSocket.h"
 #include "watch/RouterWatcher.h"
@@ -97,7 +98,12 @@ class CMainDlg : public QDialog, public INotifier {
     QTabWidget* BuildSheet(const RouterDestination& routers);
     void ShowLogColumns(int shown);
     void OnLogColumnsChosen(int shown);
-    void ApplySettings();
+    void ApplySettings(const SettingsChange& change);
+    void ApplyToStore(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToRelay(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToForwarding(const SettingsChange& change, const SettingsStore& settings);
+    void ApplyToWatch(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToSocket(const SettingsChange& change, const SettingsValues& settings);
     void InstallTray();
     void OpenSyslogSocket();
     void ShowListeningState();

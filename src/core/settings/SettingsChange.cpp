@@ -1,0 +1,33 @@
+#include "settings/SettingsChange.h"
+
+#include <tuple>
+
+namespace {
+
+auto RelayValues(const SettingsValues& s) {
+    return std::tie(s.relay, s.relayIP, s.relayPort);
+}
+
+auto ForwardValues(const SettingsValues& s) {
+    return std::tie(s.forward, s.forwardHost, s.forwardPort, s.forwardTransport, s.forwardFormat,
+                    s.forwardCaFile, s.forwardCertFile, s.forwardKeyFile, s.forwardSpoolMB);
+}
+
+}  // namespace
+
+SettingsChange SettingsChange::Between(const SettingsValues& before, const SettingsValues& after) {
+    SettingsChange change;
+    change.port = before.port != after.port;
+    change.maxMessages = before.maxMessages != after.maxMessages;
+    change.memoryBudget = before.memoryBudgetMB != after.memoryBudgetMB;
+    change.relay = RelayValues(before) != RelayValues(after);
+    change.trustedRelays = before.trustedRelays != after.trustedRelays;
+    change.forwarding = ForwardValues(before) != ForwardValues(after);
+    change.silenceFactor = before.silenceFactor != after.silenceFactor;
+    change.logColumns = before.logColumns != after.logColumns;
+    return change;
+}
+
+SettingsChange SettingsChange::Everything() {
+    return {true, true, true, true, true, true, true, true};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The values of the monitor's settings, each at its default until read. A plain value, so
+// that the settings before and after a change can be held side by side (SettingsChange).
+struct SettingsValues {
+    static constexpr int32_t kDefaultPort = 514;
+    static constexpr int32_t kDefaultMaxMessages = 1000;
+    static constexpr int32_t kDefaultRelay = 0;
+    static constexpr int32_t kDefaultRelayPort = 514;
+    // The UDP ports a socket can be bound to or sent to.
+    static constexpr int32_t kLowestPort = 1;
+    static constexpr int32_t kHighestPort = 65535;
+    // No budget set: the lists get the default share of the machine's memory.
+    static constexpr uint32_t kDefaultMemoryBudgetMB = 0;
+    // The optional columns of the log lists, bits of logColumns; none shown at first.
+    static constexpr uint32_t kLogColumnSeverity = 1u << 0;
+    static constexpr uint32_t kLogColumnReceived = 1u << 1;
+    static constexpr uint32_t kDefaultLogColumns = 0;
+    // How many usual status intervals without a word make a router silent.
+    static constexpr int32_t kDefaultSilenceFactor = 3;
+
+    static constexpr std::string_view kDefaultForwardTransport = "udp";
+    static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
+
+    int32_t port = kDefaultPort;                // UDP port of the syslog socket
+    int32_t maxMessages = kDefaultMaxMessages;  // limit of each router's log lists
+    int32_t relay = kDefaultRelay;              // non-zero: relay received datagrams
+    int32_t relayPort = kDefaultRelayPort;      // UDP port of the relay host
+    std::string relayIP;                        // dotted address of the relay host
+    std::string trustedRelays;  // dotted addresses joined by commas, see TrustedRelayList
+    uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
+    uint32_t logColumns = kDefaultLogColumns;          // kLogColumn... bits; others read as unset
+    int32_t silenceFactor = kDefaultSilenceFactor;     // below 1 reads as the default
+    // Forwarding to a central syslog server, as stored; CheckForwardSettings makes sense of it.
+    int32_t forward = 0;      // non-zero: forward every accepted line
+    std::string forwardHost;  // host name or address of the server
+    int32_t forwardPort = 0;  // 0: the transport's usual port
+    std::string forwardTransport{kDefaultForwardTransport};  // "udp", "tcp" or "tls"
+    std::string forwardFormat{kDefaultForwardFormat};        // "rfc5424" or "rfc3164"
+    std::string forwardCaFile;    // TLS only: empty for the system's certificates
+    std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
+    std::string forwardKeyFile;
+    uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
+
+    static bool IsPort(int32_t number) { return number >= kLowestPort && number <= kHighestPort; }
+};

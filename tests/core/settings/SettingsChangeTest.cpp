@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "settings/SettingsChange.h"
+
+namespace {
+
+struct Case {
+    std::string what;
+    std::function<void(SettingsValues&)> edit;
+    bool SettingsChange::*part;
+};
+
+// Each value lands in the one part that puts it into effect, and in no other.
+TEST(SettingsChange, EachValueChangesItsOwnPart) {
+    const std::vector<Case> cases = {
+        {"port", [](SettingsValues& s) { s.port = 5514; }, &SettingsChange::port},
+        {"messages", [](SettingsValues& s) { s.maxMessages = 0; }, &SettingsChange::maxMessages},
+        {"budget", [](SettingsValues& s) { s.memoryBudgetMB = 64; }, &SettingsChange::memoryBudget},
+        {"relay on", [](SettingsValues& s) { s.relay = 1; }, &SettingsChange::relay},
+        {"relay host", [](SettingsValues& s) { s.relayIP = "10.0.0.9"; }, &SettingsChange::relay},
+        {"relay port", [](SettingsValues& s) { s.relayPort = 5140; }, &SettingsChange::relay},
+        {"trusted", [](SettingsValues& s) { s.trustedRelays = "10.0.0.5"; },
+         &SettingsChange::trustedRelays},
+        {"forward on", [](SettingsValues& s) { s.forward = 1; }, &SettingsChange::forwarding},
+        {"forward host", [](SettingsValues& s) { s.forwardHost = "logs"; },
+         &SettingsChange::forwarding},
+        {"forward port", [](SettingsValues& s) { s.forwardPort = 6514; },
+         &SettingsChange::forwarding},
+        {"transport", [](SettingsValues& s) { s.forwardTransport = "tls"; },
+         &SettingsChange::forwarding},
+        {"format", [](SettingsValues& s) { s.forwardFormat = "rfc3164"; },
+         &SettingsChange::forwarding},
+        {"CA", [](SettingsValues& s) { s.forwardCaFile = "/ca.pem"; }, &SettingsChange::forwarding},
+        {"certificate", [](SettingsValues& s) { s.forwardCertFile = "/c.pem"; },
+         &SettingsChange::forwarding},
+        {"key", [](SettingsValues& s) { s.forwardKeyFile = "/k.pem"; },
+         &SettingsChange::forwarding},
+        {"spool", [](SettingsValues& s) { s.forwardSpoolMB = 8; }, &SettingsChange::forwarding},
+        {"silence", [](SettingsValues& s) { s.silenceFactor = 5; }, &SettingsChange::silenceFactor},
+        {"columns", [](SettingsValues& s) { s.logColumns = 3; }, &SettingsChange::logColumns},
+    };
+    const SettingsValues before;
+    for (const Case& c : cases) {
+        SettingsValues after = before;
+        c.edit(after);
+        SettingsChange expected;
+        expected.*c.part = true;
+        EXPECT_EQ(SettingsChange::Between(before, after), expected) << c.what;
+    }
+}
+
+TEST(SettingsChange, TheSameValuesChangeNothing) {
+    const SettingsValues values;
+    EXPECT_EQ(SettingsChange::Between(values, values), SettingsChange());
+}
+
+}  // namespace
