@@ -178,8 +178,7 @@ void AppendToClass(Scan& scan, std::string_view members) {
 void AppendRange(Scan& scan, char32_t first, char32_t last) {
     if (first > last) {
         // Refused by PCRE2 with the reason it gives for the range as typed.
-        scan.out += "\\x{2}-\\x{1}";
-        return;
+        return AppendToClass(scan, "\\x{2}-\\x{1}");
     }
     const std::array<char32_t, 256>& shown = ShownCharacters();
     for (int byte = 0; byte < 256; ++byte) {
