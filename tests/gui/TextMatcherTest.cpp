@@ -343,6 +343,14 @@ class TextMatcherTest : public QObject {
         QVERIFY2(error.contains("UTF"), qPrintable(error));
     }
 
+    // A search too deep for its stack gives up: the row holds no match, as with Qt's
+    // expressions, and the matcher goes on finding in the next.
+    void ASearchTooDeepFindsNothingAndTheNextStillFinds() {
+        const auto matcher = RegexMatcher::Make("^(?:(a)|b)*c", nullptr);
+        QVERIFY(!matcher->Matches(std::string(1'000'000, 'a') + "c"));
+        QVERIFY(matcher->Matches("aac"));
+    }
+
     // A clone owns its expression, so threads can search side by side.
     void ClonesSearchOnThreadsOfTheirOwn() {
         const auto matcher = RegexMatcher::Make("drop.*src=10\\.0\\.0\\.\\d+", nullptr);
