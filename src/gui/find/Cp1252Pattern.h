@@ -13,7 +13,9 @@
 // - a range in a class holds the bytes whose characters lie in it, since the code page's
 //   bytes 0x80–0x9F show characters far above 0xFF;
 // - \v, \V and \R keep to the vertical spaces that can be in a row: byte 0x85 is "…" there.
-// The rest is left as it is, for PCRE2 to read or to refuse with its own reason.
+// The rest is left as it is, for PCRE2 to read or to refuse with its own reason. Unicode
+// properties (\p{L}) still differ: PCRE2 takes the bytes 0x80–0x9F for the control
+// characters of Latin-1 there, so \p{L} does not find "Š" or "Ÿ".
 std::string Cp1252Pattern(const QString& pattern);
 
 // Whether the pattern looks at where the whole text starts or ends (\A, \z, \Z, \G).
