@@ -196,16 +196,19 @@ void AppendRange(Scan& scan, char32_t first, char32_t last) {
     }
 }
 
+// [:alpha:], or the [.x.] and [=x=] that PCRE2 refuses.
+bool AtPosixClass(const Scan& scan) {
+    return scan.Peek() == '[' &&
+           (scan.Peek(1) == ':' || scan.Peek(1) == '.' || scan.Peek(1) == '=');
+}
+
 // A class member that is one character, written or escaped; none, with `at` left alone,
 // for anything else.
 std::optional<char32_t> ReadClassCharacter(Scan& scan) {
     if (scan.AtEnd()) return std::nullopt;
     const char32_t c = scan.Peek();
     if (c == '\\') return ReadEscapedCharacter(scan);
-    if (c == ']' ||
-        (c == '[' && (scan.Peek(1) == ':' || scan.Peek(1) == '.' || scan.Peek(1) == '='))) {
-        return std::nullopt;
-    }
+    if (c == ']' || AtPosixClass(scan)) return std::nullopt;
     ++scan.at;
     return c;
 }
@@ -240,8 +243,8 @@ void CloseClass(Scan& scan) {
 void ScanInClass(Scan& scan) {
     const char32_t c = scan.Peek();
     if (c == ']') return CloseClass(scan);
-    if (c == '[' && (scan.Peek(1) == ':' || scan.Peek(1) == '.' || scan.Peek(1) == '=')) {
-        // A POSIX class, [:alpha:], as it is.
+    if (AtPosixClass(scan)) {
+        // As it is.
         while (!scan.AtEnd() && scan.Peek() != ']') scan.CopyOne();
         if (!scan.AtEnd()) scan.CopyOne();
         scan.classHasMembers = true;
