@@ -111,8 +111,12 @@ BENCHMARK_CAPTURE(BM_FilterRows_Substring, nowhere, "no such text")->Unit(benchm
 void BM_FilterRows_Regex(benchmark::State& state, const char* pattern) {
     ApplyFilter(state, RowFilter(RegexMatcher::Make(pattern, nullptr), false));
 }
+// The same rows as the plain filter above, with the same pieces as expressions, and one that
+// only an expression can say.
 BENCHMARK_CAPTURE(BM_FilterRows_Regex, rare_address, "src=198\\.51\\.100\\.23\\b")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterRows_Regex, common_word, "drop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterRows_Regex, nowhere, "no such text")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterRows_Regex, alternatives, "dpt=(22|23|3389)\\b")
     ->Unit(benchmark::kMillisecond);
 

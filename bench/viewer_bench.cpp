@@ -1,7 +1,7 @@
 // The viewer's worker: reading a log file of one million lines (about 100 MB) into the index
 // of the tabs, beside `grep -c ''` counting the lines of the same file; and a filter looking
-// through every row of the tab of all entries, beside `grep -ci` counting the lines that hold
-// the same piece. The whole load
+// through every row of the tab of all entries, with the plain and the regular-expression
+// matcher, beside `grep -ci` counting the lines that hold the same piece. The whole load
 // into a viewer window, in a fresh process, is measured by viewer_window_bench
 // (bench/viewer.sh runs both side by side).
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 
 #include "ProcessStatus.h"
 #include "find/RowFilter.h"
-#include "find/SubstringMatcher.h"
+#include "find/TextMatcherFactory.h"
 #include "viewer/ViewerFileFollower.h"
 #include "viewer/ViewerFileReader.h"
 #include "viewer/ViewerLineScanner.h"
@@ -114,12 +114,14 @@ BENCHMARK(BM_GrepCountLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 constexpr const char* kFilterPieces[] = {"ipsec", "no such text"};
 
 // A filter over the tab of all entries (700 000 rows), reading the file through the page
-// cache as the viewer does.
+// cache as the viewer does; the piece typed into the filter bar as plain text (regex:0) or
+// as a regular expression (regex:1), on the same rows.
 void BM_FilterAllEntries(benchmark::State& state) {
     const auto index = ReadViewerFile(LogPath()).index;
     if (!index) return state.SkipWithError("load failed");
     const ViewerTabRows& rows = index->Rows(ViewerTabId::AllEntries());
-    const RowFilter filter(std::make_shared<SubstringMatcher>(kFilterPieces[state.range(1)]),
+    const RowFilter filter(MakeTextMatcher(QString::fromLatin1(kFilterPieces[state.range(1)]),
+                                           state.range(2) != 0, nullptr),
                            false);
     size_t shown = 0;
     for (auto _ : state) {
@@ -132,8 +134,8 @@ void BM_FilterAllEntries(benchmark::State& state) {
     SetFileCounters(state);
 }
 BENCHMARK(BM_FilterAllEntries)
-    ->ArgNames({"threads", "piece"})
-    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"threads", "piece", "regex"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -3,44 +3,15 @@
 #include <bit>
 #include <cstring>
 
+#include "text/Cp1252Case.h"
+
 namespace {
 
 constexpr uint64_t kEachByte = 0x0101010101010101;
 constexpr uint64_t kEachHighBit = 0x8080808080808080;
 
-// Each byte's lower case in code page 1252; bytes that are no upper-case letter map to
-// themselves. × (0xD7) sits among the capitals but is no letter.
-constexpr std::array<unsigned char, 256> MakeLowerCase() {
-    std::array<unsigned char, 256> lower{};
-    for (int byte = 0; byte < 256; ++byte) lower[byte] = static_cast<unsigned char>(byte);
-    for (int byte = 'A'; byte <= 'Z'; ++byte) lower[byte] = static_cast<unsigned char>(byte + 0x20);
-    for (int byte = 0xC0; byte <= 0xDE; ++byte) {
-        if (byte != 0xD7) lower[byte] = static_cast<unsigned char>(byte + 0x20);
-    }
-    lower[0x8A] = 0x9A;  // Š š
-    lower[0x8C] = 0x9C;  // Œ œ
-    lower[0x8E] = 0x9E;  // Ž ž
-    lower[0x9F] = 0xFF;  // Ÿ ÿ
-    return lower;
-}
-
-constexpr std::array<unsigned char, 256> kLowerCase = MakeLowerCase();
-
-// The upper case of each lower-case letter, the inverse of kLowerCase; other bytes map to
-// themselves.
-constexpr std::array<unsigned char, 256> MakeUpperCase() {
-    std::array<unsigned char, 256> upper{};
-    for (int byte = 0; byte < 256; ++byte) upper[byte] = static_cast<unsigned char>(byte);
-    for (int byte = 0; byte < 256; ++byte) {
-        if (kLowerCase[byte] != byte) upper[kLowerCase[byte]] = static_cast<unsigned char>(byte);
-    }
-    return upper;
-}
-
-constexpr std::array<unsigned char, 256> kUpperCase = MakeUpperCase();
-
 unsigned char Lower(char c) {
-    return kLowerCase[static_cast<unsigned char>(c)];
+    return kCp1252LowerCase[static_cast<unsigned char>(c)];
 }
 
 // How often a (lower-case) byte turns up in router log lines, roughly: digits, blanks and
@@ -143,9 +114,9 @@ size_t SubstringMatcher::Find(std::string_view text, size_t from) const {
     const auto rareLower = static_cast<unsigned char>(lowered[rarest]);
     const auto secondLower = static_cast<unsigned char>(lowered[secondRarest]);
     const uint64_t rareEither = kEachByte * rareLower;
-    const uint64_t rareOther = kEachByte * kUpperCase[rareLower];
+    const uint64_t rareOther = kEachByte * kCp1252UpperCase[rareLower];
     const uint64_t secondEither = kEachByte * secondLower;
-    const uint64_t secondOther = kEachByte * kUpperCase[secondLower];
+    const uint64_t secondOther = kEachByte * kCp1252UpperCase[secondLower];
 
     // Eight candidate starts at a time: those where the two rarest bytes of the piece are
     // in place, in either case. Every byte loaded lies within the text, since the piece
