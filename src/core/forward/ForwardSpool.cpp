@@ -199,7 +199,20 @@ ForwardSpool::Loading ForwardSpool::FindEnd() {
     if (run->lastSequence && *run->lastSequence > kLargestNumber) return Loading::Damaged;
     numbered = run->lastSequence.has_value();
     end.sequence = numbered ? *run->lastSequence + 1 : 0;
-    return Loading::Usable;
+    return SequencesGrow() ? Loading::Usable : Loading::Damaged;
+}
+
+// Each segment's first record is numbered after the one before it and before the end: the
+// numbers of a spool grow with its offsets.
+bool ForwardSpool::SequencesGrow() {
+    std::optional<uint64_t> before;
+    for (Segment& segment : segments) {
+        const std::optional<uint64_t> first = SequenceAt(segment, segment.start);
+        if (!first) continue;
+        if ((before && *first <= *before) || *first >= end.sequence) return false;
+        before = first;
+    }
+    return true;
 }
 
 ForwardSpool::Loading ForwardSpool::ReadSavedPosition() {
@@ -442,7 +455,7 @@ void ForwardSpool::KeepWithinLimit() {
         if (begin.offset < nextStart) {
             const SpoolPosition after = RecordAtOrAfter(nextStart);
             if (after.sequence > begin.sequence) dropped += after.sequence - begin.sequence;
-            begin = after;
+            MoveBeginTo(after);
         }
         RemoveOldestSegment();
     }
@@ -497,8 +510,15 @@ std::vector<SpooledMessage> ForwardSpool::Read(SpoolPosition from, size_t maxByt
 }
 
 void ForwardSpool::Commit(SpoolPosition upTo) {
-    begin = std::min(std::max(begin, upTo), end);
+    MoveBeginTo(upTo);
     while (segments.size() > 1 && segments[1].start <= begin.offset) RemoveOldestSegment();
+}
+
+// Each number on its own, so that a record numbered out of turn in a damaged segment cannot
+// take the count of waiting messages below nothing.
+void ForwardSpool::MoveBeginTo(SpoolPosition position) {
+    begin.offset = std::min(std::max(begin.offset, position.offset), end.offset);
+    begin.sequence = std::min(std::max(begin.sequence, position.sequence), end.sequence);
 }
 
 bool ForwardSpool::SavePosition() {

@@ -35,10 +35,11 @@ struct SpooledMessage {
 // Whatever else is in the folder is left alone; where a folder, link, FIFO or device has a
 // segment's name, the segment that would have it starts one offset later. A spool whose
 // numbers cannot be its own is damaged: a segment's first offset, a record's sequence number
-// or the saved position above kLargestNumber, segments that overlap, or a saved position past
-// the records. Open sets such a folder aside, renamed to "<folder>.damaged-<UTC time>", and
-// starts a fresh one, counting its waiting messages as lost. Below that bound no number can
-// overflow: 2^62 bytes take a million years to write at 100 000 lines a second.
+// or the saved position above kLargestNumber, segments that overlap or whose first records'
+// numbers do not grow, or a saved position past the records. Open sets such a folder aside, renamed
+// to "<folder>.damaged-<UTC time>", and starts a fresh one, counting its waiting messages as lost.
+// Below that bound no number can overflow: 2^62 bytes take a million years to write at 100 000
+// lines a second.
 class ForwardSpool {
   public:
     static constexpr uint64_t kLargestNumber = 1ull << 62;
@@ -111,6 +112,7 @@ class ForwardSpool {
     bool MakeFolder();
     Loading FindSegments();
     Loading FindEnd();
+    bool SequencesGrow();
     Loading ReadSavedPosition();
     bool SetAside();
     uint64_t RecordsFrom(uint64_t offset);
@@ -127,6 +129,7 @@ class ForwardSpool {
     bool StartSegment(uint64_t start);
     bool WritePending();
     void TakeBack(size_t segmentsBefore, uint64_t lastBytesBefore);
+    void MoveBeginTo(SpoolPosition position);
     void RemoveOldestSegment();
     void KeepWithinLimit();
 

@@ -404,6 +404,7 @@ TEST_F(Spool, NumbersOutOfRangeSetTheSpoolAsideAndCountWhatWaitedInIt) {
         {"a segment above 2^62", [&] { threeRecordsAs("4000000000000001.spool"); }, 18},
         {"a segment near 2^64", [&] { threeRecordsAs("ffffffffffffff00.spool"); }, 18},
         {"segments that overlap", [&] { threeRecordsAs("0000000000000100.spool"); }, 15},
+        {"numbers that go back", [&] { threeRecordsAs("0000000000001094.spool"); }, 18},
         {"a saved offset near 2^64", [&] { position("18446744073709551000 5\n"); }, 20},
         {"a saved number near 2^64", [&] { position("1060 18446744073709551615\n"); }, 15},
         {"a saved position past the records", [&] { position("99999999 5\n"); }, 0},
