@@ -3,7 +3,8 @@
 // gives a spool, set aside and fresh when its numbers cannot be its own; what it reads from
 // there are whole messages, at places that only grow and stay within its records, and no more
 // of them than the files could hold; once all of it is delivered, a new message goes in,
-// comes out alone and leaves nothing waiting, also after a reopen from the saved position.
+// comes out alone and leaves nothing waiting, also after a reopen from the saved position
+// (unless the numbers grew past the bound of those a spool may have).
 //
 // Input: a byte for how many entries (0-4), then for each a byte for its kind (bit 0: a FIFO,
 // bit 1: a folder, else a segment file; bit 2: the start as 8 bytes rather than 2; bit 3:
@@ -180,6 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> named = spool.NotRegularFiles();
     ForwardSpool reopened;
     FUZZ_REQUIRE(reopened.Open(folder.path, ForwardSpool::kDefaultLimitBytes, kSegmentBytes));
+    // Numbers that grew past the bound are taken as damage too: no spool gets there from 0.
+    if (end.offset > ForwardSpool::kLargestNumber || end.sequence > ForwardSpool::kLargestNumber)
+        return 0;
     FUZZ_REQUIRE(reopened.SetAsideAs().empty());
     FUZZ_REQUIRE(reopened.Begin() == end && reopened.End() == end);
     FUZZ_REQUIRE(reopened.NotRegularFiles() == named);

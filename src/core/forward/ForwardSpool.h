@@ -36,10 +36,10 @@ struct SpooledMessage {
 // segment's name, the segment that would have it starts one offset later. A spool whose
 // numbers cannot be its own is damaged: a segment's first offset, a record's sequence number
 // or the saved position above kLargestNumber, segments that overlap or whose first records'
-// numbers do not grow, or a saved position past the records. Open sets such a folder aside, renamed
-// to "<folder>.damaged-<UTC time>", and starts a fresh one, counting its waiting messages as lost.
-// Below that bound no number can overflow: 2^62 bytes take a million years to write at 100 000
-// lines a second.
+// numbers do not grow, or a saved position past the records. Open sets such a folder aside,
+// renamed to "<folder>.damaged-<UTC time>", and starts a fresh one, counting its waiting
+// messages as lost. Below that bound no number can overflow: 2^62 bytes take a million years
+// to write at 100 000 lines a second (so numbers that grow past it count as damage too).
 class ForwardSpool {
   public:
     static constexpr uint64_t kLargestNumber = 1ull << 62;
