@@ -223,6 +223,9 @@ ForwardSpool::Loading ForwardSpool::ReadSavedPosition() {
         // another spool's position stands here.
         if (!segments.empty() && saved->offset > end.offset) return Loading::Damaged;
         if (numbered && saved->sequence > end.sequence) return Loading::Damaged;
+        // Read from the middle of a record, the rest of its segment would be lost in bytes
+        // that are no records.
+        if (!BetweenRecords(saved->offset)) return Loading::Damaged;
         // With no record left, the saved position is where the next one goes.
         end.sequence = std::max(end.sequence, saved->sequence);
         if (segments.empty()) end.offset = saved->offset;
@@ -251,6 +254,14 @@ bool ForwardSpool::SetAside() {
     setAsideAs = aside;
     lostToDamage = lost;
     return true;
+}
+
+bool ForwardSpool::BetweenRecords(uint64_t offset) {
+    if (segments.empty()) return true;
+    Segment& segment = segments[SegmentHolding(offset)];
+    if (offset <= segment.start || offset - segment.start >= segment.bytes) return true;
+    const std::optional<RecordRun> run = WalkRecords(segment, offset - segment.start);
+    return run && run->boundaryAtCountFrom;
 }
 
 uint64_t ForwardSpool::RecordsFrom(uint64_t offset) {
@@ -289,6 +300,7 @@ std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segmen
                 break;
             run.lastSequence = header.sequence;
             if (run.wholeBytes + at >= countFrom) ++run.recordsFrom;
+            if (run.wholeBytes + at == countFrom) run.boundaryAtCountFrom = true;
             at += kHeaderBytes + header.length;
         }
         run.wholeBytes += at;
@@ -296,6 +308,7 @@ std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segmen
         // start does not hold is not whole.
         if (at == 0) break;
     }
+    if (run.wholeBytes == countFrom) run.boundaryAtCountFrom = true;
     return run;
 }
 

@@ -36,8 +36,8 @@ struct SpooledMessage {
 // segment's name, the segment that would have it starts one offset later. A spool whose
 // numbers cannot be its own is damaged: a segment's first offset, a record's sequence number
 // or the saved position above kLargestNumber, segments that overlap or whose first records'
-// numbers do not grow, or a saved position past the records. Open sets such a folder aside,
-// renamed to "<folder>.damaged-<UTC time>", and starts a fresh one, counting its waiting
+// numbers do not grow, or a saved position past the records or inside one. Open sets such a folder
+// aside, renamed to "<folder>.damaged-<UTC time>", and starts a fresh one, counting its waiting
 // messages as lost. Below that bound no number can overflow: 2^62 bytes take a million years
 // to write at 100 000 lines a second (so numbers that grow past it count as damage too).
 class ForwardSpool {
@@ -97,12 +97,13 @@ class ForwardSpool {
         FileHandle reader;   // opened at its first Read, kept until the segment goes
     };
 
-    // The whole records at a segment's front: their length, the last one's sequence, and how
-    // many start at or after an offset in the segment.
+    // The whole records at a segment's front: their length, the last one's sequence, how many
+    // start at or after an offset in the segment, and whether one starts or all end there.
     struct RecordRun {
         uint64_t wholeBytes = 0;
         std::optional<uint64_t> lastSequence;
         uint64_t recordsFrom = 0;
+        bool boundaryAtCountFrom = false;
     };
 
     enum class Loading { Usable, Damaged, Failed };
@@ -116,6 +117,7 @@ class ForwardSpool {
     Loading ReadSavedPosition();
     bool SetAside();
     uint64_t RecordsFrom(uint64_t offset);
+    bool BetweenRecords(uint64_t offset);
     std::optional<RecordRun> WalkRecords(Segment& segment, uint64_t countFrom = UINT64_MAX);
     uint64_t FreeStartFrom(uint64_t offset) const;
 

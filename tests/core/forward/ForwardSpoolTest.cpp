@@ -408,6 +408,7 @@ TEST_F(Spool, NumbersOutOfRangeSetTheSpoolAsideAndCountWhatWaitedInIt) {
         {"a saved offset near 2^64", [&] { position("18446744073709551000 5\n"); }, 20},
         {"a saved number near 2^64", [&] { position("1060 18446744073709551615\n"); }, 15},
         {"a saved position past the records", [&] { position("99999999 5\n"); }, 0},
+        {"a saved position inside a record", [&] { position("1000 4\n"); }, 15},
         {"a record numbered near 2^64",
          [&] {
              std::ofstream(first, std::ios::app | std::ios::binary)
