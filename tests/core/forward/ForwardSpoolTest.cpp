@@ -448,7 +448,7 @@ TEST_F(Spool, NumbersOutOfRangeSetTheSpoolAsideAndCountWhatWaitedInIt) {
 TEST_F(Spool, NumbersBelowTheBoundAreKept) {
     constexpr uint64_t kLarge = ForwardSpool::kLargestNumber - (1u << 20);
     fs::create_directories(folder);
-    std::ofstream(folder + "/position") << kLarge << " " << kLarge << "\n";
+    std::ofstream(folder + "/position", std::ios::binary) << kLarge << " " << kLarge << "\n";
     {
         ForwardSpool spool;
         ASSERT_TRUE(Open(spool));
