@@ -132,7 +132,7 @@ ForwardSpool::Loading ForwardSpool::Load() {
     saved = file.status == FileReadStatus::Read ? ParsePosition(file.bytes) : std::nullopt;
     Loading loading = FindSegments();
     if (loading == Loading::Usable) loading = FindEnd();
-    if (loading == Loading::Usable) loading = ReadSavedPosition();
+    if (loading == Loading::Usable) loading = ApplySavedPosition();
     return loading;
 }
 
@@ -215,7 +215,7 @@ bool ForwardSpool::SequencesGrow() {
     return true;
 }
 
-ForwardSpool::Loading ForwardSpool::ReadSavedPosition() {
+ForwardSpool::Loading ForwardSpool::ApplySavedPosition() {
     if (saved) {
         if (saved->offset > kLargestNumber || saved->sequence > kLargestNumber)
             return Loading::Damaged;

@@ -114,7 +114,7 @@ class ForwardSpool {
     Loading FindSegments();
     Loading FindEnd();
     bool SequencesGrow();
-    Loading ReadSavedPosition();
+    Loading ApplySavedPosition();
     bool SetAside();
     uint64_t RecordsFrom(uint64_t offset);
     bool BetweenRecords(uint64_t offset);
