@@ -3,8 +3,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <fstream>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+
+#include "ThrowAwayCertificates.h"
 
 #include "forward/ForwardSender.h"
 #include "forward/SyslogForwarder.h"
@@ -206,6 +211,65 @@ class SyslogForwarderTest : public QObject {
         QCOMPARE(status.state, ForwardStatus::State::Refused);
         QVERIFY2(QString::fromStdString(status.reason).contains(blocker.fileName()),
                  status.reason.c_str());
+    }
+
+    // Each line used to be dropped "from the full spool" while a FIFO held the first
+    // segment's name.
+    void aFifoNamedLikeASegmentIsNamedAndLinesStillGo() {
+        QUdpSocket central;
+        QVERIFY(central.bind(QHostAddress::LocalHost, 0));
+        QTemporaryDir state;
+        QVERIFY(QDir().mkpath(QString::fromStdString(Spool(state))));
+        QVERIFY(mkfifo((Spool(state) + "/0000000000000000.spool").c_str(), 0600) == 0);
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Udp, central.localPort()), Spool(state));
+        AddLines(forwarder, 0, 10);
+        QList<QByteArray> messages;
+        while (messages.size() < 10 &&
+               (central.hasPendingDatagrams() || central.waitForReadyRead(10000))) {
+            QByteArray datagram(int(central.pendingDatagramSize()), '\0');
+            central.readDatagram(datagram.data(), datagram.size());
+            messages << datagram;
+        }
+        QCOMPARE(Numbers(messages), Range(0, 10));
+        const ForwardStatus status = forwarder.Status();
+        QCOMPARE(status.notRegularFiles, std::vector<std::string>{"0000000000000000.spool"});
+        QCOMPARE(status.dropped + status.unwritten, uint64_t(0));
+    }
+
+    void aDamagedSpoolIsSetAsideAndSaysWhatWasLost() {
+        QTemporaryDir state;
+        {
+            SyslogForwarder forwarder(language);
+            forwarder.Configure(Config(ForwardTransport::Tcp, 9), Spool(state));
+            AddLines(forwarder, 0, 30);
+            QTRY_COMPARE(forwarder.Status().waiting, uint64_t(30));
+        }
+        std::ofstream(Spool(state) + "/position", std::ios::trunc) << "0 18446744073709551615\n";
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, 9), Spool(state));
+        const ForwardStatus status = forwarder.Status();
+        QVERIFY2(status.spoolSetAsideAs.starts_with(Spool(state) + ".damaged-"),
+                 status.spoolSetAsideAs.c_str());
+        QCOMPARE(status.lostToDamage, uint64_t(30));
+        QCOMPARE(status.waiting, uint64_t(0));
+    }
+
+    void aKeyOthersMayReadIsNamedAndStillUsed() {
+        QTemporaryDir folder;
+        ThrowAwayCertificates made(folder.path());
+        QVERIFY(made.Make("site", "ec"));
+        QVERIFY(chmod(made.Key("site").toLocal8Bit().constData(), 0644) == 0);
+        ForwardConfig config = Config(ForwardTransport::Tls, 9);
+        config.certFile = made.Certificate("site").toStdString();
+        config.keyFile = made.Key("site").toStdString();
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(config, Spool(state));
+        QTRY_VERIFY(forwarder.Status().state != ForwardStatus::State::Off);
+        const ForwardStatus status = forwarder.Status();
+        QVERIFY(status.state != ForwardStatus::State::Refused);
+        QCOMPARE(status.openKeyFile, config.keyFile);
     }
 
   private:

@@ -71,6 +71,22 @@ class TlsFilesTest : public QObject {
         QCOMPARE(std::get<TlsFiles>(loaded).key.algorithm(), QSsl::Ec);
     }
 
+    // A key's file that others may use is a risk to say, not a reason to stop.
+    void aKeyFileOpenToOthersIsToldAndStillServes() {
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const std::pair<QFile::Permissions, bool> cases[] = {
+            {owner, false}, {owner | QFile::ReadGroup, true}, {owner | QFile::WriteOther, true}};
+        for (const auto& [permissions, open] : cases) {
+            QFile::remove(Path("shared.key"));
+            QVERIFY(QFile::copy(made.Key("alpha"), Path("shared.key")));
+            QVERIFY(QFile::setPermissions(Path("shared.key"), permissions));
+            const auto loaded = LoadTlsFiles(Config("", "alpha.crt", "shared.key"));
+            QVERIFY(std::holds_alternative<TlsFiles>(loaded));
+            QCOMPARE(std::get<TlsFiles>(loaded).keyOpenToOthers, open);
+            QVERIFY(!std::get<TlsFiles>(loaded).key.isNull());
+        }
+    }
+
     // Without files the system's authorities serve and the monitor shows no certificate.
     void noFilesLeaveEverythingEmpty() {
         const auto loaded = LoadTlsFiles(Config("", "", ""));

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "files/FolderFiles.h"
 
@@ -26,9 +28,12 @@ FolderListing RegularFilesIn(const std::string& folder) {
     errno = 0;
     while (const dirent* entry = readdir(directory)) {
         struct stat info {};
+        const std::string_view name = entry->d_name;
         if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode))
             listing.files.push_back(FolderFile{entry->d_name, static_cast<uint64_t>(info.st_size)});
+        else if (name != "." && name != "..")
+            listing.others.emplace_back(name);
         errno = 0;
     }
     listing.error = errno;
@@ -46,6 +51,19 @@ int MakeFolders(const std::string& folder) {
         }
         if (slash == std::string::npos) return 0;
     }
+}
+
+int RenameToNewName(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: the look and the rename are two steps then.
+    if (access(to.c_str(), F_OK) == 0) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
 }
 
 int RemoveFile(const std::string& path) {

@@ -65,6 +65,8 @@ FolderListing RegularFilesIn(const std::string& folder) {
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                                        FILE_ATTRIBUTE_DEVICE)) == 0)
             listing.files.push_back(FolderFile{Utf8FromWide(found.cFileName), LengthOf(found)});
+        else if (const std::wstring_view name = found.cFileName; name != L"." && name != L"..")
+            listing.others.push_back(Utf8FromWide(found.cFileName));
     } while (FindNextFileW(search, &found));
     if (GetLastError() != ERROR_NO_MORE_FILES) listing.error = LastErrorAsErrno();
     FindClose(search);
@@ -82,6 +84,16 @@ int MakeFolders(const std::string& folder) {
         }
         if (end >= folder.size()) return 0;
     }
+}
+
+int RenameToNewName(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything is at the new name.
+    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), 0) ? 0 : LastErrorAsErrno();
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > RootLength(path) && IsSeparator(path.back())) path.pop_back();
+    return path;
 }
 
 int RemoveFile(const std::string& path) {

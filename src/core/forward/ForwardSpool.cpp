@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <string_view>
 
 #include "files/AtomicFileWriter.h"
@@ -75,6 +77,21 @@ std::optional<SpoolPosition> ParsePosition(std::string_view text) {
     return position;
 }
 
+// The time as a damaged spool's new name ends: "20261231T182455Z".
+std::string UtcStamp() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto today = floor<days>(now);
+    const year_month_day date{today};
+    const hh_mm_ss time{now - today};
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return stamp;
+}
+
 }  // namespace
 
 ForwardSpool::~ForwardSpool() {
@@ -87,20 +104,36 @@ void ForwardSpool::Close() {
 }
 
 bool ForwardSpool::Open(const std::string& folderPath, uint64_t limit, uint64_t segmentLimit) {
-    Close();
     folder = folderPath;
     limitBytes = limit;
     segmentBytes = segmentLimit;
-    totalBytes = 0;
-    begin = end = SpoolPosition{};
     lastError = 0;
     dropped = 0;
-    if (!MakeFolder() || !FindSegments() || !FindEnd()) {
-        Close();
-        return false;
-    }
-    ReadSavedPosition();
-    return true;
+    unwritten = 0;
+    setAsideAs.clear();
+    lostToDamage = 0;
+    Loading loading = Load();
+    if (loading == Loading::Damaged) loading = SetAside() ? Load() : Loading::Failed;
+    if (loading == Loading::Usable) return true;
+    // A fresh folder found damaged at once is one something else writes into.
+    if (loading == Loading::Damaged) lastError = EIO;
+    Close();
+    return false;
+}
+
+ForwardSpool::Loading ForwardSpool::Load() {
+    Close();
+    totalBytes = 0;
+    begin = end = SpoolPosition{};
+    notRegular.clear();
+    takenStarts.clear();
+    if (!MakeFolder()) return Loading::Failed;
+    const FileReadResult file = ReadRegularFile(folder + "/position", 64);
+    saved = file.status == FileReadStatus::Read ? ParsePosition(file.bytes) : std::nullopt;
+    Loading loading = FindSegments();
+    if (loading == Loading::Usable) loading = FindEnd();
+    if (loading == Loading::Usable) loading = ApplySavedPosition();
+    return loading;
 }
 
 bool ForwardSpool::MakeFolder() {
@@ -110,11 +143,11 @@ bool ForwardSpool::MakeFolder() {
     return lastError == 0;
 }
 
-bool ForwardSpool::FindSegments() {
+ForwardSpool::Loading ForwardSpool::FindSegments() {
     const FolderListing listing = RegularFilesIn(folder);
     if (listing.error != 0) {
         lastError = listing.error;
-        return false;
+        return Loading::Failed;
     }
     for (const FolderFile& file : listing.files) {
         if (const std::optional<uint64_t> start = SegmentStartOf(file.name)) {
@@ -122,22 +155,37 @@ bool ForwardSpool::FindSegments() {
             totalBytes += file.bytes;
         }
     }
+    // Left alone, and a segment never takes their names.
+    notRegular = listing.others;
+    std::sort(notRegular.begin(), notRegular.end());
+    for (const std::string& name : notRegular) {
+        if (const std::optional<uint64_t> start = SegmentStartOf(name))
+            takenStarts.push_back(*start);
+    }
+    std::sort(takenStarts.begin(), takenStarts.end());
     std::sort(segments.begin(), segments.end(),
               [](const Segment& a, const Segment& b) { return a.start < b.start; });
-    return true;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment& segment = segments[i];
+        if (segment.start > kLargestNumber || segment.bytes > kLargestNumber)
+            return Loading::Damaged;
+        if (i + 1 < segments.size() && segment.start + segment.bytes > segments[i + 1].start)
+            return Loading::Damaged;
+    }
+    return Loading::Usable;
 }
 
-bool ForwardSpool::FindEnd() {
-    if (segments.empty()) return true;
-    if (!OpenForAppend()) return false;
+ForwardSpool::Loading ForwardSpool::FindEnd() {
+    if (segments.empty()) return Loading::Usable;
+    if (!OpenForAppend()) return Loading::Failed;
     Segment& last = segments.back();
     std::optional<RecordRun> run = WalkRecords(last);
-    if (!run) return false;
+    if (!run) return Loading::Failed;
     if (run->wholeBytes < last.bytes) {
         // A crash in the middle of a write: the torn record goes, appends go on after the rest.
         if (const int error = appender.Truncate(run->wholeBytes)) {
             lastError = error;
-            return false;
+            return Loading::Failed;
         }
         totalBytes -= last.bytes - run->wholeBytes;
         last.bytes = run->wholeBytes;
@@ -146,13 +194,99 @@ bool ForwardSpool::FindEnd() {
     // When the torn record was the last segment's only one, the last whole one is further back.
     for (size_t i = segments.size() - 1; !run->lastSequence && i > 0;) {
         run = WalkRecords(segments[--i]);
-        if (!run) return false;
+        if (!run) return Loading::Failed;
     }
-    end.sequence = run->lastSequence ? *run->lastSequence + 1 : 0;
+    if (run->lastSequence && *run->lastSequence > kLargestNumber) return Loading::Damaged;
+    numbered = run->lastSequence.has_value();
+    end.sequence = numbered ? *run->lastSequence + 1 : 0;
+    return SequencesGrow() ? Loading::Usable : Loading::Damaged;
+}
+
+// Each segment's first record is numbered after the one before it and before the end: the
+// numbers of a spool grow with its offsets.
+bool ForwardSpool::SequencesGrow() {
+    std::optional<uint64_t> before;
+    for (Segment& segment : segments) {
+        const std::optional<uint64_t> first = SequenceAt(segment, segment.start);
+        if (!first) continue;
+        if ((before && *first <= *before) || *first >= end.sequence) return false;
+        before = first;
+    }
     return true;
 }
 
-std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segment) {
+ForwardSpool::Loading ForwardSpool::ApplySavedPosition() {
+    if (saved) {
+        if (saved->offset > kLargestNumber || saved->sequence > kLargestNumber)
+            return Loading::Damaged;
+        // Delivery cannot have gone past the records; once it did, the spool lost data or
+        // another spool's position stands here.
+        if (!segments.empty() && saved->offset > end.offset) return Loading::Damaged;
+        if (numbered && saved->sequence > end.sequence) return Loading::Damaged;
+        // Read from the middle of a record, the rest of its segment would be lost in bytes
+        // that are no records.
+        if (!BetweenRecords(saved->offset)) return Loading::Damaged;
+        // With no record left, the saved position is where the next one goes.
+        end.sequence = std::max(end.sequence, saved->sequence);
+        if (segments.empty()) end.offset = saved->offset;
+    }
+    begin = RecordAtOrAfter(saved ? saved->offset : 0);
+    // A record before the last one that is numbered after it.
+    if (begin.sequence > end.sequence) return Loading::Damaged;
+    return Loading::Usable;
+}
+
+bool ForwardSpool::SetAside() {
+    const uint64_t lost = RecordsFrom(saved && saved->offset <= kLargestNumber ? saved->offset : 0);
+    Close();
+    const std::string name = WithoutTrailingSeparators(folder) + ".damaged-" + UtcStamp();
+    std::string aside = name;
+    int error = RenameToNewName(folder, aside);
+    // Another damaged spool set aside in the same second.
+    for (int again = 2; error == EEXIST && again < 10; ++again) {
+        aside = name + "-" + std::to_string(again);
+        error = RenameToNewName(folder, aside);
+    }
+    if (error != 0) {
+        lastError = error;
+        return false;
+    }
+    setAsideAs = aside;
+    lostToDamage = lost;
+    return true;
+}
+
+bool ForwardSpool::BetweenRecords(uint64_t offset) {
+    if (segments.empty()) return true;
+    Segment& segment = segments[SegmentHolding(offset)];
+    if (offset <= segment.start || offset - segment.start >= segment.bytes) return true;
+    const std::optional<RecordRun> run = WalkRecords(segment, offset - segment.start);
+    return run && run->boundaryAtCountFrom;
+}
+
+uint64_t ForwardSpool::RecordsFrom(uint64_t offset) {
+    uint64_t records = 0;
+    for (Segment& segment : segments) {
+        // Written so that a segment's numbers that would overflow still count its records.
+        const uint64_t countFrom = segment.start >= offset ? 0 : offset - segment.start;
+        if (countFrom >= segment.bytes) continue;
+        const std::optional<RecordRun> run = WalkRecords(segment, countFrom);
+        if (!run) break;
+        records += run->recordsFrom;
+    }
+    return records;
+}
+
+uint64_t ForwardSpool::FreeStartFrom(uint64_t offset) const {
+    uint64_t start = offset;
+    for (auto taken = std::lower_bound(takenStarts.begin(), takenStarts.end(), offset);
+         taken != takenStarts.end() && *taken == start; ++taken)
+        ++start;
+    return start;
+}
+
+std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segment,
+                                                                 uint64_t countFrom) {
     RecordRun run;
     while (run.wholeBytes + kHeaderBytes <= segment.bytes) {
         const size_t chunk = static_cast<size_t>(
@@ -165,6 +299,8 @@ std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segmen
             if (header.length > kLongestMessage || at + kHeaderBytes + header.length > bytes.size())
                 break;
             run.lastSequence = header.sequence;
+            if (run.wholeBytes + at >= countFrom) ++run.recordsFrom;
+            if (run.wholeBytes + at == countFrom) run.boundaryAtCountFrom = true;
             at += kHeaderBytes + header.length;
         }
         run.wholeBytes += at;
@@ -172,19 +308,8 @@ std::optional<ForwardSpool::RecordRun> ForwardSpool::WalkRecords(Segment& segmen
         // start does not hold is not whole.
         if (at == 0) break;
     }
+    if (run.wholeBytes == countFrom) run.boundaryAtCountFrom = true;
     return run;
-}
-
-void ForwardSpool::ReadSavedPosition() {
-    const FileReadResult file = ReadRegularFile(folder + "/position", 64);
-    const std::optional<SpoolPosition> saved =
-        file.status == FileReadStatus::Read ? ParsePosition(file.bytes) : std::nullopt;
-    if (saved) {
-        // The data may have been lost after the save: sequence numbers must still only grow.
-        end.sequence = std::max(end.sequence, saved->sequence);
-        if (segments.empty()) end.offset = std::max(end.offset, saved->offset);
-    }
-    begin = RecordAtOrAfter(saved ? saved->offset : 0);
 }
 
 std::string ForwardSpool::SegmentPath(uint64_t start) const {
@@ -282,8 +407,10 @@ bool ForwardSpool::Append(const std::vector<std::string>& messages) {
         const uint64_t recordBytes = kHeaderBytes + message.size();
         const uint64_t segmentHolds = segments.empty() ? 0 : segments.back().bytes + pending.size();
         // A record longer than a whole segment still gets one of its own.
-        if (segments.empty() || (segmentHolds > 0 && segmentHolds + recordBytes > segmentBytes))
+        if (segments.empty() || (segmentHolds > 0 && segmentHolds + recordBytes > segmentBytes)) {
+            next.offset = FreeStartFrom(next.offset);
             written = (pending.empty() || WritePending()) && StartSegment(next.offset);
+        }
         AppendRecord(pending, message, next.sequence);
         next.offset += recordBytes;
         ++next.sequence;
@@ -291,7 +418,7 @@ bool ForwardSpool::Append(const std::vector<std::string>& messages) {
     written = written && (pending.empty() || WritePending());
     if (!written) {
         TakeBack(segmentsBefore, lastBytesBefore);
-        dropped += messages.size();
+        unwritten += messages.size();
         return false;
     }
     end = next;
@@ -341,7 +468,7 @@ void ForwardSpool::KeepWithinLimit() {
         if (begin.offset < nextStart) {
             const SpoolPosition after = RecordAtOrAfter(nextStart);
             if (after.sequence > begin.sequence) dropped += after.sequence - begin.sequence;
-            begin = after;
+            MoveBeginTo(after);
         }
         RemoveOldestSegment();
     }
@@ -396,8 +523,15 @@ std::vector<SpooledMessage> ForwardSpool::Read(SpoolPosition from, size_t maxByt
 }
 
 void ForwardSpool::Commit(SpoolPosition upTo) {
-    begin = std::min(std::max(begin, upTo), end);
+    MoveBeginTo(upTo);
     while (segments.size() > 1 && segments[1].start <= begin.offset) RemoveOldestSegment();
+}
+
+// Each number on its own, so that a record numbered out of turn in a damaged segment cannot
+// take the count of waiting messages below nothing.
+void ForwardSpool::MoveBeginTo(SpoolPosition position) {
+    begin.offset = std::min(std::max(begin.offset, position.offset), end.offset);
+    begin.sequence = std::min(std::max(begin.sequence, position.sequence), end.sequence);
 }
 
 bool ForwardSpool::SavePosition() {

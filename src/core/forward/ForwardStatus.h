@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Where forwarding stands, for the listening line.
 struct ForwardStatus {
@@ -17,8 +18,15 @@ struct ForwardStatus {
     std::string transport;  // "UDP", "TCP" or "TLS"
     std::string reason;     // UTF-8
     int retryInSeconds = 0;
-    uint64_t waiting = 0;  // lines in the spool not yet delivered
-    uint64_t dropped = 0;  // lines lost to a full spool or a busy hand-over, this run
+    uint64_t waiting = 0;         // lines in the spool not yet delivered
+    uint64_t dropped = 0;         // lines lost to a full spool or a busy hand-over, this run
+    uint64_t unwritten = 0;       // lines the disk refused to take into the spool, this run
+    std::string unwrittenReason;  // the disk's last word on it, UTF-8
+    // Names in the spool's folder that are no regular files, left alone.
+    std::vector<std::string> notRegularFiles;
+    std::string spoolSetAsideAs;  // where a damaged spool went at the start; empty: none did
+    uint64_t lostToDamage = 0;    // the lines that waited in it
+    std::string openKeyFile;      // the client key's file when others may use it; still used
 
     bool operator==(const ForwardStatus&) const = default;
 };

@@ -1,5 +1,9 @@
 #include "forward/ForwardStatusText.h"
 
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
 #include "recording/UserText.h"
 
 namespace {
@@ -22,6 +26,28 @@ std::string StateText(const ForwardStatus& status, const LanguageTable& language
     return "";
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// What is wrong with the spool or the key, said for as long as it lasts.
+std::string SpoolAndKeyText(const ForwardStatus& status, const LanguageTable& language) {
+    std::string text;
+    const auto add = [&](const char* key, std::initializer_list<std::string_view> arguments) {
+        text += " \xc2\xb7 " + UserText(language, key, arguments);
+    };
+    if (status.unwritten > 0)
+        add("FL_Unwritten", {std::to_string(status.unwritten), status.unwrittenReason});
+    if (!status.spoolSetAsideAs.empty())
+        add("FL_SpoolSetAside", {status.spoolSetAsideAs, std::to_string(status.lostToDamage)});
+    if (!status.notRegularFiles.empty())
+        add("FL_NotRegularFiles", {Joined(status.notRegularFiles)});
+    if (!status.openKeyFile.empty()) add("FL_KeyOpenToOthers", {status.openKeyFile});
+    return text;
+}
+
 }  // namespace
 
 std::string ForwardStatusText(const ForwardStatus& status, const LanguageTable& language) {
@@ -34,5 +60,5 @@ std::string ForwardStatusText(const ForwardStatus& status, const LanguageTable& 
     if (status.dropped > 0) {
         text += " \xc2\xb7 " + UserText(language, "FL_Dropped", {std::to_string(status.dropped)});
     }
-    return text;
+    return text + SpoolAndKeyText(status, language);
 }

@@ -89,6 +89,7 @@ void ForwardSender::Start(const ForwardConfig& wanted, const std::string& folder
         return Refuse(reason);
     }
     savedBegin = spool->Begin();
+    TellSpoolFindings();
     writer = std::make_unique<ForwardMessageWriter>(config.format);
     nextRetrySeconds = 1;
     saveTimer.start(kSavePositionMs);
@@ -169,7 +170,10 @@ void ForwardSender::TakeLines() {
             writer->Append(entry, message);
         });
     }
-    spool->Append(messages);
+    if (!spool->Append(messages)) {
+        std::lock_guard lock(statusMutex);
+        status.unwrittenReason = SystemErrorText(spool->LastError());
+    }
     SendMore();
     UpdateCounts();
 }
@@ -214,6 +218,7 @@ void ForwardSender::ConnectStream() {
             return Refuse(ForwardProblemText(*problem, language));
         }
         const TlsFiles& tls = std::get<TlsFiles>(files);
+        SetOpenKeyFile(tls.keyOpenToOthers ? config.keyFile : std::string());
         auto ssl = std::make_unique<QSslSocket>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         if (!tls.authorities.isEmpty()) configuration.setCaCertificates(tls.authorities);
@@ -382,4 +387,17 @@ void ForwardSender::UpdateCounts() {
     std::lock_guard lock(statusMutex);
     status.waiting = spool ? spool->WaitingMessages() : 0;
     status.dropped = (spool ? spool->DroppedMessages() : 0) + lost;
+    status.unwritten = spool ? spool->UnwrittenMessages() : 0;
+}
+
+void ForwardSender::TellSpoolFindings() {
+    std::lock_guard lock(statusMutex);
+    status.notRegularFiles = spool->NotRegularFiles();
+    status.spoolSetAsideAs = spool->SetAsideAs();
+    status.lostToDamage = spool->LostToDamage();
+}
+
+void ForwardSender::SetOpenKeyFile(const std::string& path) {
+    std::lock_guard lock(statusMutex);
+    status.openKeyFile = path;
 }

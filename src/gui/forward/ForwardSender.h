@@ -62,6 +62,8 @@ class ForwardSender : public ThreadWorker {
     bool Streaming() const;
     void SetState(ForwardStatus::State state, const std::string& reason = {});
     void UpdateCounts();
+    void TellSpoolFindings();
+    void SetOpenKeyFile(const std::string& path);
 
     ForwardHandover& handover;
     const LanguageTable& language;

@@ -1,20 +1,19 @@
 #include "forward/TlsFiles.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "files/OpenToOthers.h"
 #include "files/RegularFile.h"
+#include "forward/PrivateKeyMatch.h"
 
 namespace {
 
 constexpr char kCaFileName[] = "ForwardCaFile";
 constexpr char kCertFileName[] = "ForwardCertFile";
 constexpr char kKeyFileName[] = "ForwardKeyFile";
-
-constexpr uint8_t kDerSequence = 0x30;
-constexpr uint8_t kDerBitString = 0x03;
 
 ForwardProblem Problem(const char* valueName, const std::string& path, ForwardProblemKind kind) {
     return {.valueName = valueName, .value = path, .kind = kind};
@@ -31,57 +30,17 @@ std::optional<QByteArray> ReadWholeFile(const std::string& path) {
     return QByteArray::fromStdString(file.bytes);
 }
 
-// One DER element: its tag, its contents and what follows it.
-struct DerElement {
-    uint8_t tag = 0;
-    QByteArrayView contents;
-    QByteArrayView rest;
-};
-
-std::optional<DerElement> ReadDer(QByteArrayView bytes) {
-    if (bytes.size() < 2) return std::nullopt;
-    const auto tag = static_cast<uint8_t>(bytes[0]);
-    qsizetype length = static_cast<uint8_t>(bytes[1]);
-    qsizetype start = 2;
-    if (length >= 0x80) {
-        // The long form: the low bits count the length's own bytes; keys need no more than 3.
-        const qsizetype lengthBytes = length & 0x7f;
-        if (lengthBytes == 0 || lengthBytes > 3 || bytes.size() < 2 + lengthBytes) {
-            return std::nullopt;
-        }
-        length = 0;
-        for (qsizetype i = 0; i < lengthBytes; ++i) {
-            length = (length << 8) | static_cast<uint8_t>(bytes[2 + i]);
-        }
-        start += lengthBytes;
-    }
-    if (bytes.size() - start < length) return std::nullopt;
-    return DerElement{tag, bytes.sliced(start, length), bytes.sliced(start + length)};
+std::string_view BytesOf(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// The public value of a SubjectPublicKeyInfo, written as the private key writes it too: an
-// RSA key's modulus and exponent, an EC key's point.
-std::optional<QByteArrayView> PublicValue(QByteArrayView publicKeyInfo) {
-    const std::optional<DerElement> info = ReadDer(publicKeyInfo);
-    if (!info || info->tag != kDerSequence) return std::nullopt;
-    const std::optional<DerElement> algorithm = ReadDer(info->contents);
-    if (!algorithm || algorithm->tag != kDerSequence) return std::nullopt;
-    const std::optional<DerElement> bits = ReadDer(algorithm->rest);
-    if (!bits || bits->tag != kDerBitString || bits->contents.isEmpty()) return std::nullopt;
-    const QByteArrayView value = bits->contents.sliced(1);  // after the count of unused bits
-    const std::optional<DerElement> rsaKey = ReadDer(value);
-    if (rsaKey && rsaKey->tag == kDerSequence && rsaKey->rest.isEmpty()) return rsaKey->contents;
-    return value;
-}
-
-// Qt has no way to derive a private key's public half, but a private key's encoding holds
-// its public value whole, byte for byte as the certificate's does.
+// The certificate's public value is in the key's encoding.
 bool KeyBelongsTo(const QSslKey& key, const QSslCertificate& certificate) {
     const QSslKey publicKey = certificate.publicKey();
     if (publicKey.algorithm() != key.algorithm()) return false;
     const QByteArray publicKeyInfo = publicKey.toDer();
-    const std::optional<QByteArrayView> value = PublicValue(publicKeyInfo);
-    return value && key.toDer().contains(*value);
+    const QByteArray privateKey = key.toDer();
+    return PrivateKeyMatches(BytesOf(publicKeyInfo), BytesOf(privateKey));
 }
 
 QSslKey PrivateKeyFrom(const QByteArray& pem) {
@@ -121,6 +80,7 @@ std::optional<ForwardProblem> LoadClientIdentity(const ForwardConfig& config, Tl
     }
     files.certificate = certificate;
     files.key = key;
+    files.keyOpenToOthers = OpenToOthers(config.keyFile);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@ struct TlsFiles {
     QList<QSslCertificate> authorities;  // empty: the system's certificates are used
     QSslCertificate certificate;         // null when the monitor shows no certificate
     QSslKey key;                         // null exactly when the certificate is
+    bool keyOpenToOthers = false;        // the key's file lets others have it: still used
 };
 
 // Reads the CA certificates, the client certificate and its private key (all PEM, the key

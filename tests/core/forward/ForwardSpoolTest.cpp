@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FilePermissions.h"
 #include "FileSizeLimit.h"
+#include "NotARegularFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
 #include "forward/ForwardSpool.h"
@@ -305,7 +307,9 @@ TEST_F(Spool, AWriteTheDiskRefusesIsTakenBackWhole) {
     EXPECT_FALSE(spool.Append(Messages(50, 20)));
     fs::remove(secondSegment);
 
-    EXPECT_EQ(spool.DroppedMessages(), 40u);
+    // Not lost to the limit: the listening line tells the two apart.
+    EXPECT_EQ(spool.UnwrittenMessages(), 40u);
+    EXPECT_EQ(spool.DroppedMessages(), 0u);
     EXPECT_EQ(spool.End(), end);
     EXPECT_EQ(SegmentFiles().size(), 1u);
     EXPECT_EQ(fs::file_size(SegmentFiles().front()), 30u * 212);
@@ -319,7 +323,7 @@ TEST_F(Spool, AWriteTheDiskRefusesIsTakenBackWhole) {
     EXPECT_EQ(ReadAll(reopened), expected);
 }
 
-TEST_F(Spool, AnUnreadablePositionMeansEverythingOnDiskWaitsAndOnePastTheDataNothing) {
+TEST_F(Spool, AnUnreadablePositionMeansEverythingOnDiskWaits) {
     {
         ForwardSpool spool;
         ASSERT_TRUE(Open(spool));
@@ -330,8 +334,7 @@ TEST_F(Spool, AnUnreadablePositionMeansEverythingOnDiskWaitsAndOnePastTheDataNot
         uint64_t waiting;
     };
     const std::vector<Case> cases = {
-        {"garbage\n", 50}, {"212\n", 50},   {"", 50},
-        {"212 1", 50},     {"212 1\n", 49}, {"99999999 5\n", 0},  // the data went after the save
+        {"garbage\n", 50}, {"212\n", 50}, {"", 50}, {"212 1", 50}, {"212 1\n", 49},
     };
     for (const Case& c : cases) {
         std::ofstream(folder + "/position", std::ios::binary | std::ios::trunc) << c.text;
@@ -339,7 +342,125 @@ TEST_F(Spool, AnUnreadablePositionMeansEverythingOnDiskWaitsAndOnePastTheDataNot
         ASSERT_TRUE(Open(spool));
         EXPECT_EQ(spool.WaitingMessages(), c.waiting) << c.text;
         EXPECT_EQ(spool.End().sequence, 50u) << c.text;  // numbers never go back
+        EXPECT_TRUE(spool.SetAsideAs().empty()) << c.text;
     }
+}
+
+// A FIFO in the segments' place would block the reader, a folder or device take no appends:
+// each was left where it stands, and the segment whose name it holds starts a place later.
+TEST_F(Spool, WhatIsNoRegularFileIsLeftAloneNamedAndPassedBy) {
+    fs::create_directories(folder);
+    const fs::path fifo = fs::path(folder) / "0000000000000000.spool";
+    if (!PlantNotARegularFile(fifo)) GTEST_SKIP() << "no FIFO here";
+    fs::create_directory(fs::path(folder) / "0000000000000001.spool");
+    fs::create_directory(fs::path(folder) / "notes");
+    const bool linked =
+        MadeLink(temp.Path("elsewhere"), fs::path(folder) / "0000000000001f7a.spool");
+    std::vector<std::string> expectedNames = {"0000000000000000.spool", "0000000000000001.spool",
+                                              "notes"};
+    if (linked) expectedNames.insert(expectedNames.begin() + 2, "0000000000001f7a.spool");
+
+    for (int round = 0; round < 2; ++round) {
+        ForwardSpool spool;
+        ASSERT_TRUE(Open(spool)) << round;
+        EXPECT_EQ(spool.NotRegularFiles(), expectedNames) << round;
+        // Past a full segment, so that the next segment's name is taken too.
+        EXPECT_TRUE(spool.Append(Messages(60 * round, 60))) << round;
+        EXPECT_EQ(spool.UnwrittenMessages() + spool.DroppedMessages(), 0u) << round;
+        EXPECT_EQ(ReadAll(spool), Messages(0, 60 * (round + 1))) << round;
+    }
+    EXPECT_EQ(fs::symlink_status(fifo).type(), kPlantedType);
+    EXPECT_TRUE(fs::is_directory(fs::path(folder) / "notes"));
+    if (linked) {
+        EXPECT_FALSE(fs::exists(temp.Path("elsewhere")));
+    }
+}
+
+// A spool whose numbers cannot be its own would leave lines waiting for ever: it is set
+// aside whole and a fresh one takes its place.
+TEST_F(Spool, NumbersOutOfRangeSetTheSpoolAsideAndCountWhatWaitedInIt) {
+    // Twenty messages in one segment, the first five delivered.
+    const auto writeSpool = [&] {
+        fs::remove_all(folder);
+        ForwardSpool spool;
+        ASSERT_TRUE(Open(spool));
+        ASSERT_TRUE(spool.Append(Messages(0, 20)));
+        spool.Commit(spool.Read(spool.Begin(), 5 * 212).back().next);
+        ASSERT_TRUE(spool.SavePosition());
+    };
+    const std::string first = folder + "/0000000000000000.spool";
+    const auto threeRecordsAs = [&](const std::string& name) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << ReadWholeFile(first).substr(0, 636);
+    };
+    const auto position = [&](const std::string& text) {
+        std::ofstream(folder + "/position", std::ios::binary | std::ios::trunc) << text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        uint64_t lost;
+    };
+    const std::vector<Case> cases = {
+        {"a segment above 2^62", [&] { threeRecordsAs("4000000000000001.spool"); }, 18},
+        {"a segment near 2^64", [&] { threeRecordsAs("ffffffffffffff00.spool"); }, 18},
+        {"segments that overlap", [&] { threeRecordsAs("0000000000000100.spool"); }, 15},
+        {"numbers that go back", [&] { threeRecordsAs("0000000000001094.spool"); }, 18},
+        {"a saved offset near 2^64", [&] { position("18446744073709551000 5\n"); }, 20},
+        {"a saved number near 2^64", [&] { position("1060 18446744073709551615\n"); }, 15},
+        {"a saved position past the records", [&] { position("99999999 5\n"); }, 0},
+        {"a saved position inside a record", [&] { position("1000 4\n"); }, 15},
+        {"a record numbered near 2^64",
+         [&] {
+             std::ofstream(first, std::ios::app | std::ios::binary)
+                 << std::string("\x01\0\0\0\xfe\xff\xff\xff\xff\xff\xff\xffz", 13);
+         },
+         16},
+        {"no records, a saved number near 2^64",
+         [&] {
+             fs::remove(first);
+             position("4240 18446744073709551614\n");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        writeSpool();
+        c.damage();
+        ForwardSpool spool;
+        ASSERT_TRUE(Open(spool)) << c.what;
+        EXPECT_EQ(spool.LostToDamage(), c.lost) << c.what;
+        const std::string aside = spool.SetAsideAs();
+        EXPECT_TRUE(aside.starts_with(folder + ".damaged-")) << c.what << ": " << aside;
+        EXPECT_TRUE(fs::exists(fs::u8path(aside) / "position")) << c.what;
+        EXPECT_EQ(spool.WaitingMessages(), 0u) << c.what;
+        EXPECT_EQ(spool.Begin(), SpoolPosition{}) << c.what;
+        ASSERT_TRUE(spool.Append(Messages(100, 2))) << c.what;
+        EXPECT_EQ(ReadAll(spool), Messages(100, 2)) << c.what;
+
+        ForwardSpool reopened;
+        ASSERT_TRUE(Open(reopened)) << c.what;
+        EXPECT_TRUE(reopened.SetAsideAs().empty()) << c.what;
+        EXPECT_EQ(reopened.WaitingMessages(), 2u) << c.what;
+        fs::remove_all(fs::u8path(aside));
+    }
+}
+
+// Numbers below the bound are a spool's own, however large.
+TEST_F(Spool, NumbersBelowTheBoundAreKept) {
+    constexpr uint64_t kLarge = ForwardSpool::kLargestNumber - (1u << 20);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/position", std::ios::binary) << kLarge << " " << kLarge << "\n";
+    {
+        ForwardSpool spool;
+        ASSERT_TRUE(Open(spool));
+        EXPECT_TRUE(spool.SetAsideAs().empty());
+        ASSERT_TRUE(spool.Append(Messages(0, 50)));
+    }
+    ForwardSpool spool;
+    ASSERT_TRUE(Open(spool));
+    EXPECT_TRUE(spool.SetAsideAs().empty());
+    EXPECT_EQ(spool.WaitingMessages(), 50u);
+    EXPECT_EQ(spool.Begin(), (SpoolPosition{kLarge, kLarge}));
+    EXPECT_EQ(ReadAll(spool), Messages(0, 50));
 }
 
 }  // namespace

@@ -37,4 +37,30 @@ TEST(ForwardStatusText, SaysWhereForwardingStandsAndWhatWaitsOrWasLost) {
     }
 }
 
+// What is wrong with the spool or the key is said with its own reason, not as a full spool.
+TEST(ForwardStatusText, NamesTheSpoolsTroublesAndAKeyOthersMayUse) {
+    const LanguageTable language = LanguageTable::FromEnglishFile();
+    ForwardStatus status = Status(State::Sending, 0, 2);
+    status.unwritten = 40;
+    status.unwrittenReason = "No space left on device";
+    status.spoolSetAsideAs = "/home/u/.local/state/Halvane/forward-spool.damaged-20261231T182455Z";
+    status.lostToDamage = 15;
+    status.notRegularFiles = {"0000000000000000.spool", "notes"};
+    status.openKeyFile = "/etc/monitor/site1.key";
+    EXPECT_EQ(ForwardStatusText(status, language),
+              "Forwarding to logs.example.net:6514 over TLS \xc2\xb7 2 lines dropped from the full "
+              "spool \xc2\xb7 40 lines could not be written to the spool (No space left on "
+              "device) \xc2\xb7 the damaged spool was set aside as "
+              "/home/u/.local/state/Halvane/forward-spool.damaged-20261231T182455Z; 15 lines that "
+              "waited in it are lost \xc2\xb7 left alone in the spool folder, not regular files: "
+              "0000000000000000.spool, notes \xc2\xb7 others may use the key file "
+              "/etc/monitor/site1.key: it should be for its owner only");
+    // A spool set aside with nothing in it still says where it went.
+    ForwardStatus empty = Status(State::Connecting);
+    empty.spoolSetAsideAs = "/s.damaged-x";
+    EXPECT_EQ(ForwardStatusText(empty, language),
+              "Forwarding to logs.example.net:6514 over TLS: connecting \xc2\xb7 the damaged spool "
+              "was set aside as /s.damaged-x; 0 lines that waited in it are lost");
+}
+
 }  // namespace

@@ -1,0 +1,5 @@
+#include "files/OpenToOthers.h"
+
+bool OpenToOthers(const std::string&) {
+    return false;
+}
