@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DarkPalette.h"
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
@@ -40,22 +41,6 @@ const QByteArray kLines[] = {
     "SYN len=60 ttl=52 #1234",
     "<134>Jan 22 23:59:59 gateway: FW: allow UDP 192.168.1.20:5353 -> 224.0.0.251:5353 #1235",
 };
-
-QPalette DarkPalette() {
-    QPalette dark;
-    const QColor window(53, 53, 53);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(25, 25, 25));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Link, QColor(42, 130, 218));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    return dark;
-}
 
 void Wait(int ms) {
     QEventLoop wait;

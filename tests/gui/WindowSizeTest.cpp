@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 
+#include "DarkPalette.h"
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
 #include "OffscreenScreen.h"
@@ -38,22 +39,6 @@ const char* const kStatusValues[] = {"modelLine",          "lanTxValue",        
                                      "wanIpValue",         "wanRxPacketsValue", "wanTxRateValue",
                                      "adslModeValue",      "adslStateValue",    "adslUpSpeedValue",
                                      "adslDownSpeedValue", "adslSnrValue",      "adslLoopValue"};
-
-QPalette DarkPalette() {
-    QPalette dark;
-    const QColor window(53, 53, 53);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(25, 25, 25));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Link, QColor(42, 130, 218));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    return dark;
-}
 
 Rgb ToRgb(const QColor& colour) {
     return {uint8_t(colour.red()), uint8_t(colour.green()), uint8_t(colour.blue())};
