@@ -1,7 +1,6 @@
 #include "store/CRouterStore.h"
 
 #include <algorithm>
-#include <queue>
 #include <vector>
 
 #include "files/AtomicFileWriter.h"
@@ -47,23 +46,9 @@ constexpr std::array<LogCategory, kLogCategoryCount> kTrimOrder = {
     LogCategory::Call, LogCategory::Firewall, LogCategory::Vpn, LogCategory::UserAccess,
     LogCategory::Wan};
 
-// Removal for the memory budget goes a little below it, a thirty-second of it, so that the
-// search for the largest lists runs once per that much new text, not at every entry; but no
-// more than 16 MiB, some thousands of entries, freed in one go on the GUI thread.
-constexpr size_t kBudgetSlackDivisor = 32;
-constexpr size_t kMaxBudgetSlack = size_t{16} << 20;
-
 // A snapshot's lines are gathered into pieces of about this size, so that many thousand
 // lines take few system calls.
 constexpr size_t kWritePiece = size_t{64} << 10;
-
-// One log list in the search for the largest.
-struct ListSize {
-    size_t bytes;
-    int slot;
-    LogCategory category;
-    bool operator<(const ListSize& other) const { return bytes < other.bytes; }
-};
 
 }  // namespace
 
@@ -71,12 +56,14 @@ CRouterStore::CRouterStore()
     : displayedStatus(RouterStatus::Placeholder()),
       mainWindow(&nullNotifier),
       errorReporter(&nullErrorReporter),
-      memoryBudget(DefaultMemoryBudget()) {
+      budget(DefaultMemoryBudget()),
+      recordings(routers, mainWindow) {
     logViews.fill(&nullLogView);
 }
 
 void CRouterStore::SetMainWindow(INotifier* window) {
     mainWindow = window ? window : &nullNotifier;
+    recordings.SetMainWindow(mainWindow);
 }
 
 void CRouterStore::SetErrorReporter(IErrorReporter* reporter) {
@@ -109,7 +96,7 @@ bool CRouterStore::FindRouter(const std::string& ip, int& slot) const {
     }
     // Slots are taken in ascending order and never given back.
     slot = routerCount < kRouterSlots ? routerCount : -1;
-    return true;
+    return true;  // a new router: true even when the table is full and it gets no slot
 }
 
 RouterRecord* CRouterStore::FindRecord(const std::string& ip) {
@@ -130,7 +117,7 @@ void CRouterStore::ProcessQueue() {
     DrainQueue();
     // The window gets the thread back with every recorded line in its file, whichever way
     // the drain ended.
-    WriteRecordings();
+    recordings.WriteAll();
 }
 
 void CRouterStore::DrainQueue() {
@@ -161,53 +148,15 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
         mainWindow->Post(WM_ROUTER_NAMED);
     }
     NoteActivity(router.activity, entry);
-    // Its line is taken before filing, so that the entry can then move into its list;
-    // filing a log line posts nothing, so the order is not visible.
-    if (router.recording == 1 && IsLogFacility(entry.facility)) RecordEntry(router, entry);
+    // A recording takes its line before filing, so that the entry can then move into its
+    // list; filing a log line posts nothing, so the order is not visible.
+    recordings.Record(router, entry);
     const int32_t relayed = entry.relayed;
     Classify(router, std::move(entry));
     if (router.ipAddress == selectedIp && relayed != displayedRelayed) {
         displayedRelayed = relayed;
         mainWindow->Post(WM_RECORD_STATE);
     }
-}
-
-void CRouterStore::RecordEntry(RouterRecord& router, const SyslogEntry& entry) {
-    std::string& waiting = recordingFiles.Waiting(router.recordTarget);
-    AppendLogLine(waiting, entry);
-    ++router.recordedLines;
-    if (waiting.size() >= RecordingFiles::kWriteAtBytes) WriteRecording(router.recordTarget);
-}
-
-void CRouterStore::WriteRecordings() {
-    for (int file = 0; file < recordingFiles.Count(); ++file) WriteRecording(file);
-}
-
-void CRouterStore::WriteRecording(int file) {
-    const FileResult result = recordingFiles.Write(file);
-    if (!result.Written()) StopRecordingsInto(file, result);
-}
-
-void CRouterStore::WriteRecordingOf(const RouterRecord& router) {
-    if (router.recording == 1) WriteRecording(router.recordTarget);
-}
-
-void CRouterStore::StopRecordingsInto(int file, const FileResult& result) {
-    for (int slot = 0; slot < routerCount; ++slot) {
-        RouterRecord& router = routers[slot];
-        if (router.recording != 1 || router.recordTarget != file) continue;
-        EndRecording(router);
-        // Kept for the window: it is inside a drain here and must not stop for a message box.
-        recordFailures.push_back(
-            {FileFailure::Action::Recording, router.ipAddress, router.recordFile, result});
-        mainWindow->Post(WM_RECORD_STATE);
-    }
-}
-
-void CRouterStore::EndRecording(RouterRecord& router) {
-    router.recording = 0;
-    recordingFiles.Detach(router.recordTarget);
-    router.recordTarget = -1;
 }
 
 void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
@@ -275,6 +224,7 @@ void CRouterStore::SelectRouter(const std::string& ip) {
 
 int CRouterStore::IsRelayed(const std::string& ip) const {
     const RouterRecord* router = FindRecord(ip);
+    // Unknown counts as relayed: check requests go only to routers heard from directly.
     return router ? router->relayed : 1;
 }
 
@@ -327,65 +277,48 @@ void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry 
         list.pop_back();
         recycled = entry;
         list.push_front(std::move(recycled));
-        CountBytes(bytes, EntryFootprint(list.front()), recycledBytes);
+        budget.Count(bytes, EntryFootprint(list.front()), recycledBytes);
     } else {
         list.push_front(std::move(entry));
-        CountBytes(bytes, EntryFootprint(list.front()), 0);
+        budget.Count(bytes, EntryFootprint(list.front()), 0);
     }
     while (list.size() > Limit()) {
-        CountBytes(bytes, 0, EntryFootprint(list.back()));
+        budget.Count(bytes, 0, EntryFootprint(list.back()));
         list.pop_back();
     }
     TrimView(View(c), Limit());
-    if (logBytes > memoryBudget) KeepWithinBudget();
-}
-
-void CRouterStore::CountBytes(size_t& listBytes, size_t added, size_t removed) {
-    listBytes = listBytes + added - removed;
-    logBytes = logBytes + added - removed;
+    if (budget.Exceeded()) KeepWithinBudget();
 }
 
 void CRouterStore::SetMemoryBudget(size_t bytes) {
-    memoryBudget = bytes;
-    if (logBytes > memoryBudget) KeepWithinBudget();
+    budget.SetBudget(bytes);
+    if (budget.Exceeded()) KeepWithinBudget();
 }
 
 void CRouterStore::KeepWithinBudget() {
-    const size_t target =
-        memoryBudget - std::min(memoryBudget / kBudgetSlackDivisor, kMaxBudgetSlack);
-    std::vector<ListSize> lists;
+    budget.KeepWithinBudget(ListSizes(), [this](int slot, LogCategory c) {
+        return RemoveOldestEntry(routers[slot], c);
+    });
+}
+
+std::vector<ListMemoryBudget::ListSize> CRouterStore::ListSizes() const {
+    std::vector<ListMemoryBudget::ListSize> lists;
     for (int slot = 0; slot < routerCount; ++slot) {
         for (LogCategory c : kFileOrder) {
             if (const size_t bytes = routers[slot].ListBytes(c)) lists.push_back({bytes, slot, c});
         }
     }
-    std::priority_queue<ListSize> largest(std::less<ListSize>(), std::move(lists));
-    while (logBytes > target && !largest.empty()) {
-        const ListSize list = largest.top();
-        largest.pop();
-        RouterRecord& router = routers[list.slot];
-        // Lists of equal size lose an entry each in turn.
-        RemoveOldestEntries(router, list.category, largest.empty() ? 0 : largest.top().bytes,
-                            target);
-        if (const size_t bytes = router.ListBytes(list.category)) {
-            largest.push({bytes, list.slot, list.category});
-        }
-    }
+    return lists;
 }
 
-// Removes at least one entry, and more while the list is still the largest, holding at least
-// `whileAtLeast` bytes, and the lists are over `target`.
-void CRouterStore::RemoveOldestEntries(RouterRecord& router, LogCategory c, size_t whileAtLeast,
-                                       size_t target) {
+size_t CRouterStore::RemoveOldestEntry(RouterRecord& router, LogCategory c) {
     LogList& list = router.List(c);
     size_t& bytes = router.ListBytes(c);
-    do {
-        CountBytes(bytes, 0, EntryFootprint(list.back()));
-        list.pop_back();
-        ++earlyRemovedEntries;
-    } while (!list.empty() && bytes >= whileAtLeast && logBytes > target);
+    budget.Count(bytes, 0, EntryFootprint(list.back()));
+    list.pop_back();
     // The displayed router's page shows no line its list no longer holds.
     if (router.ipAddress == selectedIp) TrimView(View(c), list.size());
+    return bytes;
 }
 
 void CRouterStore::RefillLogViews(const RouterRecord& router) {
@@ -405,9 +338,9 @@ void CRouterStore::ClearLogs(const std::string& ip) {
         Report("Internal Error: Failed to clear items");
         return;
     }
-    WriteRecordingOf(*router);
+    recordings.WriteFor(*router);
     for (LogCategory c : kFileOrder) {
-        CountBytes(router->ListBytes(c), 0, router->ListBytes(c));
+        budget.Count(router->ListBytes(c), 0, router->ListBytes(c));
         router->List(c).clear();
     }
 }
@@ -485,7 +418,7 @@ FileResult CRouterStore::SaveLogs(const std::string& ip, const std::string& path
     }
     // The save may replace a file that recordings append to, or start one: lines recorded
     // before it belong before it, not after its snapshot.
-    WriteRecordings();
+    recordings.WriteAll();
     // Writing goes to a temporary file renamed over the path, which never opens what the
     // path names; the check only gives a folder, FIFO or device a plain answer.
     if (KindOfPath(path) == PathKind::NotARegularFile) return FileResult{kNotARegularFile, 0};
@@ -512,13 +445,7 @@ FileResult CRouterStore::StartRecording(const std::string& ip, const std::string
     // user learns it now, while still at the dialog, and the router does not record.
     const FileResult snapshot = SaveLogs(router->ipAddress, path);
     if (!snapshot.Written()) return snapshot;
-    if (router->recording == 1) EndRecording(*router);
-    router->recording = 1;
-    router->recordFile = path;
-    router->recordedLines = snapshot.lines;
-    router->recordTarget = recordingFiles.Attach(path);
-    router->timeLimited = minutes >= 1 ? 1 : 0;
-    if (router->timeLimited) router->recordEnd = now + std::chrono::minutes(minutes);
+    recordings.Start(*router, path, minutes, now, snapshot.lines);
     mainWindow->Post(WM_RECORD_STATE);
     return snapshot;
 }
@@ -526,8 +453,7 @@ FileResult CRouterStore::StartRecording(const std::string& ip, const std::string
 void CRouterStore::StopRecording(const std::string& ip) {
     RouterRecord* router = FindRecord(ip);
     if (router) {
-        WriteRecordingOf(*router);
-        if (router->recording == 1) EndRecording(*router);
+        recordings.Stop(*router);
     } else {
         Report("Internal Error: Can't find IP for stop1.");
     }
@@ -544,28 +470,13 @@ int CRouterStore::IsRecording(const std::string& ip) {
 }
 
 void CRouterStore::TickRecordTimers(RecordClock::time_point now) {
-    for (int slot = 0; slot < routerCount; ++slot) {
-        RouterRecord& router = routers[slot];
-        if (router.recording != 1 || router.timeLimited != 1 || now < router.recordEnd) continue;
-        WriteRecordingOf(router);
-        // A failed write has ended it already, and said so.
-        if (router.recording != 1) continue;
-        EndRecording(router);
-        timeLimitEnds.push_back({router.ipAddress, router.recordFile, router.recordedLines});
-        mainWindow->Post(WM_RECORD_STATE);
-    }
+    recordings.EndTimedOut(now);
 }
 
 bool CRouterStore::TakeRecordFailure(FileFailure& failure) {
-    if (recordFailures.empty()) return false;
-    failure = std::move(recordFailures.front());
-    recordFailures.pop_front();
-    return true;
+    return recordings.TakeFailure(failure);
 }
 
 bool CRouterStore::TakeTimeLimitEnd(WrittenLines& ended) {
-    if (timeLimitEnds.empty()) return false;
-    ended = std::move(timeLimitEnds.front());
-    timeLimitEnds.pop_front();
-    return true;
+    return recordings.TakeTimeLimitEnd(ended);
 }

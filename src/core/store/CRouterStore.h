@@ -10,9 +10,10 @@
 
 #include "store/FileFailure.h"
 #include "store/FileResult.h"
+#include "store/ListMemoryBudget.h"
 #include "store/LogCategory.h"
-#include "store/RecordingFiles.h"
 #include "store/RouterRecord.h"
+#include "store/RouterRecordings.h"
 #include "store/RouterStatus.h"
 #include "store/WrittenLines.h"
 #include "syslog/IncomingQueue.h"
@@ -29,9 +30,20 @@ class ISyslogSocket;
 // Everything the monitor knows about the routers it has heard from: a table of 255 router
 // slots with their log lists, status and recording state, plus the copy of the displayed
 // router's status for the panel. It drains the syslog socket's queue into the table and
-// tells the main window about changes by posted notifications. The log lists of all routers
-// together stay within a memory budget, so that many routers sending long lines cannot take
-// the machine's memory.
+// tells the main window about changes by posted notifications. Its recordings are kept by
+// RouterRecordings, and the memory of its log lists by ListMemoryBudget, so that many routers
+// sending long lines cannot take the machine's memory; the store forwards to both.
+//
+// Invariant, "a drain yields between entries": ProcessQueue files one entry at a time, and
+// between two entries its message pump runs the window's timers, posted notices and socket
+// reads (never user input). Any of these calls may therefore arrive mid-drain, always between
+// two entries and never inside one: the socket's appends to Incoming(); TickRecordTimers and
+// IsRecording (the record timer); TakeNewRouterIp, FindRouter, Router, SelectRouter,
+// TakeRecordFailure, TakeTimeLimitEnd, DisplayedStatus and HistoryOf (the notices);
+// CheckSilence, ActivityOf and IsRelayed (the watcher and the check exchange); StartRecording
+// (a measuring run's timer). The window holds its own commands back until the drain ends, but
+// SaveLogs, StartRecording, StopRecording and ClearLogs stay right inside one: each first
+// writes the lines the drain recorded so far. ProcessQueue itself is never re-entered.
 class CRouterStore {
   public:
     static constexpr int kRouterSlots = 255;
@@ -68,12 +80,15 @@ class CRouterStore {
     IncomingQueue& Incoming() { return incoming; }
 
     // Router table.
+    // True for an address the table does not hold: `slot` is then the slot it would take, or
+    // -1 while the table is full; false and its slot for a known router.
     bool FindRouter(const std::string& ip, int& slot) const;
     // Files queued entries until the queue is empty or kDrainSlice has passed; the caller
     // drains again while QueueNotEmpty() holds, so nothing is left behind. The lines it
     // recorded are in their files when it returns.
     void ProcessQueue();
     void SelectRouter(const std::string& ip);
+    // 1 for an address the table does not hold.
     int IsRelayed(const std::string& ip) const;
 
     // Classification and the log views.
@@ -87,11 +102,11 @@ class CRouterStore {
     // The memory the log lists of all routers may hold together, by EntryFootprint. Past it
     // the oldest entries of the largest lists go early; a lowered budget applies at once.
     void SetMemoryBudget(size_t bytes);
-    size_t MemoryBudget() const { return memoryBudget; }
+    size_t MemoryBudget() const { return budget.Budget(); }
     // The memory the log lists hold now, by EntryFootprint.
-    size_t LogBytes() const { return logBytes; }
+    size_t LogBytes() const { return budget.Bytes(); }
     // Entries removed before their list's limit to stay within the memory budget.
-    uint64_t EarlyRemovedEntries() const { return earlyRemovedEntries; }
+    uint64_t EarlyRemovedEntries() const { return budget.EarlyRemoved(); }
 
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
@@ -152,29 +167,20 @@ class CRouterStore {
     void AddRouter(int slot, SyslogEntry&& entry);
     static void NoteActivity(RouterActivity& activity, const SyslogEntry& entry);
     void DrainQueue();
-    void RecordEntry(RouterRecord& router, const SyslogEntry& entry);
-    void WriteRecordings();
-    void WriteRecording(int file);
-    void WriteRecordingOf(const RouterRecord& router);
-    void StopRecordingsInto(int file, const FileResult& result);
-    void EndRecording(RouterRecord& router);
     RouterRecord* FindRecord(const std::string& ip);
     const RouterRecord* FindRecord(const std::string& ip) const;
     ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }
     size_t Limit() const;
     static void TrimView(ILogView& view, size_t rows);
-    void CountBytes(size_t& listBytes, size_t added, size_t removed);
     void KeepWithinBudget();
-    void RemoveOldestEntries(RouterRecord& router, LogCategory c, size_t whileAtLeast,
-                             size_t target);
+    std::vector<ListMemoryBudget::ListSize> ListSizes() const;
+    size_t RemoveOldestEntry(RouterRecord& router, LogCategory c);
     void EnableViews(bool enabled);
     void Report(const char* text);
 
     RouterStatus displayedStatus;
     int32_t displayedRelayed = 0;
     std::deque<std::string> newRouterIps;
-    std::deque<FileFailure> recordFailures;
-    std::deque<WrittenLines> timeLimitEnds;
     std::array<ILogView*, kLogCategoryCount> logViews;
     int32_t routerCount = 0;
     std::string selectedIp;
@@ -186,9 +192,8 @@ class CRouterStore {
     ISyslogSocket* syslogSocket = nullptr;
     IncomingQueue incoming;
     uint64_t droppedEntries = 0;
-    size_t memoryBudget;
-    size_t logBytes = 0;
-    uint64_t earlyRemovedEntries = 0;
+    ListMemoryBudget budget;
     int silenceFactor = RouterActivity::kDefaultSilenceFactor;
-    RecordingFiles recordingFiles;
+    // After the table and the main window, which it is built from.
+    RouterRecordings recordings;
 };

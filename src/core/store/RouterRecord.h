@@ -36,13 +36,14 @@ struct RouterRecord {
     int32_t timeLimited = 0;
     int32_t relayed = 0;
     std::string recordFile;
-    // While recording, which of the store's RecordingFiles the lines go to; -1 otherwise.
+    // While recording, which of RouterRecordings' files the lines go to; -1 otherwise.
     int recordTarget = -1;
     // When a time-limited recording ends.
     RecordClock::time_point recordEnd{};
     // The lines the running recording has put into its file: its snapshot and those since.
     uint64_t recordedLines = 0;
-    // The memory each list holds, by EntryFootprint, in category order; kept by the store.
+    // The memory each list holds, by EntryFootprint, in category order; counted by the
+    // store's ListMemoryBudget.
     std::array<size_t, kLogCategoryCount> listBytes{};
     // How the router has been sending: when last heard, silence, clock skew, counts.
     RouterActivity activity;
