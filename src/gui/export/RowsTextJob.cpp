@@ -33,7 +33,8 @@ RowsTextJob::~RowsTextJob() {
 }
 
 void RowsTextJob::Start() {
-    // The first share waits for the next turn, so that the caller returns at once.
+    // The first share at once: it holds the rows the list drops first.
+    if (rows->TakeShare()) return StartWorker();
     shares.start();
 }
 
@@ -53,7 +54,14 @@ void RowsTextJob::TakeShare() {
 
 void RowsTextJob::StartWorker() {
     rowCount = rows->Count();
-    worker.setFuture(QtConcurrent::run([this] { return Work(); }));
+    worker.setFuture(QtConcurrent::run(&Workers(), [this] { return Work(); }));
+}
+
+QThreadPool& RowsTextJob::Workers() {
+    // Lists copy and export one at a time each: two threads keep two lists going.
+    static QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    return pool;
 }
 
 void RowsTextJob::OnWorkerDone() {

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -45,6 +46,10 @@ class RowsTextJob : public QObject {
     size_t RowCount() const { return rowCount.load(std::memory_order_relaxed); }
     // Set once Finished() is told.
     const Outcome& Result() const { return outcome; }
+
+    // The threads the jobs run on: their own, so that a long export never keeps a viewer's
+    // load or filter waiting for the threads they share.
+    static QThreadPool& Workers();
 
   signals:
     void Finished();
