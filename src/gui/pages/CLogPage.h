@@ -4,7 +4,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
