@@ -60,7 +60,10 @@ void RowsTextJob::StartWorker() {
 QThreadPool& RowsTextJob::Workers() {
     // Lists copy and export one at a time each: two threads keep two lists going.
     static QThreadPool pool;
-    pool.setMaxThreadCount(2);
+    [[maybe_unused]] static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
     return pool;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include "widgets/LogTableModel.h"
 
 namespace {
