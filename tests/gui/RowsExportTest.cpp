@@ -49,12 +49,12 @@ std::string RecordedLines(int lines) {
     return bytes;
 }
 
-// Runs a copy or export of the page and waits for it to end; the turns of the event loop
-// meanwhile in `turns`.
+// Runs a copy or export of the page and waits for it to end; the ticks of a 1 ms timer
+// meanwhile, turns of the event loop, in `turns`.
 bool RunToEnd(CLogPage& page, const std::function<void()>& start, int* turns = nullptr) {
     QSignalSpy ended(&page.Exporter(), &RowsExporter::Ended);
     QTimer tick;
-    tick.setInterval(0);
+    tick.setInterval(1);
     int ticks = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     start();
@@ -131,6 +131,32 @@ class RowsExportTest : public QObject {
     }
 
     void cleanupTestCase() { viewer.reset(); }
+
+    // A live page's copy holds the rows selected when it was asked for, though lines come and
+    // the oldest go while it copies.
+    void aLivePageCopiesTheRowsAsTheyWere() {
+        CLogPage page;
+        page.SetLanguageTable(&english);
+        constexpr int kRows = 100000;
+        for (int i = 0; i < kRows; ++i) {
+            page.View().InsertTop(LogRowEntry("t", "h", "line " + std::to_string(i)));
+        }
+        page.Model().Flush();
+        page.List().selectAll();
+        std::vector<std::vector<std::string>> expected;
+        for (int i = kRows - 1; i >= 0; --i) expected.push_back({"line " + std::to_string(i)});
+
+        QApplication::clipboard()->clear();
+        QVERIFY(RunToEnd(page, [&] {
+            page.CopySelectedRows(true);
+            for (int i = 0; i < 10; ++i) {
+                page.View().InsertTop(LogRowEntry("t", "h", "new"));
+                page.View().DeleteRow(page.View().Count() - 1);
+            }
+            page.Model().Flush();
+        }));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(CopyText(expected)));
+    }
 
     // The export of a large tab leaves the event loop turning, and writes the bytes that the
     // rows give one by one: as text, and as CSV with the severity, formulas guarded.
@@ -212,32 +238,6 @@ class RowsExportTest : public QObject {
         QVERIFY(RunToEnd(AllTab(), [&] { AllTab().CopySelectedRows(false); }));
         QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(CopyText(expected)));
         selection.clearSelection();
-    }
-
-    // A live page's copy holds the rows selected when it was asked for, though lines come and
-    // the oldest go while it copies.
-    void aLivePageCopiesTheRowsAsTheyWere() {
-        CLogPage page;
-        page.SetLanguageTable(&english);
-        constexpr int kRows = 100000;
-        for (int i = 0; i < kRows; ++i) {
-            page.View().InsertTop(LogRowEntry("t", "h", "line " + std::to_string(i)));
-        }
-        page.Model().Flush();
-        page.List().selectAll();
-        std::vector<std::vector<std::string>> expected;
-        for (int i = kRows - 1; i >= 0; --i) expected.push_back({"line " + std::to_string(i)});
-
-        QApplication::clipboard()->clear();
-        QVERIFY(RunToEnd(page, [&] {
-            page.CopySelectedRows(true);
-            for (int i = 0; i < 10; ++i) {
-                page.View().InsertTop(LogRowEntry("t", "h", "new"));
-                page.View().DeleteRow(page.View().Count() - 1);
-            }
-            page.Model().Flush();
-        }));
-        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(CopyText(expected)));
     }
 };
 
