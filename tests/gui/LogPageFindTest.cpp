@@ -9,10 +9,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include "LogRowEntry.h"
 #include "pages/CLogPage.h"
@@ -38,6 +41,19 @@ QStringList Messages(CLogPage& page) {
         messages << rows.index(r, LogRowsModel::MessageColumn).data().toString();
     }
     return messages;
+}
+
+// Runs a copy or export of the page and waits for it to end.
+bool RunToEnd(CLogPage& page, const std::function<void()>& start) {
+    QSignalSpy ended(&page.Exporter(), &RowsExporter::Ended);
+    start();
+    return ended.wait(10000);
+}
+
+QString CopiedText(CLogPage& page, bool messageOnly) {
+    QApplication::clipboard()->clear();
+    if (!RunToEnd(page, [&] { page.CopySelectedRows(messageOnly); })) return "(not copied)";
+    return QApplication::clipboard()->text();
 }
 
 void TypeFilter(CLogPage& page, const QString& text) {
@@ -179,16 +195,19 @@ class LogPageFindTest : public QObject {
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection.select(page->Rows().index(1, 0),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(page->SelectedRowsText(false),
-                 QString("Jan  1 10:00:05\tgw\tDROP src=10.0.0.5\n"
-                         "Jan  1 10:01:04\tgw\tallow src=10.0.1.4\n"));
-        QCOMPARE(page->SelectedRowsText(true), QString("DROP src=10.0.0.5\nallow src=10.0.1.4\n"));
+        const QString copied =
+            "Jan  1 10:00:05\tgw\tDROP src=10.0.0.5\n"
+            "Jan  1 10:01:04\tgw\tallow src=10.0.1.4\n";
+        QCOMPARE(CopiedText(*page, false), copied);
+        QCOMPARE(CopiedText(*page, true), QString("DROP src=10.0.0.5\nallow src=10.0.1.4\n"));
         page->List().setFocus();
-        QTest::keyClick(&page->List(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), page->SelectedRowsText(false));
+        QApplication::clipboard()->clear();
+        QVERIFY(RunToEnd(*page,
+                         [&] { QTest::keyClick(&page->List(), Qt::Key_C, Qt::ControlModifier); }));
+        QCOMPARE(QApplication::clipboard()->text(), copied);
 
         page->SetOptionalColumns(CLogPage::SeverityShown);
-        QVERIFY(page->SelectedRowsText(false).startsWith("Jan  1 10:00:05\tgw\tInfo\tDROP"));
+        QVERIFY(CopiedText(*page, false).startsWith("Jan  1 10:00:05\tgw\tInfo\tDROP"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath("shown.csv");
@@ -199,7 +218,7 @@ class LogPageFindTest : public QObject {
         page->OpenFindBar();
         TypeFilter(*page, "10.0.0.3");
         QTRY_COMPARE(page->Rows().rowCount(), 1);
-        page->ExportShownRows();
+        QVERIFY(RunToEnd(*page, [&] { page->ExportShownRows(); }));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("Time,Host,Severity,Message\r\n"
@@ -219,7 +238,7 @@ class LogPageFindTest : public QObject {
             *csv = false;
             return path;
         });
-        page->ExportShownRows();
+        QVERIFY(RunToEnd(*page, [&] { page->ExportShownRows(); }));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -228,7 +247,7 @@ class LogPageFindTest : public QObject {
         QCOMPARE(lines.at(9009), QByteArray("Jan  1 10:00:01\tgw\tDROP src=10.0.0.1"));
 
         path = dir.filePath("no such folder/all.txt");
-        page->ExportShownRows();
+        QVERIFY(RunToEnd(*page, [&] { page->ExportShownRows(); }));
         auto* box = page->findChild<QMessageBox*>("exportFailedBox");
         QVERIFY(box);
         QVERIFY(box->text().contains("No such file or directory"));

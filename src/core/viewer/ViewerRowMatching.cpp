@@ -2,60 +2,19 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
-#include <string_view>
 #include <system_error>
 #include <thread>
 
-#include "viewer/LineCheck.h"
-#include "viewer/LogFields.h"
-#include "viewer/LogLineCutting.h"
+#include "viewer/ViewerPieceReader.h"
 
 namespace {
 
-// Large enough that a read costs little next to the rows it holds, and always holding a
-// whole line of the longest length.
-constexpr size_t kPieceBytes = size_t{1} << 20;
-static_assert(kPieceBytes > kLongestLogLine + 2);
 // Fewer rows than this take less time than starting a thread.
 constexpr size_t kRowsPerThread = size_t{1} << 16;
 // How many rows pass between looks at the stop token.
 constexpr size_t kRowsBetweenStopChecks = 4096;
 
-// The lines of a file read in pieces from front to back.
-class PieceReader {
-  public:
-    explicit PieceReader(const ViewerLogFile& file) : file(file), piece(kPieceBytes, '\0') {}
-
-    // The line at `lineStart` without its CR LF, if the file holds one of at most the longest
-    // length there. Lines must be asked for in file order.
-    std::optional<std::string_view> LineAt(uint64_t lineStart) {
-        if (lineStart >= pieceStart && lineStart < pieceStart + pieceSize) {
-            if (auto line = LineInPiece(static_cast<size_t>(lineStart - pieceStart))) return line;
-        }
-        pieceStart = lineStart;
-        pieceSize = file.ReadAt(lineStart, piece.data(), piece.size());
-        return LineInPiece(0);
-    }
-
-  private:
-    std::optional<std::string_view> LineInPiece(size_t at) const {
-        const std::string_view bytes(piece.data(), pieceSize);
-        const size_t end = FindLineEnd(bytes, at);
-        if (end == std::string_view::npos || end - at > kLongestLogLine) return std::nullopt;
-        return bytes.substr(at, end - at);
-    }
-
-    const ViewerLogFile& file;
-    std::string piece;
-    uint64_t pieceStart = 0;
-    size_t pieceSize = 0;
-};
-
-bool ShowsEntry(const RowFilter& filter, std::optional<std::string_view> line, uint16_t check) {
-    const auto fields = line && line->size() >= 8 && LineCheck(*line) == check
-                            ? SplitLogFields(*line)
-                            : std::nullopt;
+bool ShowsEntry(const RowFilter& filter, const std::optional<LogFields>& fields) {
     if (!fields) return filter.Shows({}, {}, {});
     return filter.Shows((*fields)[1], (*fields)[2], (*fields)[3]);
 }
@@ -63,14 +22,14 @@ bool ShowsEntry(const RowFilter& filter, std::optional<std::string_view> line, u
 // One thread's share; false when stopped.
 bool MatchPart(const ViewerLogFile& file, const ViewerTabRows& rows, size_t first, size_t end,
                const RowFilter& filter, const std::stop_token& stop, std::vector<uint32_t>& found) {
-    PieceReader reader(file);
+    ViewerPieceReader reader(file, ViewerPieceReader::Order::FileOrder);
     bool stopped = false;
     rows.VisitRows(first, end, [&](size_t index, uint32_t lineStart, uint16_t check) {
         if (index % kRowsBetweenStopChecks == 0 && stop.stop_requested()) {
             stopped = true;
             return false;
         }
-        if (ShowsEntry(filter, reader.LineAt(lineStart), check)) {
+        if (ShowsEntry(filter, reader.EntryAt(lineStart, check))) {
             found.push_back(static_cast<uint32_t>(index));
         }
         return true;

@@ -5,9 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "find/RowFilter.h"
+
+class RowsSnapshot;
 
 // The rows a log page lists, newest first: the live lines of the chosen router, or the
 // entries of the files a viewer has loaded. The page finds, holds still, copies and exports
@@ -40,6 +44,12 @@ class LogRowsModel : public QAbstractTableModel {
         int64_t receivedMs = kNoArrival;
     };
 
+    // Shown rows from `first` up to `end`.
+    struct RowRange {
+        int first;
+        int end;
+    };
+
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetHeaders(const std::array<QString, kColumnCount>& titles);
@@ -63,6 +73,9 @@ class LogRowsModel : public QAbstractTableModel {
 
     // The fields of the shown row `row`.
     virtual RowFields Fields(int row) const = 0;
+    // The shown rows of `ranges` (ascending, apart) as they are now, for a worker to copy or
+    // export.
+    virtual std::unique_ptr<RowsSnapshot> Snapshot(const std::vector<RowRange>& ranges) const = 0;
     // The next shown row from `from` (not included) downwards, or upwards when `down` is
     // false, whose texts hold the pattern; -1 when there is none. Wraps around the list once;
     // from no row, downwards starts at the top and upwards at the bottom.

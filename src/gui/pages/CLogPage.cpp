@@ -1,23 +1,15 @@
 #include "pages/CLogPage.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-#include "files/AtomicFileWriter.h"
-#include "files/PathKind.h"
 #include "find/MatchDelegate.h"
-#include "find/RowExport.h"
+#include "find/RowsSnapshot.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 
@@ -32,9 +24,6 @@ constexpr std::array<int, LogRowsModel::kColumnCount> kShownOrder = {
 
 constexpr std::array<const char*, LogRowsModel::kColumnCount> kTitleKeys = {
     "Log_Time", "Log_Host", "Log_Message", "FD_SeverityTitle", "FD_ReceivedTitle"};
-
-// Rows exported per write.
-constexpr int kExportPartRows = 4096;
 
 std::string SeverityKey(int severity) {
     return "FD_Sev" + std::to_string(severity);
@@ -55,7 +44,8 @@ CLogPage::CLogPage(QWidget* parent)
       pause(this),
       list(this),
       delegate(new MatchDelegate(&list)),
-      hold(list, newLines, pause) {
+      hold(list, newLines, pause),
+      exporter(*this) {
     list.setAccessibleName(QStringLiteral("Log list"));
     list.setItemDelegate(delegate);
     list.setAlternatingRowColors(false);
@@ -130,6 +120,7 @@ void CLogPage::SetRowsModel(LogRowsModel* rowsModel) {
 
 void CLogPage::SetLanguageTable(const LanguageTable* table) {
     language = table;
+    exporter.SetLanguageTable(table);
     // The filter bar's controls are named at once, so that a page not yet shown has them
     // named too; the columns wait for the page's first showing to be sized.
     if (!language) return;
@@ -212,31 +203,6 @@ std::vector<int> CLogPage::ShownColumns() const {
     return columns;
 }
 
-std::vector<std::string> CLogPage::RowCells(int row, bool messageOnly) const {
-    const LogRowsModel::RowFields fields = rows->Fields(row);
-    if (messageOnly) return {std::string(fields.text)};
-    std::vector<std::string> cells;
-    for (int column : ShownColumns()) cells.push_back(CellText(column, fields));
-    return cells;
-}
-
-std::string CLogPage::CellText(int column, const LogRowsModel::RowFields& texts) const {
-    switch (column) {
-        case LogRowsModel::TimeColumn:
-            return std::string(texts.time);
-        case LogRowsModel::HostColumn:
-            return std::string(texts.host);
-        case LogRowsModel::SeverityColumn:
-            return texts.severity == LogRowsModel::kNoSeverity || !language
-                       ? std::string()
-                       : std::string(language->GetText(SeverityKey(texts.severity)));
-        case LogRowsModel::ReceivedColumn:
-            return LogRowsModel::ArrivalText(texts.receivedMs).toStdString();
-        default:
-            return std::string(texts.text);
-    }
-}
-
 std::vector<std::string> CLogPage::ColumnTitles() const {
     std::vector<std::string> titles;
     for (int column : ShownColumns()) {
@@ -246,67 +212,49 @@ std::vector<std::string> CLogPage::ColumnTitles() const {
     return titles;
 }
 
-QString CLogPage::SelectedRowsText(bool messageOnly) const {
-    QModelIndexList selected = list.selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    std::vector<std::vector<std::string>> cells;
-    cells.reserve(static_cast<size_t>(selected.size()));
-    for (const QModelIndex& index : selected) cells.push_back(RowCells(index.row(), messageOnly));
-    return QString::fromStdString(CopyText(cells));
+RowCells CLogPage::CellsOf(std::vector<int> columns) const {
+    std::array<std::string, 8> severities;
+    for (size_t i = 0; i < severities.size(); ++i) {
+        if (language) severities[i] = language->GetText(SeverityKey(static_cast<int>(i)));
+    }
+    return RowCells(std::move(columns), std::move(severities));
+}
+
+std::vector<LogRowsModel::RowRange> CLogPage::SelectedRanges() const {
+    // A selection is a few ranges of rows, however many rows they hold.
+    std::vector<LogRowsModel::RowRange> ranges;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection()) {
+        ranges.push_back({range.top(), range.bottom() + 1});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LogRowsModel::RowRange> apart;
+    for (const LogRowsModel::RowRange& range : ranges) {
+        if (!apart.empty() && range.first <= apart.back().end) {
+            apart.back().end = std::max(apart.back().end, range.end);
+        } else {
+            apart.push_back(range);
+        }
+    }
+    return apart;
 }
 
 void CLogPage::CopySelectedRows(bool messageOnly) {
-    const QString text = SelectedRowsText(messageOnly);
-    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+    const std::vector<LogRowsModel::RowRange> ranges = SelectedRanges();
+    if (ranges.empty() || exporter.Busy()) return;
+    exporter.Copy(
+        rows->Snapshot(ranges),
+        CellsOf(messageOnly ? std::vector<int>{LogRowsModel::MessageColumn} : ShownColumns()));
 }
 
 void CLogPage::ExportShownRows() {
+    if (exporter.Busy()) return;
     bool csv = false;
-    const QString path = exportChooser(this, &csv);
+    const QString path = exporter.ChooseFile(&csv);
     if (path.isEmpty()) return;
-    int error = 0;
-    if (WriteShownRows(path, csv, &error) || !language) return;
-    auto* box = new QMessageBox(
-        QMessageBox::Warning, LanguageText(*language, "Error_Titel"),
-        LanguageText(*language, "FB_ExportFailed")
-            .arg(QDir::toNativeSeparators(path), QString::fromStdString(SystemErrorText(error))),
-        QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("exportFailedBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-bool CLogPage::WriteShownRows(const QString& path, bool csv, int* error) const {
-    AtomicFileWriter writer(QFile::encodeName(path).toStdString());
-    bool written = writer.Open() && (!csv || writer.Write(CsvRecords({ColumnTitles()})));
-    // A part at a time: a viewer's rows may be millions.
-    std::vector<std::vector<std::string>> part;
-    for (int row = 0; written && row < rows->rowCount(); row += kExportPartRows) {
-        part.clear();
-        for (int r = row; r < std::min(row + kExportPartRows, rows->rowCount()); ++r) {
-            part.push_back(RowCells(r, false));
-        }
-        written = writer.Write(csv ? CsvRecords(part) : CopyText(part));
-    }
-    written = written && writer.Commit();
-    if (!written && error) *error = writer.Error();
-    return written;
-}
-
-QString CLogPage::ChooseExportFile(QWidget* parent, bool* csv) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const QString textFilter = QStringLiteral("Text (*.txt)");
-    const QString csvFilter = QStringLiteral("CSV (*.csv)");
-    dialog.setNameFilters({textFilter, csvFilter});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csvFilter](const QString& f) {
-        dialog.setDefaultSuffix(f == csvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    *csv = dialog.selectedNameFilter() == csvFilter;
-    return dialog.selectedFiles().constFirst();
+    // The rows as shown once the file is chosen.
+    exporter.Export(rows->Snapshot({{0, rows->rowCount()}}), CellsOf(ShownColumns()),
+                    ColumnTitles(), path, csv);
 }
 
 void CLogPage::ShowColumnMenu(const QPoint& at) {
@@ -331,7 +279,9 @@ void CLogPage::ShowRowMenu(const QPoint& at) {
     if (!language) return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
-    const bool selected = list.selectionModel()->hasSelection();
+    // One copy or export at a time.
+    const bool idle = !exporter.Busy();
+    const bool selected = idle && list.selectionModel()->hasSelection();
     QAction* copy =
         menu.addAction(LanguageText(*language, "FB_CopyRows"), [this] { CopySelectedRows(false); });
     copy->setShortcut(QKeySequence::Copy);
@@ -340,7 +290,7 @@ void CLogPage::ShowRowMenu(const QPoint& at) {
         ->setEnabled(selected);
     menu.addSeparator();
     menu.addAction(LanguageText(*language, "FB_ExportRows"), [this] { ExportShownRows(); })
-        ->setEnabled(rows->rowCount() > 0);
+        ->setEnabled(idle && rows->rowCount() > 0);
     menu.exec(list.viewport()->mapToGlobal(at));
 }
 

@@ -4,10 +4,10 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "export/RowsExporter.h"
 #include "find/FindBar.h"
 #include "find/HoldStill.h"
 #include "pages/ReportListView.h"
@@ -35,9 +35,7 @@ class CLogPage : public QWidget {
   public:
     // Optional columns, as bits of OptionalColumns().
     enum OptionalColumn { SeverityShown = 1, ReceivedShown = 2 };
-    // Asks for the file to export to: its path, empty when the user gives none, and whether
-    // it is to be CSV.
-    using ExportChooser = std::function<QString(QWidget* parent, bool* csv)>;
+    using ExportChooser = RowsExporter::ExportChooser;
 
     explicit CLogPage(QWidget* parent = nullptr);
 
@@ -69,15 +67,15 @@ class CLogPage : public QWidget {
     // Selects the next (or previous) row that holds the pattern; false when none does.
     bool FindNext(bool down);
 
-    // The selected rows as text: one line each, the shown columns (or the message alone)
-    // joined by tabs.
-    QString SelectedRowsText(bool messageOnly) const;
+    // Copies the selected rows to the clipboard, one line each, the shown columns (or the
+    // message alone) joined by tabs. Like Export, it runs beside the event loop: the clipboard
+    // gets the text when Exporter() tells Ended().
     void CopySelectedRows(bool messageOnly);
     // Replaces the system's save dialog behind Export.
-    void SetExportChooser(ExportChooser chooser) { exportChooser = std::move(chooser); }
+    void SetExportChooser(ExportChooser chooser) { exporter.SetExportChooser(std::move(chooser)); }
+    // Asks for a file and exports the shown rows to it, as text or CSV.
     void ExportShownRows();
-    // Writes the shown rows into `path`; false with the system's error number on failure.
-    bool WriteShownRows(const QString& path, bool csv, int* error) const;
+    RowsExporter& Exporter() { return exporter; }
 
   signals:
     // The user showed or hid an optional column from the header's menu.
@@ -95,14 +93,13 @@ class CLogPage : public QWidget {
     void ShowCounts();
     void ShowColumnMenu(const QPoint& at);
     void ShowRowMenu(const QPoint& at);
-    // The cells of a shown row in the order the page shows them.
-    std::vector<std::string> RowCells(int row, bool messageOnly) const;
-    // A cell's text as the rows hold it, code page 1252.
-    std::string CellText(int column, const LogRowsModel::RowFields& texts) const;
+    // The cells of `columns` in copied and exported rows.
+    RowCells CellsOf(std::vector<int> columns) const;
+    // The selected rows, as ascending ranges apart.
+    std::vector<LogRowsModel::RowRange> SelectedRanges() const;
     std::vector<int> ShownColumns() const;
     std::vector<std::string> ColumnTitles() const;
     QList<int> ColumnWidths(int width) const;
-    static QString ChooseExportFile(QWidget* parent, bool* csv);
 
     const LanguageTable* language = nullptr;
     bool initialised = false;
@@ -117,5 +114,5 @@ class CLogPage : public QWidget {
     ReportListView list;
     MatchDelegate* delegate;
     HoldStill hold;
-    ExportChooser exportChooser = &CLogPage::ChooseExportFile;
+    RowsExporter exporter;
 };

@@ -51,6 +51,9 @@ class BackgroundJob : public BackgroundJobNotice {
         return std::exchange(done, std::nullopt);
     }
 
+    // Asks the running job to stop, without waiting: Finished() still follows.
+    void RequestStop() { worker.request_stop(); }
+
     // Asks the running job to stop and waits for it; its result is dropped.
     void Stop() {
         worker.request_stop();

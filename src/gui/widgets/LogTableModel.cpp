@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "widgets/LiveRowsSnapshot.h"
+
 namespace {
 
 // Under steady traffic the view is told at most this often: each telling repaints the
@@ -178,6 +180,16 @@ void LogTableModel::SetHeld(bool hold) {
 LogRowsModel::RowFields LogTableModel::Fields(int row) const {
     const Row& r = ViewRow(row);
     return {r.time, r.host, r.text, r.severity, r.receivedMs};
+}
+
+std::unique_ptr<RowsSnapshot> LogTableModel::Snapshot(const std::vector<RowRange>& ranges) const {
+    return std::make_unique<LiveRowsSnapshot>(*this, ranges);
+}
+
+std::optional<LogRowsModel::RowFields> LogTableModel::FieldsNumbered(uint64_t number) const {
+    if (number > newest || newest - number >= rows.size()) return std::nullopt;
+    const Row& r = RowNumbered(number);
+    return RowFields{r.time, r.host, r.text, r.severity, r.receivedMs};
 }
 
 int LogTableModel::rowCount(const QModelIndex& parent) const {

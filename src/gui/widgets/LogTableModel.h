@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,14 @@ class LogTableModel : public LogRowsModel, public ILogView {
     int WaitingRows() const override { return held ? pendingShown : 0; }
     void SetHeld(bool held) override;
     RowFields Fields(int row) const override;
+    // The rows' strings are copied a share at a time, oldest first (LiveRowsSnapshot).
+    std::unique_ptr<RowsSnapshot> Snapshot(const std::vector<RowRange>& ranges) const override;
+    // The number of the shown row `row`, which the row keeps while it is in the list.
+    uint64_t ShownRowNumber(int row) const {
+        return shown[static_cast<size_t>(pendingShown + row)];
+    }
+    // The fields of the row numbered `number`; none once it has left the list.
+    std::optional<RowFields> FieldsNumbered(uint64_t number) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
 

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "viewer/ViewerRowMatching.h"
+#include "viewer/ViewerShownRows.h"
+#include "widgets/ViewerTabSnapshot.h"
 
 namespace {
 
@@ -217,6 +219,21 @@ const ViewerRow& ViewerTableModel::RowAt(int row) const {
 LogRowsModel::RowFields ViewerTableModel::Fields(int row) const {
     const ViewerRow& texts = RowAt(row);
     return {texts.time, texts.host, texts.text, texts.severity.value_or(kNoSeverity), kNoArrival};
+}
+
+std::unique_ptr<RowsSnapshot> ViewerTableModel::Snapshot(
+    const std::vector<RowRange>& ranges) const {
+    // The row lists and the numbers of the entries a filter lets through; never the texts.
+    ViewerShownRows shown;
+    for (auto load = loads.rbegin(); load != loads.rend(); ++load) {
+        std::optional<std::vector<uint32_t>> passing;
+        if (shownFilter.Active()) {
+            passing.emplace(load->passing.begin(),
+                            load->passing.begin() + static_cast<ptrdiff_t>(load->shown));
+        }
+        shown.AddBelow(load->file, load->file->Rows(tab), std::move(passing), load->shown);
+    }
+    return std::make_unique<ViewerTabSnapshot>(std::move(shown), ranges);
 }
 
 int ViewerTableModel::rowCount(const QModelIndex& parent) const {

@@ -36,6 +36,7 @@ class ViewerTableModel : public LogRowsModel {
     int WaitingRows() const override;
     void SetHeld(bool held) override;
     RowFields Fields(int row) const override;
+    std::unique_ptr<RowsSnapshot> Snapshot(const std::vector<RowRange>& ranges) const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
 
