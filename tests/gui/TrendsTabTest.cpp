@@ -1,3 +1,4 @@
+#include <QAbstractAxis>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-#include <QValueAxis>
 #include <algorithm>
 
 #include "MonitorTestSupport.h"
@@ -66,6 +66,12 @@ QList<QGraphicsTextItem*> ShownTexts(const TrendChartView& view) {
         if (text && text->isVisible() && !text->toPlainText().isEmpty()) texts << text;
     }
     return texts;
+}
+
+// The title of the chart's value axis, the one on its left.
+QString ValueAxisTitle(const TrendChartView& view) {
+    const QList<QAbstractAxis*> axes = view.chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? QString() : axes.front()->titleText();
 }
 
 // The numbers beside the value axis, top to bottom.
@@ -173,14 +179,13 @@ class TrendsTabTest : public QObject {
         for (const auto& each : charts) {
             const TrendChartView& view = trends.ChartView(each.chart);
             QVERIFY(view.isVisible());
-            QVERIFY2(view.ValueAxis().titleText().contains(each.unit),
-                     qPrintable(view.ValueAxis().titleText()));
+            QVERIFY2(ValueAxisTitle(view).contains(each.unit), qPrintable(ValueAxisTitle(view)));
             for (QGraphicsTextItem* text : ShownTexts(view)) {
                 QVERIFY2(!text->toPlainText().endsWith("..."), qPrintable(text->toPlainText()));
             }
             // At least two numbers, none over the next.
             const QList<QGraphicsTextItem*> numbers = ValueLabels(view);
-            QVERIFY2(numbers.size() >= 2, qPrintable(view.ValueAxis().titleText()));
+            QVERIFY2(numbers.size() >= 2, qPrintable(ValueAxisTitle(view)));
             for (qsizetype i = 1; i < numbers.size(); ++i) {
                 QVERIFY(numbers[i - 1]->sceneBoundingRect().bottom() <=
                         numbers[i]->sceneBoundingRect().top() + 1);
