@@ -1,16 +1,13 @@
 #include <QAbstractAxis>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 #include <algorithm>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
 #include "pages/CPortPage.h"
 #include "routers/RouterBox.h"
@@ -94,21 +91,14 @@ QList<QGraphicsTextItem*> ValueLabels(const TrendChartView& view) {
 
 // The Trends tab in the main window, fed over loopback through relay prefixes from a trusted
 // 127.0.0.1.
-class TrendsTabTest : public QObject {
+class TrendsTabTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-        port = FreePort();
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}}, {{"TrustedRelays", "127.0.0.1"}}));
-        reg.close();
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  FreePort()};
-        window = std::make_unique<CMainDlg>(language, routers);
+        QVERIFY(SetUpMonitor());
+        QVERIFY(WriteSettings({}, {{"TrustedRelays", "127.0.0.1"}}));
+        Open();
     }
 
     void cleanupTestCase() { window.reset(); }
@@ -119,8 +109,7 @@ class TrendsTabTest : public QObject {
         QVERIFY(qobject_cast<CPortPage*>(sheet->widget(sheet->count() - 2)));
         QCOMPARE(sheet->tabText(sheet->count() - 1), QString("Trends"));
         sheet->setCurrentWidget(&window->Trends());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Show());
 
         Send("10.0.0.1", StatusReport(11));
         Send("10.0.0.2", StatusReport(22));
@@ -154,8 +143,7 @@ class TrendsTabTest : public QObject {
         QFETCH(QString, noAdsl);
         LanguageTable texts;
         texts.Parse(file.constData(), static_cast<size_t>(file.size()));
-        CMainDlg window(
-            texts, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        CMainDlg window(texts, NoRouters());
         window.findChild<QTabWidget*>("sheet")->setCurrentWidget(&window.Trends());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -204,11 +192,6 @@ class TrendsTabTest : public QObject {
     }
 
   private:
-    void Send(const QByteArray& router, const QByteArray& line) {
-        sender.writeDatagram("[RIP=" + router + " RPORT=514]" + line, QHostAddress::LocalHost,
-                             port);
-    }
-
     QList<qreal> ShownTxRates() {
         QList<qreal> rates;
         for (QLineSeries* piece : window->Trends().ChartView(TrendsPage::WanChart).SeriesOf(0)) {
@@ -216,12 +199,6 @@ class TrendsTabTest : public QObject {
         }
         return rates;
     }
-
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
-    std::unique_ptr<CMainDlg> window;
-    QUdpSocket sender;
-    quint16 port = 0;
 };
 
 QTEST_MAIN(TrendsTabTest)
