@@ -14,16 +14,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <memory>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "PrivateBus.h"
 #include "app/AppInfo.h"
 #include "app/CMainDlg.h"
 #include "notify/DesktopNotifier.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -158,13 +156,12 @@ class FakeNotificationService : public QObject, protected QDBusContext {
 
 }  // namespace
 
-class DesktopNotifierTest : public QObject {
+class DesktopNotifierTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+        QVERIFY(SetUpMonitor());
         if (!Installed({"dbus-daemon", "Xvfb", "dunst", "dunstctl"})) return;
         desktopBus = std::make_unique<PrivateBus>();
         QVERIFY(!desktopBus->address.isEmpty());
@@ -181,6 +178,8 @@ class DesktopNotifierTest : public QObject {
         if (daemon) daemon->Forget();
     }
 
+    void cleanup() { window.reset(); }
+
     void cleanupTestCase() {
         daemon.reset();
         display.reset();
@@ -189,17 +188,16 @@ class DesktopNotifierTest : public QObject {
 
     void aRouterFallingSilentAndHeardAgainReachesTheDesktopOnceEachWay() {
         if (!daemon) QSKIP(kNeedsDaemon);
-        const quint16 port = FreePort();
-        QVERIFY(WriteMonitorSettings(config, {{"Port", port}}, {{"TrustedRelays", "127.0.0.1"}}));
-        CMainDlg window(language, {QHostAddress(QHostAddress::LocalHost), FreePort()});
+        QVERIFY(WriteSettings({}, {{"TrustedRelays", "127.0.0.1"}}));
+        CMainDlg& window = Open();
         int64_t now = QDateTime::currentMSecsSinceEpoch();
         window.Watcher().SetClock([&now] { return now; });
 
         // A named router with a rhythm of status reports a little over a second apart.
-        Send(port, "<134>Jan  1 10:00:00 gw-office kernel: up");
-        Send(port, kStatus);
+        Send("10.0.0.7", "<134>Jan  1 10:00:00 gw-office kernel: up");
+        Send("10.0.0.7", kStatus);
         QTest::qWait(1100);
-        Send(port, kStatus);
+        Send("10.0.0.7", kStatus);
         QTRY_VERIFY(window.Store().ActivityOf("10.0.0.7") &&
                     window.Store().ActivityOf("10.0.0.7")->UsualStatusIntervalMs());
 
@@ -217,7 +215,7 @@ class DesktopNotifierTest : public QObject {
         QCOMPARE(silent.value("DUNST_DESKTOP_ENTRY"), AppId());
 
         now = QDateTime::currentMSecsSinceEpoch();
-        Send(port, "<134>Jan  1 10:00:05 gw-office kernel: still up");
+        Send("10.0.0.7", "<134>Jan  1 10:00:05 gw-office kernel: still up");
         QTRY_COMPARE(window.Store().ActivityOf("10.0.0.7")->Counters().lines[0], uint64_t(2));
         window.Watcher().Check();
         window.Watcher().Check();
@@ -348,14 +346,6 @@ class DesktopNotifierTest : public QObject {
         "GW_IP=10.0.0.1 BBandIp=10.0.0.2 TxPkt=5 TxRate=1 RxPkt=6 RxRate=2 ] "
         "Model:[Style=52 ModelName=R 1000]";
 
-    // A line from the router 10.0.0.7, relayed through loopback.
-    void Send(quint16 port, const QByteArray& line) {
-        sender.writeDatagram("[RIP=10.0.0.7 RPORT=514]" + line, QHostAddress::LocalHost, port);
-    }
-
-    QTemporaryDir config;
-    QUdpSocket sender;
-    const LanguageTable language = LanguageTable::FromEnglishFile();
     std::unique_ptr<PrivateBus> desktopBus;
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<NotificationDaemon> daemon;

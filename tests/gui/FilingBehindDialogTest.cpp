@@ -1,19 +1,16 @@
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <thread>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CSetupDlg.h"
 #include "pages/CLogPage.h"
 #include "platform/ILogView.h"
-#include "text/LanguageTable.h"
 #include "widgets/CTipButton.h"
 
 namespace {
@@ -47,17 +44,17 @@ constexpr int kDialogOpenMs = 10000;
 }  // namespace
 
 // A dialog opened while the store is filing lines must not stop the filing.
-class FilingBehindDialogTest : public QObject {
+class FilingBehindDialogTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QVERIFY(UseConfigHome(config)); }
+    void initTestCase() { QVERIFY(SetUpMonitor()); }
+
+    void cleanup() { window.reset(); }
 
     void listsKeepFillingWhileSetupIsOpen() {
-        const quint16 port = FreePort();
-        QVERIFY(WriteMonitorSettings(config, {{"Port", port}, {"Messages", 200000}}));
-        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost), FreePort()};
-        CMainDlg window(language, nobody);
+        QVERIFY(WriteSettings({{"Messages", 200000}}));
+        CMainDlg& window = Open();
         CSetupDlg& setup = window.SetupDialog();
 
         // The Setup button is clicked from inside a drain.
@@ -121,9 +118,6 @@ class FilingBehindDialogTest : public QObject {
     static size_t Filed(CMainDlg& window) {
         return window.Store().RouterCount() ? window.Store().Router(0).firewallLog.size() : 0;
     }
-
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
 };
 
 QTEST_MAIN(FilingBehindDialogTest)

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUdpSocket>
@@ -19,14 +18,13 @@
 
 #include "FileSizeLimit.h"
 #include "LogRowEntry.h"
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "UnnamedControls.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CSetupDlg.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
 #include "recording/RecordingLine.h"
-#include "text/LanguageTable.h"
 #include "widgets/CTipButton.h"
 
 namespace {
@@ -50,36 +48,30 @@ Widget* Control(QWidget& root, const char* name) {
 }  // namespace
 
 // The main window's commands, and its check exchange with a fake router on loopback.
-class MainWindowCommandsTest : public QObject {
+class MainWindowCommandsTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    }
+    void initTestCase() { QVERIFY(SetUpMonitor()); }
 
     void init() {
         port = FreePort();
         QVERIFY(fakeRouter.bind(QHostAddress::LocalHost, 0));
-        WriteSettings(100);
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  fakeRouter.localPort()};
-        window = std::make_unique<CMainDlg>(language, routers);
-        window->SetErrorReporter(&reporter);
+        QVERIFY(WriteSettings({{"Messages", 100}}));
+        Open({QHostAddress(QHostAddress::LocalHost), fakeRouter.localPort()});
     }
 
     void cleanup() {
         window.reset();
         fakeRouter.close();
         reporter.reports.clear();
-        QFile::remove(config.path() + "/Halvane/SysLog.reg");
+        QFile::remove(SettingsPath());
     }
 
     void saveWritesTheSnapshotByteForByte() {
-        Send("<130>Jan  1 10:00:00 R: A");
-        Send("<130>Jan  1 10:00:01 R: B");
-        Send("<158>Jan  1 10:00:02 R: C");
+        SendDirect("<130>Jan  1 10:00:00 R: A");
+        SendDirect("<130>Jan  1 10:00:01 R: B");
+        SendDirect("<158>Jan  1 10:00:02 R: C");
         QTRY_COMPARE(window->Store().Router(0).firewallLog.size(), size_t(2));
         QTRY_COMPARE(window->Store().Router(0).callLog.size(), size_t(1));
         const QString path = config.path() + "/saved.log";
@@ -100,7 +92,7 @@ class MainWindowCommandsTest : public QObject {
     }
 
     void aRecordingShowsItsFileAndTimeLeftUntilStopped() {
-        Send("<130>t h first");
+        SendDirect("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         RecordingLine& line = window->RecordingState();
         QVERIFY(line.isHidden());
@@ -118,7 +110,7 @@ class MainWindowCommandsTest : public QObject {
                                           ", 4:[0-5][0-9] left$");
         QTRY_VERIFY2(counting.match(line.text()).hasMatch(), qPrintable(line.text()));
         QVERIFY(!line.isHidden());
-        Send("<163>t h recorded, in no list");
+        SendDirect("<163>t h recorded, in no list");
         QTRY_VERIFY(ReadAll(path).contains("recorded, in no list"));
         window->Stop();
         QTRY_VERIFY(window->ButtonAt(CMainDlg::RecButton).isEnabled());
@@ -128,8 +120,8 @@ class MainWindowCommandsTest : public QObject {
     // A save says on the recording line, for a few seconds, how many lines of which router
     // went to which file; so does a recording that its time limit ended.
     void aSaveAndATimeLimitsEndSayWhatWentIntoWhichFile() {
-        Send("<130>Jan  1 10:00:00 R: A");
-        Send("<158>Jan  1 10:00:02 R: C");
+        SendDirect("<130>Jan  1 10:00:00 R: A");
+        SendDirect("<158>Jan  1 10:00:02 R: C");
         QTRY_COMPARE(window->Store().Router(0).callLog.size(), size_t(1));
         QTRY_COMPARE(window->Store().Router(0).firewallLog.size(), size_t(1));
         RecordingLine& line = window->RecordingState();
@@ -143,7 +135,7 @@ class MainWindowCommandsTest : public QObject {
         const QString recorded = config.path() + "/recorded.log";
         ChooseInRecordDialog(recorded, /*saveOnly=*/false, 1);
         window->Record();
-        Send("<163>t h recorded, in no list");
+        SendDirect("<163>t h recorded, in no list");
         QTRY_VERIFY(ReadAll(recorded).contains("recorded, in no list"));
         window->Store().TickRecordTimers(RecordClock::now() + std::chrono::minutes(1));
         QTRY_COMPARE(line.text(),
@@ -155,7 +147,7 @@ class MainWindowCommandsTest : public QObject {
     // Files that cannot be written are named to the user with the system's reason, in a box
     // that does not wait; a recording that cannot start does not record.
     void unwritableFilesAreToldWithTheReason() {
-        Send("<130>t h first");
+        SendDirect("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         QVERIFY(QDir(config.path()).mkdir("folder"));
         const QString fifo = config.path() + "/fifo";
@@ -192,7 +184,7 @@ class MainWindowCommandsTest : public QObject {
     // A file size limit stands in for a full disk: the save and the snapshot that starts a
     // recording both fail with the system's reason, and the old file keeps its bytes.
     void aFullDiskIsToldAndTheOldFileKept() {
-        Send("<130>t h a line longer than the few bytes the disk still takes");
+        SendDirect("<130>t h a line longer than the few bytes the disk still takes");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         QDir folder(config.path() + "/full");
         QVERIFY(folder.mkpath("."));
@@ -227,7 +219,7 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(secondRouter.bind(QHostAddress("127.0.0.2"), 0));
         const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
         const QString paths[] = {config.path() + "/first.log", config.path() + "/second.log"};
-        Send("<130>t h first");
+        SendDirect("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         secondRouter.writeDatagram("<130>t h second", QHostAddress::LocalHost, port);
         QTRY_COMPARE(window->RouterBox().count(), 2);
@@ -238,7 +230,7 @@ class MainWindowCommandsTest : public QObject {
             QTRY_VERIFY(!window->ButtonAt(CMainDlg::RecButton).isEnabled());
             QVERIFY(QFile::remove(paths[r]));
         }
-        Send("<130>t h lost");
+        SendDirect("<130>t h lost");
         QTRY_VERIFY(window->FileErrors().OpenBox());
         QCOMPARE(window->FileErrors().OpenBox()->text(),
                  "The recording of 127.0.0.1 into " + paths[0] + " has stopped: " + reason + ".");
@@ -252,7 +244,7 @@ class MainWindowCommandsTest : public QObject {
     }
 
     void cancelledOrNamelessRecordChangesNothing() {
-        Send("<130>t h first");
+        SendDirect("<130>t h first");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         WhenOpen(window->RecordDialog(), [this] { window->RecordDialog().reject(); });
         window->Record();
@@ -278,7 +270,7 @@ class MainWindowCommandsTest : public QObject {
         QTRY_COMPARE(window->Check().BroadcastTimer().interval(), 60000);
 
         // The responder reaches the monitor directly, so it gets requests of its own.
-        Send("<134>t h direct");
+        SendDirect("<134>t h direct");
         QTRY_COMPARE(window->RouterBox().count(), 1);
         window->Check().RequestTimer().start(20);
         QByteArray request;
@@ -288,7 +280,7 @@ class MainWindowCommandsTest : public QObject {
     }
 
     void setupAppliesLimitPortAndRelay() {
-        for (int i = 0; i < 20; ++i) Send("<134>t h " + QByteArray::number(i));
+        for (int i = 0; i < 20; ++i) SendDirect("<134>t h " + QByteArray::number(i));
         QTRY_COMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 20);
         fakeRouter.writeDatagram(QByteArray("\xdd\x84\x00\x05\x00", 5), QHostAddress::LocalHost,
                                  window->Check().Socket().localPort());
@@ -317,11 +309,11 @@ class MainWindowCommandsTest : public QObject {
         QCOMPARE(window->Check().BroadcastTimer().interval(), 1000);
         QCOMPARE(NextCheck(), QByteArray("\xdd\x84\x00\x05\x00", 5));
         port = newPort;
-        Send("<134>t h relayed");
+        SendDirect("<134>t h relayed");
         QTRY_VERIFY(relayListener.hasPendingDatagrams());
         QByteArray relayed(int(relayListener.pendingDatagramSize()), '\0');
         relayListener.readDatagram(relayed.data(), relayed.size());
-        QCOMPARE(relayed, "[RIP=127.0.0.1 RPORT=" + QByteArray::number(sender.localPort()) +
+        QCOMPARE(relayed, "[RIP=127.0.0.1 RPORT=" + QByteArray::number(lineSender.localPort()) +
                               "]<134>t h relayed");
     }
 
@@ -334,15 +326,15 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(newPort.bind(QHostAddress::LocalHost, 0));
         QVERIFY(newHost.bind(QHostAddress("127.0.0.2"), newPort.localPort()));
         RelayTo("127.0.0.1", first.localPort());
-        Send("<134>t h one");
+        SendDirect("<134>t h one");
         QCOMPARE(NextRelayed(first), QByteArray("<134>t h one"));
 
         RelayTo("127.0.0.1", newPort.localPort());
-        Send("<134>t h two");
+        SendDirect("<134>t h two");
         QCOMPARE(NextRelayed(newPort), QByteArray("<134>t h two"));
 
         RelayTo("127.0.0.2", newPort.localPort());
-        Send("<134>t h three");
+        SendDirect("<134>t h three");
         QCOMPARE(NextRelayed(newHost), QByteArray("<134>t h three"));
         QVERIFY(!first.hasPendingDatagrams());
         QVERIFY(!newPort.hasPendingDatagrams());
@@ -363,12 +355,6 @@ class MainWindowCommandsTest : public QObject {
     }
 
   private:
-    void WriteSettings(int maxMessages) {
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}, {"Messages", maxMessages}}));
-    }
-
     void ChooseInRecordDialog(const QString& path, bool saveOnly, int minutes) {
         CRecDlg& dialog = window->RecordDialog();
         WhenOpen(dialog, [&dialog, path, saveOnly, minutes] {
@@ -426,15 +412,7 @@ class MainWindowCommandsTest : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void Send(const QByteArray& line) { sender.writeDatagram(line, QHostAddress::LocalHost, port); }
-
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
-    RecordingReporter reporter;
-    std::unique_ptr<CMainDlg> window;
-    QUdpSocket sender;
     QUdpSocket fakeRouter;
-    quint16 port = 0;
 };
 
 QTEST_MAIN(MainWindowCommandsTest)

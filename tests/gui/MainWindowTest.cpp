@@ -8,18 +8,16 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUdpSocket>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CViewDlg.h"
 #include "find/FindBar.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -32,20 +30,17 @@ const QByteArray kStatusPppoe =
 
 // The main window fed over loopback. The routers are named by relay prefixes from a trusted
 // 127.0.0.1, so every datagram stays on 127.0.0.1.
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    }
+    void initTestCase() { QVERIFY(SetUpMonitor()); }
 
     void init() { port = FreePort(); }
 
     void cleanup() {
         window.reset();
-        QFile::remove(config.path() + "/Halvane/SysLog.reg");
+        QFile::remove(SettingsPath());
     }
 
     void linesLandInTheirTabNewestFirstAndTrimmed() {
@@ -138,15 +133,12 @@ class MainWindowTest : public QObject {
     }
 
     void unreadableSettingsAreNamedOnTheListeningLine() {
-        const QString path = config.path() + "/Halvane/SysLog.reg";
+        const QString path = SettingsPath();
         QFile reg(path);
         QVERIFY(reg.open(QIODevice::WriteOnly));
         reg.write("not a registry file");
         reg.close();
-        window = std::make_unique<CMainDlg>(
-            language,
-            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
-        window->SetErrorReporter(&reporter);
+        Open();
         QVERIFY2(window->ListeningLine().text().endsWith("Default settings in use: " + path +
                                                          " cannot be read (it is not a registry "
                                                          "file)"),
@@ -155,13 +147,8 @@ class MainWindowTest : public QObject {
 
     // The relay then goes to the default port, and the user learns why.
     void aStoredPortOutsideTheUdpRangeIsNamedOnTheListeningLine() {
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}, {"RelayPort", 99999}}));
-        reg.close();
-        window = std::make_unique<CMainDlg>(
-            language,
-            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        QVERIFY(WriteSettings({{"RelayPort", 99999}}));
+        Open();
         QCOMPARE(window->ListeningLine().text(),
                  "Listening on UDP port " + QString::number(port) +
                      " \u00b7 Port (RelayPort) 99999 in the settings file is not a port number "
@@ -169,14 +156,9 @@ class MainWindowTest : public QObject {
     }
 
     void aWrongForwardingValueInTheFileKeepsForwardingOffAndSaysWhy() {
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}, {"Forward", 1}, {"ForwardPort", 70000}},
-                               {{"ForwardHost", "logs.example.net"}, {"ForwardTransport", "tcp"}}));
-        reg.close();
-        window = std::make_unique<CMainDlg>(
-            language,
-            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        QVERIFY(WriteSettings({{"Forward", 1}, {"ForwardPort", 70000}},
+                              {{"ForwardHost", "logs.example.net"}, {"ForwardTransport", "tcp"}}));
+        Open();
         QCOMPARE(window->ListeningLine().text(),
                  "Listening on UDP port " + QString::number(port) +
                      " \u00b7 Forwarding off: Port (ForwardPort) \"70000\" is not a port number "
@@ -249,12 +231,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(Page(LogCategory::Wan).OptionalColumns(),
                  CLogPage::SeverityShown | CLogPage::ReceivedShown);
         window.reset();
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
+        QFile reg(SettingsPath());
         QVERIFY(reg.open(QIODevice::ReadOnly));
         QVERIFY(reg.readAll().contains("\"LogColumns\"=dword:00000003"));
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  FreePort()};
-        window = std::make_unique<CMainDlg>(language, routers);
+        Open();
         QCOMPARE(Page(LogCategory::Firewall).OptionalColumns(),
                  CLogPage::SeverityShown | CLogPage::ReceivedShown);
         // A viewer shows them too, but for the arrival time, which its files do not hold.
@@ -294,21 +274,8 @@ class MainWindowTest : public QObject {
 
   private:
     void Start(int maxMessages) {
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}, {"Messages", maxMessages}},
-                               {{"TrustedRelays", "127.0.0.1"}}));
-        reg.close();
-        // Check and discovery requests go to a loopback port nobody listens on.
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  FreePort()};
-        window = std::make_unique<CMainDlg>(language, routers);
-        window->SetErrorReporter(&reporter);
-    }
-
-    void Send(const QByteArray& router, const QByteArray& line) {
-        sender.writeDatagram("[RIP=" + router + " RPORT=514]" + line, QHostAddress::LocalHost,
-                             port);
+        QVERIFY(WriteSettings({{"Messages", maxMessages}}, {{"TrustedRelays", "127.0.0.1"}}));
+        Open();
     }
 
     CLogPage& Page(LogCategory category) { return window->LogPage(category); }
@@ -321,13 +288,6 @@ class MainWindowTest : public QObject {
     }
 
     QString Value(const char* name) { return window->findChild<QLabel*>(name)->text(); }
-
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
-    RecordingReporter reporter;
-    std::unique_ptr<CMainDlg> window;
-    QUdpSocket sender;
-    quint16 port = 0;
 };
 
 QTEST_MAIN(MainWindowTest)

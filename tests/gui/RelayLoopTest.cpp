@@ -1,35 +1,26 @@
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
-#include <memory>
 #include <optional>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
 // A monitor of its own on loopback: its own settings folder, its syslog port, and where it
 // relays to.
-struct Monitor {
-    QTemporaryDir config;
-    quint16 port = FreePort();
-    std::unique_ptr<CMainDlg> window;
-
-    bool Start(const LanguageTable& language, quint16 relayPort,
-               const char* relayAddress = "127.0.0.1", const char* trustedRelays = "") {
+struct Monitor : MonitorWindowFixture {
+    bool Start(quint16 relayPort, const char* relayAddress = "127.0.0.1",
+               const char* trustedRelays = "") {
         // The settings are read while the window is built, so each monitor gets its own.
-        if (!UseConfigHome(config) ||
-            !WriteMonitorSettings(config, {{"Port", port}, {"Relay", 1}, {"RelayPort", relayPort}},
-                                  {{"RelayIP", relayAddress}, {"TrustedRelays", trustedRelays}})) {
+        if (!SetUpMonitor() ||
+            !WriteSettings({{"Relay", 1}, {"RelayPort", relayPort}},
+                           {{"RelayIP", relayAddress}, {"TrustedRelays", trustedRelays}})) {
             return false;
         }
-        const CMainDlg::RouterDestination nobody{QHostAddress(QHostAddress::LocalHost), FreePort()};
-        window = std::make_unique<CMainDlg>(language, nobody);
-        return window->SyslogSocket().RelayEnabled();
+        return Open().SyslogSocket().RelayEnabled();
     }
 
     uint64_t Received() const { return window->SyslogSocket().ReceivedDatagrams(); }
@@ -42,11 +33,11 @@ struct Monitor {
 struct ThreeMonitors {
     Monitor a, b, c;
 
-    bool Start(const LanguageTable& language, std::optional<quint16> lastRelaysTo = {}) {
+    bool Start(std::optional<quint16> lastRelaysTo = {}) {
         // On loopback every monitor sends from 127.0.0.1, whichever address it sends to.
-        return a.Start(language, b.port, "127.0.0.2", "127.0.0.1") &&
-               b.Start(language, c.port, "127.0.0.3", "127.0.0.1") &&
-               c.Start(language, lastRelaysTo.value_or(a.port), "127.0.0.1", "127.0.0.1");
+        return a.Start(b.port, "127.0.0.2", "127.0.0.1") &&
+               b.Start(c.port, "127.0.0.3", "127.0.0.1") &&
+               c.Start(lastRelaysTo.value_or(a.port), "127.0.0.1", "127.0.0.1");
     }
 };
 
@@ -66,8 +57,8 @@ class RelayLoopTest : public QObject {
 
     void twoMonitorsRelayingToEachOtherPassALineOnce() {
         Monitor a, b;
-        QVERIFY(a.Start(language, b.port));
-        QVERIFY(b.Start(language, a.port));
+        QVERIFY(a.Start(b.port));
+        QVERIFY(b.Start(a.port));
         const QByteArray longest = "<134>t h " + QByteArray(1491, 'x');
         QCOMPARE(longest.size(), 1500);
         for (const QByteArray& line : {QByteArray("<134>t h short"), longest}) {
@@ -86,7 +77,7 @@ class RelayLoopTest : public QObject {
 
     void aRingOfThreeFilesEachLineOnceInEveryMonitor() {
         ThreeMonitors ring;
-        QVERIFY(ring.Start(language));
+        QVERIFY(ring.Start());
         for (const QByteArray& line : kRepeatedLines) {
             router.writeDatagram(line, QHostAddress::LocalHost, ring.a.port);
         }
@@ -108,7 +99,7 @@ class RelayLoopTest : public QObject {
 
     void aChainOfThreePassesEveryLineAndEveryRepeat() {
         ThreeMonitors chain;
-        QVERIFY(chain.Start(language, FreePort()));
+        QVERIFY(chain.Start(FreePort()));
         for (const QByteArray& line : kRepeatedLines) {
             router.writeDatagram(line, QHostAddress::LocalHost, chain.a.port);
         }
@@ -123,7 +114,7 @@ class RelayLoopTest : public QObject {
 
     void aMonitorNeverRelaysToItself() {
         Monitor self;
-        QVERIFY(self.Start(language, self.port));
+        QVERIFY(self.Start(self.port));
         router.writeDatagram("<134>t h once", QHostAddress::LocalHost, self.port);
         QTRY_COMPARE(self.FirewallLines(), size_t(1));
         QTest::qWait(300);
@@ -132,7 +123,7 @@ class RelayLoopTest : public QObject {
 
     void datagramsOverTheLimitAreCountedOnTheListeningLine() {
         Monitor monitor;
-        QVERIFY(monitor.Start(language, FreePort()));
+        QVERIFY(monitor.Start(FreePort()));
         const QByteArray line = "<134>t h " + QByteArray(1492, 'x');  // 1501 bytes
         router.writeDatagram(line, QHostAddress::LocalHost, monitor.port);
         router.writeDatagram(QByteArray(4000, '<'), QHostAddress::LocalHost, monitor.port);
@@ -143,7 +134,6 @@ class RelayLoopTest : public QObject {
     }
 
   private:
-    LanguageTable language = LanguageTable::FromEnglishFile();
     QUdpSocket router;
 };
 

@@ -2,11 +2,10 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
 #include "routers/RouterBox.h"
 #include "store/CRouterStore.h"
@@ -101,12 +100,10 @@ class RouterBoxTest : public QObject {
     }
 
     void theMainWindowRelabelsARouterWhoseNameComesLate() {
-        QTemporaryDir config;
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
-        const LanguageTable language = LanguageTable::FromEnglishFile();
-        CMainDlg window(language, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
-                                                              FreePort()});
+        MonitorWindowFixture monitor;
+        QVERIFY(monitor.SetUpMonitor());
+        QVERIFY(monitor.WriteSettings());
+        CMainDlg& window = monitor.Open();
         for (const char* host : {"", "gw-office"}) {
             window.Store().Incoming().Append(LineFrom("10.0.0.1", host));
             window.Post(WM_SYSLOG_QUEUED);
@@ -117,13 +114,11 @@ class RouterBoxTest : public QObject {
     }
 
     void aSilentRoutersLabelFitsTheOpenedWindowAndWidensWithIt() {
-        QTemporaryDir config;
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
-        CMainDlg window(english, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
-                                                             FreePort()});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MonitorWindowFixture monitor;
+        QVERIFY(monitor.SetUpMonitor());
+        QVERIFY(monitor.WriteSettings());
+        CMainDlg& window = monitor.Open();
+        QVERIFY(monitor.Show());
         QCOMPARE(window.size(), QSize(960, 680));
         // The router, its name and its silence come after the window opened.
         window.Store().Incoming().Append(LineFrom("192.168.100.200", "gw-office-north"));

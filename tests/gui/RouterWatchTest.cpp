@@ -1,14 +1,9 @@
 #include <QDateTime>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
-#include <memory>
-
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -31,21 +26,16 @@ QByteArray HeaderTime(qint64 seconds) {
 // How the window watches its routers: a router that falls silent and comes back is told
 // once each way, marked in the router box meanwhile; the chosen router's line says when it
 // was last heard and how far its clock is off.
-class RouterWatchTest : public QObject {
+class RouterWatchTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    }
+    void initTestCase() { QVERIFY(SetUpMonitor()); }
 
     void init() {
         port = FreePort();
-        QVERIFY(WriteMonitorSettings(config, {{"Port", port}}, {{"TrustedRelays", "127.0.0.1"}}));
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  FreePort()};
-        window = std::make_unique<CMainDlg>(language, routers);
+        QVERIFY(WriteSettings({}, {{"TrustedRelays", "127.0.0.1"}}));
+        Open();
         notices.clear();
         now = QDateTime::currentMSecsSinceEpoch();
         window->Watcher().SetClock([this] { return now; });
@@ -114,19 +104,6 @@ class RouterWatchTest : public QObject {
         return window->Store().ActivityOf(address);
     }
 
-    void Send(const QByteArray& router, const QByteArray& line) {
-        SendDirect("[RIP=" + router + " RPORT=514]" + line);
-    }
-
-    void SendDirect(const QByteArray& datagram) {
-        sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
-    }
-
-    QTemporaryDir config;
-    QUdpSocket sender;
-    quint16 port = 0;
-    const LanguageTable language = LanguageTable::FromEnglishFile();
-    std::unique_ptr<CMainDlg> window;
     QStringList notices;
     int64_t now = 0;
 };

@@ -20,11 +20,10 @@
 #include <functional>
 #include <vector>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "PrivateNetwork.h"
 #include "app/CMainDlg.h"
 #include "app/SingleInstanceGuard.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -208,11 +207,13 @@ constexpr int kEndsWithinMs = 20000;
 
 }  // namespace
 
-class SingleInstanceTest : public QObject {
+class SingleInstanceTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QVERIFY(UseConfigHome(config)); }
+    void initTestCase() { QVERIFY(SetUpMonitor()); }
+
+    void cleanup() { window.reset(); }
 
     void secondCopyIsRefusedUntilTheFirstEnds() {
         QTemporaryDir dir;
@@ -288,9 +289,8 @@ class SingleInstanceTest : public QObject {
         QTemporaryDir dir;
         SingleInstanceGuard first("QuolmarSysLog", dir.path());
         QCOMPARE(first.Acquire(), Claim::Acquired);
-        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
-        CMainDlg window(language, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
-                                                              FreePort()});
+        QVERIFY(WriteSettings());
+        CMainDlg& window = Open();
         connect(&first, &SingleInstanceGuard::ShowRequested, &window, &CMainDlg::BringToFront);
         QWidget other;
         other.show();
@@ -408,10 +408,6 @@ class SingleInstanceTest : public QObject {
         first.kill();
         first.waitForFinished();
     }
-
-  private:
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
 };
 
 QTEST_MAIN(SingleInstanceTest)

@@ -1,16 +1,13 @@
-#include <QFile>
+#include <QAbstractAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
-#include <QValueAxis>
 #include <algorithm>
 
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
 #include "pages/CPortPage.h"
 #include "routers/RouterBox.h"
@@ -68,6 +65,12 @@ QList<QGraphicsTextItem*> ShownTexts(const TrendChartView& view) {
     return texts;
 }
 
+// The title of the chart's value axis, the one on its left.
+QString ValueAxisTitle(const TrendChartView& view) {
+    const QList<QAbstractAxis*> axes = view.chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? QString() : axes.front()->titleText();
+}
+
 // The numbers beside the value axis, top to bottom.
 QList<QGraphicsTextItem*> ValueLabels(const TrendChartView& view) {
     QList<QGraphicsTextItem*> labels;
@@ -88,21 +91,14 @@ QList<QGraphicsTextItem*> ValueLabels(const TrendChartView& view) {
 
 // The Trends tab in the main window, fed over loopback through relay prefixes from a trusted
 // 127.0.0.1.
-class TrendsTabTest : public QObject {
+class TrendsTabTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        QVERIFY(UseConfigHome(config));
-        QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-        port = FreePort();
-        QFile reg(config.path() + "/Halvane/SysLog.reg");
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(SettingsFile({{"Port", port}}, {{"TrustedRelays", "127.0.0.1"}}));
-        reg.close();
-        const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost),
-                                                  FreePort()};
-        window = std::make_unique<CMainDlg>(language, routers);
+        QVERIFY(SetUpMonitor());
+        QVERIFY(WriteSettings({}, {{"TrustedRelays", "127.0.0.1"}}));
+        Open();
     }
 
     void cleanupTestCase() { window.reset(); }
@@ -113,8 +109,7 @@ class TrendsTabTest : public QObject {
         QVERIFY(qobject_cast<CPortPage*>(sheet->widget(sheet->count() - 2)));
         QCOMPARE(sheet->tabText(sheet->count() - 1), QString("Trends"));
         sheet->setCurrentWidget(&window->Trends());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Show());
 
         Send("10.0.0.1", StatusReport(11));
         Send("10.0.0.2", StatusReport(22));
@@ -148,8 +143,7 @@ class TrendsTabTest : public QObject {
         QFETCH(QString, noAdsl);
         LanguageTable texts;
         texts.Parse(file.constData(), static_cast<size_t>(file.size()));
-        CMainDlg window(
-            texts, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), FreePort()});
+        CMainDlg window(texts, NoRouters());
         window.findChild<QTabWidget*>("sheet")->setCurrentWidget(&window.Trends());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -173,14 +167,13 @@ class TrendsTabTest : public QObject {
         for (const auto& each : charts) {
             const TrendChartView& view = trends.ChartView(each.chart);
             QVERIFY(view.isVisible());
-            QVERIFY2(view.ValueAxis().titleText().contains(each.unit),
-                     qPrintable(view.ValueAxis().titleText()));
+            QVERIFY2(ValueAxisTitle(view).contains(each.unit), qPrintable(ValueAxisTitle(view)));
             for (QGraphicsTextItem* text : ShownTexts(view)) {
                 QVERIFY2(!text->toPlainText().endsWith("..."), qPrintable(text->toPlainText()));
             }
             // At least two numbers, none over the next.
             const QList<QGraphicsTextItem*> numbers = ValueLabels(view);
-            QVERIFY2(numbers.size() >= 2, qPrintable(view.ValueAxis().titleText()));
+            QVERIFY2(numbers.size() >= 2, qPrintable(ValueAxisTitle(view)));
             for (qsizetype i = 1; i < numbers.size(); ++i) {
                 QVERIFY(numbers[i - 1]->sceneBoundingRect().bottom() <=
                         numbers[i]->sceneBoundingRect().top() + 1);
@@ -199,11 +192,6 @@ class TrendsTabTest : public QObject {
     }
 
   private:
-    void Send(const QByteArray& router, const QByteArray& line) {
-        sender.writeDatagram("[RIP=" + router + " RPORT=514]" + line, QHostAddress::LocalHost,
-                             port);
-    }
-
     QList<qreal> ShownTxRates() {
         QList<qreal> rates;
         for (QLineSeries* piece : window->Trends().ChartView(TrendsPage::WanChart).SeriesOf(0)) {
@@ -211,12 +199,6 @@ class TrendsTabTest : public QObject {
         }
         return rates;
     }
-
-    QTemporaryDir config;
-    LanguageTable language = LanguageTable::FromEnglishFile();
-    std::unique_ptr<CMainDlg> window;
-    QUdpSocket sender;
-    quint16 port = 0;
 };
 
 QTEST_MAIN(TrendsTabTest)

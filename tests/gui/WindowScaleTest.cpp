@@ -1,16 +1,12 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "OffscreenScreen.h"
 #include "app/CMainDlg.h"
 #include "dialogs/CViewDlg.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -54,22 +50,22 @@ QStringList ControlsOutOfReach(QWidget& window) {
 
 // The windows on a screen that is small for their scale: they open inside the screen's
 // available area, and every control can be reached.
-class WindowScaleTest : public QObject {
+class WindowScaleTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        QVERIFY(UseConfigHome(config));
+        QVERIFY(SetUpMonitor());
         QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 600));
     }
 
+    void cleanup() { window.reset(); }
+
     void theMainWindowOpensInsideTheScreenWithEveryControlReachable() {
-        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}}));
-        CMainDlg window(language, CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost),
-                                                              FreePort()});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WriteSettings());
+        CMainDlg& window = Open();
+        QVERIFY(Show());
         VerifyInsideTheScreen(window);
         const QStringList unreachable = ControlsOutOfReach(window);
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join("; ")));
@@ -94,9 +90,6 @@ class WindowScaleTest : public QObject {
                                 .arg(window.frameGeometry().x())
                                 .arg(window.frameGeometry().y())));
     }
-
-    QTemporaryDir config;
-    const LanguageTable language = LanguageTable::FromEnglishFile();
 };
 
 int main(int argc, char** argv) {

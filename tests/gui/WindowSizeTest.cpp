@@ -8,16 +8,14 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <fstream>
-#include <memory>
 
 #include "DarkPalette.h"
 #include "FakeRouter.h"
-#include "MonitorTestSupport.h"
+#include "MonitorWindowFixture.h"
 #include "OffscreenScreen.h"
 #include "app/CMainDlg.h"
 #include "colour/ReadableColour.h"
@@ -25,7 +23,6 @@
 #include "find/FindBar.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
 
 namespace {
 
@@ -102,12 +99,12 @@ void VerifyColumnsShowTheirTexts(const QTreeView& list, int first, int last) {
 
 // The monitor's windows on an ordinary screen: the size they open at, and that it stays the
 // user's; the status panel readable on light and dark palettes.
-class WindowSizeTest : public QObject {
+class WindowSizeTest : public QObject, public MonitorWindowFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        QVERIFY(UseConfigHome(config));
+        QVERIFY(SetUpMonitor());
         QVERIFY(router.Bound());
     }
 
@@ -237,13 +234,9 @@ class WindowSizeTest : public QObject {
 
   private:
     void OpenWindow() {
-        QVERIFY(WriteMonitorSettings(config, {{"Port", FreePort()}, {"Messages", 100}}));
-        window = std::make_unique<CMainDlg>(
-            language,
-            CMainDlg::RouterDestination{QHostAddress(QHostAddress::LocalHost), router.Port()});
-        window->SetErrorReporter(&reporter);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(WriteSettings({{"Messages", 100}}));
+        Open({QHostAddress(QHostAddress::LocalHost), router.Port()});
+        QVERIFY(Show());
     }
 
     void VerifyStatusReadable(const char* palette) {
@@ -270,11 +263,7 @@ class WindowSizeTest : public QObject {
         return ended.wait(20000) && ended.first().first().toBool();
     }
 
-    QTemporaryDir config;
-    const LanguageTable language = LanguageTable::FromEnglishFile();
-    RecordingReporter reporter;
     FakeRouter router;
-    std::unique_ptr<CMainDlg> window;
 };
 
 int main(int argc, char** argv) {

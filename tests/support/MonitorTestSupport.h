@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUdpSocket>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +29,12 @@ inline quint16 FreePort() {
     return probe.localPort();
 }
 
+// Settings by name, as a settings file holds them.
+using SettingNumbers = std::vector<std::pair<const char*, int>>;
+using SettingTexts = std::vector<std::pair<const char*, const char*>>;
+
 // A settings file holding the given numbers and texts under the monitor's key.
-inline QByteArray SettingsFile(
-    std::initializer_list<std::pair<const char*, int>> numbers,
-    std::initializer_list<std::pair<const char*, const char*>> texts = {}) {
+inline QByteArray SettingsFile(const SettingNumbers& numbers, const SettingTexts& texts = {}) {
     QByteArray file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n";
     for (const auto& [name, value] : numbers) {
         file += QString("\"%1\"=dword:%2\r\n").arg(name).arg(value, 8, 16, QChar('0')).toLatin1();
@@ -45,9 +46,8 @@ inline QByteArray SettingsFile(
 }
 
 // Writes the monitor's settings file under `home`.
-inline bool WriteMonitorSettings(
-    const QTemporaryDir& home, std::initializer_list<std::pair<const char*, int>> numbers,
-    std::initializer_list<std::pair<const char*, const char*>> texts = {}) {
+inline bool WriteMonitorSettings(const QTemporaryDir& home, const SettingNumbers& numbers,
+                                 const SettingTexts& texts = {}) {
     QFile file(home.path() + "/Halvane/SysLog.reg");
     return file.open(QIODevice::WriteOnly) && file.write(SettingsFile(numbers, texts)) > 0;
 }

@@ -61,8 +61,8 @@ bool SettingsStore::Load() {
         static_cast<uint32_t>(ReadNumber(kLogColumns, static_cast<int32_t>(kDefaultLogColumns))) &
         (kLogColumnSeverity | kLogColumnReceived);
     // No router can be silent for less than one of its usual intervals.
-    silenceFactor = ReadNumber(kSilenceFactor, kDefaultSilenceFactor);
-    if (silenceFactor < 1) silenceFactor = kDefaultSilenceFactor;
+    silenceFactor = ReadNumber(kSilenceFactor, RouterActivity::kDefaultSilenceFactor);
+    if (silenceFactor < 1) silenceFactor = RouterActivity::kDefaultSilenceFactor;
     forward = ReadNumber(kForward, 0);
     forwardHost = ReadText(kForwardHost, kForwardTextBufferSize);
     forwardPort = ReadNumber(kForwardPort, 0);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "watch/RouterActivity.h"
+
 // The values of the monitor's settings, each at its default until read. A plain value, so
 // that the settings before and after a change can be held side by side (SettingsChange).
 struct SettingsValues {
@@ -20,8 +22,6 @@ struct SettingsValues {
     static constexpr uint32_t kLogColumnSeverity = 1u << 0;
     static constexpr uint32_t kLogColumnReceived = 1u << 1;
     static constexpr uint32_t kDefaultLogColumns = 0;
-    // How many usual status intervals without a word make a router silent.
-    static constexpr int32_t kDefaultSilenceFactor = 3;
 
     static constexpr std::string_view kDefaultForwardTransport = "udp";
     static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
@@ -34,7 +34,7 @@ struct SettingsValues {
     std::string trustedRelays;  // dotted addresses joined by commas, see TrustedRelayList
     uint32_t memoryBudgetMB = kDefaultMemoryBudgetMB;  // of all log lists, see MemoryBudgetBytes
     uint32_t logColumns = kDefaultLogColumns;          // kLogColumn... bits; others read as unset
-    int32_t silenceFactor = kDefaultSilenceFactor;     // below 1 reads as the default
+    int32_t silenceFactor = RouterActivity::kDefaultSilenceFactor;  // below 1 reads as the default
     // Forwarding to a central syslog server, as stored; CheckForwardSettings makes sense of it.
     int32_t forward = 0;      // non-zero: forward every accepted line
     std::string forwardHost;  // host name or address of the server

@@ -383,7 +383,7 @@ std::vector<CRouterStore::SilenceChange> CRouterStore::CheckSilence(int64_t nowM
 }
 
 void CRouterStore::SetSilenceFactor(int factor) {
-    silenceFactor = std::max(factor, 1);
+    silenceFactor = factor;  // the watch reads a factor below 1 as 1
 }
 
 const RouterActivity* CRouterStore::ActivityOf(const std::string& ip) const {

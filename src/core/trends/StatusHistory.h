@@ -52,7 +52,6 @@ class StatusHistory {
     };
 
     void Clear();
-    void StartPoint(int64_t units, const RouterStatus& status);
     StatusSample SampleOf(int64_t units, const Counters& counters,
                           const RouterStatus& status) const;
     void Store(const StatusSample& sample);

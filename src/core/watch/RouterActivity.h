@@ -16,6 +16,7 @@ class RouterActivity {
   public:
     enum class Change { None, WentSilent, CameBack };
 
+    // How many usual status intervals without a word make a router silent, unless set.
     static constexpr int kDefaultSilenceFactor = 3;
     // However quickly a router reports, a shorter pause is no silence.
     static constexpr int64_t kShortestSilenceMs = 60'000;

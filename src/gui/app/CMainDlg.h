@@ -65,7 +65,6 @@ class CMainDlg : public QDialog, public INotifier {
     CTipButton& ButtonAt(Button button) { return *buttons[button]; }
     CRecDlg& RecordDialog() { return recordDialog; }
     CSetupDlg& SetupDialog() { return *setupDialog; }
-    CSystemTray& Tray() { return *tray; }
     RouterCheck& Check() { return check; }
     QTimer& RecordTimer() { return recordTimer; }
 

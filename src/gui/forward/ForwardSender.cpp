@@ -17,6 +17,7 @@
 #include "forward/TlsFiles.h"
 #include "recording/UserText.h"
 #include "syslog/SyslogLineParser.h"
+#include "text/AsciiCase.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ constexpr int kAcknowledgeCheckMs = 20;
 constexpr int kSavePositionMs = 1000;
 // On the way out, how long what the server has not acknowledged yet may take to get there.
 constexpr int kStopGraceMs = 500;
-
-std::string TransportLabel(ForwardTransport transport) {
-    switch (transport) {
-        case ForwardTransport::Udp:
-            return "UDP";
-        case ForwardTransport::Tcp:
-            return "TCP";
-        case ForwardTransport::Tls:
-            return "TLS";
-    }
-    return "";
-}
 
 std::string TargetText(const ForwardConfig& config) {
     // An IPv6 address needs brackets before its port.
@@ -79,7 +68,7 @@ void ForwardSender::Start(const ForwardConfig& wanted, const std::string& folder
         std::lock_guard lock(statusMutex);
         status = {};
         status.target = TargetText(config);
-        status.transport = TransportLabel(config.transport);
+        status.transport = ToAsciiUpper(TransportName(config.transport));
     }
     spool = std::make_unique<ForwardSpool>();
     if (!spool->Open(folder, config.spoolLimitBytes, SegmentBytesFor(config.spoolLimitBytes))) {

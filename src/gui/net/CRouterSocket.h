@@ -24,8 +24,6 @@ class CRouterSocket : public QUdpSocket {
 
     // Where broadcasts go and the port the routers listen on.
     void SetDestination(const QHostAddress& broadcastAddress, quint16 routerPort = kRouterPort);
-    const QHostAddress& BroadcastAddress() const { return broadcastAddress; }
-    quint16 RouterPort() const { return routerPort; }
 
   protected:
     // Sends to the routers' port of `address`; true when the whole datagram went out.

@@ -36,7 +36,6 @@ class TrendChartView : public QChartView {
     // The series that hold points, for tests: the pieces of line `line`.
     std::vector<QLineSeries*> SeriesOf(int line) const;
     QDateTimeAxis& TimeAxis() const { return *timeAxis; }
-    QValueAxis& ValueAxis() const { return *valueAxis; }
 
   private:
     QLineSeries* PieceSeries(int line, size_t piece);
