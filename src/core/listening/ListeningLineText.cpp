@@ -1,0 +1,64 @@
+#include "listening/ListeningLineText.h"
+
+#include <string_view>
+
+#include "recording/UserText.h"
+
+namespace {
+
+constexpr std::string_view kJoin = " \u00b7 ";
+
+// The key of the reason a port cannot be listened on and of its advice, if there is one.
+struct FailureKeys {
+    const char* reason;
+    const char* advice;
+};
+
+FailureKeys KeysOf(ListenResult result) {
+    switch (result) {
+        case ListenResult::PermissionDenied:
+            return {"ML_PermissionDenied", "ML_LowPortAdvice"};
+        case ListenResult::PortInUse:
+            return {"ML_PortInUse", "ML_BusyPortAdvice"};
+        case ListenResult::InvalidPort:
+            return {"ML_NotAPort", "ML_InvalidPortAdvice"};
+        default:
+            return {nullptr, nullptr};
+    }
+}
+
+std::string WhereItListens(const ListeningState& state, const LanguageTable& language) {
+    const std::string port = std::to_string(state.port);
+    if (state.result == ListenResult::Opened) return UserText(language, "ML_Listening", {port});
+    std::string text = UserText(language, "ML_CannotListen", {port});
+    if (const FailureKeys keys = KeysOf(state.result); keys.reason) {
+        text += ": " + UserText(language, keys.reason) + ": " + UserText(language, keys.advice);
+    }
+    return text;
+}
+
+void Add(std::string& line, const std::string& part) {
+    if (part.empty()) return;
+    line += kJoin;
+    line += part;
+}
+
+void AddCount(std::string& line, uint64_t count, const LanguageTable& language, const char* key,
+              std::string_view more = {}) {
+    if (count == 0) return;
+    Add(line, UserText(language, key, {std::to_string(count), more}));
+}
+
+}  // namespace
+
+std::string ListeningLineText(const ListeningState& state, const LanguageTable& language) {
+    std::string line = WhereItListens(state, language);
+    Add(line, state.settingsProblem);
+    AddCount(line, state.lostWhileBusy, language, "ML_LostWhileBusy");
+    AddCount(line, state.oversized, language, "ML_Oversized", std::to_string(state.longestLine));
+    for (const std::string& note : state.socketNotes) Add(line, note);
+    AddCount(line, state.beyondTable, language, "ML_BeyondTable", std::to_string(state.tableSlots));
+    AddCount(line, state.removedEarly, language, "ML_RemovedEarly");
+    Add(line, state.forwarding);
+    return line;
+}

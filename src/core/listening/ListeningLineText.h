@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "listening/ListeningState.h"
+
+class LanguageTable;
+
+// The line under the log pages, as UTF-8: where the monitor listens (or why it cannot, with
+// what the user can do), then each part that has something to say, joined by " · ".
+std::string ListeningLineText(const ListeningState& state, const LanguageTable& language);
