@@ -59,12 +59,15 @@ void IngestStats::Write() {
     QFile file(path + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
-                       "timer_late_max_ms %5\n")
+                       "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
                    .arg(window.Store().DroppedEntries())
                    .arg(latestLateMs)
+                   .arg(socket.ReadDatagrams())
+                   .arg(socket.ShedDatagrams())
+                   .arg(socket.UnrelayedLines())
                    .toLatin1());
     file.close();
     QFile::remove(path);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 
 #include "platform/ISyslogSocket.h"
 #include "syslog/DatagramHandover.h"
+#include "syslog/KnownSenders.h"
 #include "syslog/RelayLoopGuard.h"
+#include "syslog/RelayOutbox.h"
 #include "syslog/RelayedLineTable.h"
 #include "syslog/SyslogReceiver.h"
 
@@ -56,8 +59,22 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     // Senders whose relay prefix is believed.
     void SetTrustedRelays(std::vector<std::string> addresses);
 
+    // Whether the store holds the router of this address: its senders are the ones kept when
+    // the receive thread must shed datagrams.
+    void SetRouterLookup(std::function<bool(const std::string&)> holdsRouter) {
+        storeHolds = std::move(holdsRouter);
+    }
+
     // Datagrams lost because the GUI thread fell too far behind.
     uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
+    // Datagrams the receive thread shed while the GUI thread was behind, from senders not
+    // known since before that began.
+    uint64_t ShedDatagrams() const { return receiver->ShedFromUnknown(); }
+    // Datagrams the receive thread read from the kernel, whatever became of them.
+    uint64_t ReadDatagrams() const { return receiver->Read(); }
+    // Accepted lines that were to be relayed and were not: no relay address yet, or neither
+    // the socket nor the waiting room could take them.
+    uint64_t UnrelayedLines() const { return relayOutbox.Lost() + relayUnaddressed; }
     // Datagrams longer than the monitor takes, dropped.
     uint64_t OversizedDatagrams() const;
     // Datagrams read from the kernel, and those of them that held a syslog line.
@@ -67,23 +84,30 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t ReturnedRelayCopies() const { return returnedRelayCopies; }
     // The listening line's words on a relay loop, UTF-8; empty while none was found.
     std::string RelayLoopText(const LanguageTable& language) const;
+    // The listening line's words on lines shed or not relayed, UTF-8; empty when none.
+    std::string SheddingText(const LanguageTable& language) const;
 
   private:
     void OnReceive();
     bool ParsedFarAhead() const;
     bool TakeNextBatch();
-    void ReadDatagrams(size_t most);
+    void ReadBatchDatagrams(size_t most);
     void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
                          int64_t receivedMs);
     void SetRelayTarget(uint32_t address);
     void UpdateOwnSocket();
     const std::string& SenderText(uint32_t address);
     bool IsTrustedRelay(const std::string& address) const;
+    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, const std::string& router);
+    int SendRelayed(std::string_view datagram);
+    void FlushRelayed();
     void RunOnReceiveThread(const std::function<void()>& work);
 
     IncomingQueue& queue;
     INotifier* ownerWindow = nullptr;
     DatagramHandover handover;
+    KnownSenders knownSenders;
+    std::function<bool(const std::string&)> storeHolds;
     DatagramBatch current;  // being read on the GUI thread
     size_t nextDatagram = 0;
     QThread receiveThread;
@@ -100,6 +124,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     sockaddr_in relayAddress{};
     RelayLoopGuard relayLoopGuard;
     RelayedLineTable relayedLines;
+    RelayOutbox relayOutbox;
+    QTimer relayRetry;
+    uint64_t relayUnaddressed = 0;
     int64_t steadyNowMs = 0;  // read once per stretch of datagrams
     uint64_t returnedRelayCopies = 0;
     std::string relayLoopHost;

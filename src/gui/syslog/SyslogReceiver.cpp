@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <chrono>
 
 #include "syslog/DatagramHandover.h"
 #include "syslog/SyslogDatagram.h"
@@ -41,8 +42,9 @@ SyslogReceiver::OpenResult ResultOf(QAbstractSocket::SocketError error) {
 
 }  // namespace
 
-SyslogReceiver::SyslogReceiver(DatagramHandover& handover, std::function<void()> wakeGui)
-    : handover_(handover), wakeGui_(std::move(wakeGui)) {}
+SyslogReceiver::SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
+                               std::function<void()> wakeGui)
+    : handover_(handover), wakeGui_(std::move(wakeGui)), shedding_(known) {}
 
 SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
     Close();
@@ -85,6 +87,12 @@ void SyslogReceiver::Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t 
     if (!batch_.Add(bytes, senderIpv4, senderPort, receivedMs)) handover_.CountLost(1);
 }
 
+void SyslogReceiver::LookAtBacklog() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    shedding_.Update(handover_.Level(),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 // Reads up to a burst of datagrams with one system call; true when more may be waiting.
 bool SyslogReceiver::ReadBurst() {
     static thread_local std::array<std::array<char, kMaxSyslogDatagram>, kBurst> buffers;
@@ -102,17 +110,26 @@ bool SyslogReceiver::ReadBurst() {
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
     if (received <= 0) return false;
+    read_ += static_cast<uint64_t>(received);
     // One reading of the clock serves the burst: its datagrams came within microseconds.
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    LookAtBacklog();
+    uint64_t shed = 0;
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
         if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
             ++oversized_;
             continue;
         }
-        Keep(std::string_view(buffers[i].data(), messages[i].msg_len),
-             ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port), now);
+        const uint32_t sender = ntohl(senders[i].sin_addr.s_addr);
+        if (shedding_.Sheds(sender)) {
+            ++shed;
+            continue;
+        }
+        Keep(std::string_view(buffers[i].data(), messages[i].msg_len), sender,
+             ntohs(senders[i].sin_port), now);
     }
+    if (shed) shedFromUnknown_ += shed;
     return received == kBurst;
 }
 
@@ -124,8 +141,13 @@ void SyslogReceiver::ReadOneQueued() {
     quint16 port = 0;
     const qint64 length = socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
     if (length < 0) return;
+    ++read_;
     if (static_cast<size_t>(length) > kMaxSyslogDatagram) {
         ++oversized_;
+        return;
+    }
+    if (shedding_.Sheds(sender.toIPv4Address())) {
+        ++shedFromUnknown_;
         return;
     }
     Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(), port,
