@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The monitor under overload: a flood from 400 forged senders (127.1.x.y, bench/spoof_flood)
-# beside one router it has known for a few seconds (router-sim, 1 000 lines/s), relay on to a
+# beside one router it has known for a few seconds (1 000 firewall lines/s), relay on to a
 # bare receiver (udp-sink) that counts the router's relayed lines in order. First the flood
 # runs at a rate the monitor cannot take, to measure what it takes (the datagrams its GUI
-# thread read a second); then at twice that, random bytes and valid syslog lines in turn.
+# thread read a second); then at twice that; random bytes and valid syslog lines in turn.
 # Reports for each: what the router sent, filed and had relayed in order, and what the monitor
 # shed, lost and could not relay, and what the kernel dropped. Runs inside a private network
 # namespace (tools/netns-run). Usage: bench/overload.sh [flood-seconds] [probe-rate]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
-    "$repo/scripts/build.sh" --target quolmar-syslog router-sim udp-sink spoof-flood >/dev/null
+    "$repo/scripts/build.sh" --target quolmar-syslog udp-sink spoof-flood >/dev/null
     exec "$repo/tools/netns-run" "$0" "$@"
 fi
 
@@ -42,8 +42,8 @@ run() {
     sleep 1.5
     local drops_before; drops_before=$(rcvbuf_errors)
     # The router is known for longer than the monitor's tenure before the flood begins.
-    "$bin/router-sim" --port $port --first-address $router --rate 1000 \
-        --duration $((seconds + 4)) --status-interval 0 --line-size 80 >"$work/router.out" &
+    "$bin/spoof-flood" $port 1000 $((seconds + 4)) --senders 1 --threads 1 --valid \
+        --from $router >"$work/router.out" &
     local sim=$!
     sleep 2
     local before; before=$(stat_of received)
@@ -62,13 +62,12 @@ run() {
     echo "$line $(((after - before) / seconds))"
 }
 
-read -r _ _ _ _ _ _ _ capacity < <(run "$probe_rate" random)
-echo "the monitor took $capacity datagrams/s of a random flood at $probe_rate/s" >&2
-flood=$((2 * capacity))
 echo
-echo "| flood ($flood datagrams/s) | router sent | filed | relayed in order | shed | lost in the hand-over | not relayed | kernel drops |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| flood | took (datagrams/s) | flood at twice (datagrams/s) | router sent | filed | relayed in order | shed | lost in the hand-over | not relayed | kernel drops |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for kind in random valid; do
+    read -r _ _ _ _ _ _ _ capacity < <(run "$probe_rate" "$kind")
+    flood=$((2 * capacity))
     read -r sent filed relayed shed lost unrelayed drops _ < <(run "$flood" "$kind")
-    echo "| $kind | $sent | $filed | $relayed | $shed | $lost | $unrelayed | $drops |"
+    echo "| $kind | $capacity | $flood | $sent | $filed | $relayed | $shed | $lost | $unrelayed | $drops |"
 done

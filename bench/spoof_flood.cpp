@@ -2,10 +2,11 @@
 // send: datagrams from SENDERS addresses 127.1.x.y (each a socket bound to its own loopback
 // address, so that this needs no raw sockets; run it inside a private network namespace),
 // round robin, at RATE datagrams a second for SECONDS, on THREADS threads. The datagrams are
-// random bytes of 1 to 1400 bytes, or with --valid syslog lines that a router could have sent.
-// Prints "sent N".
+// random bytes of 1 to 1400 bytes, or with --valid numbered firewall lines ("... #n") that a
+// router could have sent. With --from the senders' addresses count up from that one instead,
+// so that one sender at 1 000 lines/s is a router. Prints "sent N".
 //
-//   spoof-flood PORT RATE SECONDS [--senders 400] [--threads 2] [--valid]
+//   spoof-flood PORT RATE SECONDS [--senders 400] [--threads 2] [--valid] [--from A.B.C.D]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,8 +36,9 @@ sockaddr_in Ipv4(uint32_t address, uint16_t port) {
     return socketAddress;
 }
 
-// Sender k's address: 127.1.0.1 onwards, never a .0 or .255.
-uint32_t SenderAddress(int k) {
+// Sender k's address: 127.1.0.1 onwards, never a .0 or .255; or `from` + k.
+uint32_t SenderAddress(int k, uint32_t from) {
+    if (from) return from + uint32_t(k);
     return (127u << 24) | (1u << 16) | (uint32_t(k / 250) << 8) | uint32_t(k % 250 + 1);
 }
 
@@ -47,6 +49,7 @@ struct Options {
     int senders = 400;
     int threads = 2;
     bool valid = false;
+    uint32_t from = 0;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -62,6 +65,10 @@ bool Parse(int argc, char** argv, Options& options) {
             options.senders = std::atoi(argv[++i]);
         } else if (flag == "--threads" && i + 1 < argc) {
             options.threads = std::atoi(argv[++i]);
+        } else if (flag == "--from" && i + 1 < argc) {
+            in_addr address{};
+            if (inet_pton(AF_INET, argv[++i], &address) != 1) return false;
+            options.from = ntohl(address.s_addr);
         } else {
             return false;
         }
@@ -74,7 +81,7 @@ void Flood(const Options& options, int thread, std::atomic<uint64_t>& sent) {
     std::vector<int> sockets;
     for (int k = thread; k < options.senders; k += options.threads) {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        const sockaddr_in from = Ipv4(SenderAddress(k), 0);
+        const sockaddr_in from = Ipv4(SenderAddress(k, options.from), 0);
         if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
             std::perror("bind");
             std::exit(1);
@@ -96,7 +103,7 @@ void Flood(const Options& options, int thread, std::atomic<uint64_t>& sent) {
             size_t length;
             if (options.valid) {
                 length = size_t(std::snprintf(bytes.data(), bytes.size(),
-                                              "<134>Jan  2 03:04:05 flood FW: drop %llu",
+                                              "<134>Jan  2 03:04:05 gw FW: drop #%llu",
                                               static_cast<unsigned long long>(mine)));
             } else {
                 length = 1 + random() % kMaxRandomBytes;
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: spoof-flood PORT RATE SECONDS [--senders N] [--threads N] "
-                     "[--valid]\n");
+                     "[--valid] [--from A.B.C.D]\n");
         return 2;
     }
     std::atomic<uint64_t> sent = 0;
