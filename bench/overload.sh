@@ -26,7 +26,9 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 rcvbuf_errors() { awk '/^Udp:/ { if (n++) print $6 }' /proc/net/snmp; }
 stat_of() { awk -v key="$1" '$1 == key { print $2 }' "$work/stats"; }
 
-# One run: prints "sent filed relayed shed handover_lost not_relayed kernel_drops gui_rate".
+# One run: prints "sent filed relayed shed handover_lost not_relayed kernel_drops
+# system_dropped gui_rate": kernel_drops is the kernel's count for the namespace,
+# system_dropped the monitor's own count of them at its socket.
 run() {
     local rate=$1 kind=$2
     mkdir -p "$work/cfg/Halvane" "$work/run"
@@ -57,17 +59,17 @@ run() {
     local line; line="$(awk '{ print $2 }' "$work/router.out") $(stat_of first_router_filed)"
     kill -TERM $sink; wait $sink || true
     line+=" $(awk '{ print $8 }' "$work/sink.out") $(stat_of shed) $(stat_of handover_dropped)"
-    line+=" $(stat_of not_relayed) $(($(rcvbuf_errors) - drops_before))"
+    line+=" $(stat_of not_relayed) $(($(rcvbuf_errors) - drops_before)) $(stat_of system_dropped)"
     kill -TERM $monitor; wait $monitor || true
     echo "$line $(((after - before) / seconds))"
 }
 
 echo
-echo "| flood | took (datagrams/s) | flood at twice (datagrams/s) | router sent | filed | relayed in order | shed | lost in the hand-over | not relayed | kernel drops |"
+echo "| flood | took (datagrams/s) | flood at twice (datagrams/s) | router sent | filed | relayed in order | shed | lost in the hand-over | not relayed | kernel drops (the monitor's count) |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 for kind in random valid; do
-    read -r _ _ _ _ _ _ _ capacity < <(run "$probe_rate" "$kind")
+    read -r _ _ _ _ _ _ _ _ capacity < <(run "$probe_rate" "$kind")
     flood=$((2 * capacity))
-    read -r sent filed relayed shed lost unrelayed drops _ < <(run "$flood" "$kind")
-    echo "| $kind | $capacity | $flood | $sent | $filed | $relayed | $shed | $lost | $unrelayed | $drops |"
+    read -r sent filed relayed shed lost unrelayed drops counted _ < <(run "$flood" "$kind")
+    echo "| $kind | $capacity | $flood | $sent | $filed | $relayed | $shed | $lost | $unrelayed | $drops ($counted) |"
 done

@@ -10,10 +10,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,26 +62,6 @@ int BoundSocket(uint32_t address, quint16 port) {
     }
     if (fd >= 0) close(fd);
     return -1;
-}
-
-// Datagrams the kernel dropped in this network namespace because a receive buffer was full.
-uint64_t ReceiveBufferErrors() {
-    std::ifstream snmp("/proc/net/snmp");
-    std::string line;
-    bool header = true;
-    while (std::getline(snmp, line)) {
-        if (line.rfind("Udp:", 0) != 0) continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::istringstream fields(line.substr(4));
-        uint64_t value = 0;
-        for (int i = 0; i < 5 && fields >> value; ++i) {
-        }
-        return value;  // InDatagrams NoPorts InErrors OutDatagrams RcvbufErrors
-    }
-    return 0;
 }
 
 // The relay's far end: counts what arrives, and of the router's relayed lines how many came
@@ -161,7 +139,6 @@ class OverloadTest : public QObject {
         window.SetErrorReporter(&reporter);
         CSyslogSocket& socket = window.SyslogSocket();
         QCOMPARE(socket.LastOpenResult(), CSyslogSocket::OpenResult::Opened);
-        const uint64_t kernelDropsBefore = ReceiveBufferErrors();
 
         StartRouter(syslogPort);
         QTRY_COMPARE(window.Store().RouterCount(), 1);
@@ -187,18 +164,18 @@ class OverloadTest : public QObject {
 
         const uint64_t sent = routerSent;
         const uint64_t filed = FiledOfRouter(window.Store());
-        const uint64_t kernelDrops = ReceiveBufferErrors() - kernelDropsBefore;
+        const uint64_t systemDropped = socket.SystemDroppedDatagrams();
         QVERIFY2(filed * 1000 >= sent * 999, qPrintable(QString("%1 of %2 filed, %3 dropped "
-                                                                "by the kernel")
+                                                                "by the system")
                                                             .arg(filed)
                                                             .arg(sent)
-                                                            .arg(kernelDrops)));
+                                                            .arg(systemDropped)));
         QVERIFY2(sink.routerInOrder * 1000 >= sent * 999,
                  qPrintable(QString("%1 of %2 relayed").arg(sink.routerInOrder).arg(sent)));
         QCOMPARE(sink.routerOther.load(), uint64_t{0});
         QVERIFY2(socket.ShedDatagrams() >= kShedEnough, "the flood never outran the window");
         // What the router lost, if anything, is among the counts.
-        QVERIFY(sent - filed <= socket.DroppedDatagrams() + kernelDrops);
+        QVERIFY(sent - filed <= socket.DroppedDatagrams() + systemDropped);
         const QString shed =
             QString("%1 datagrams from senders not known before the monitor fell behind were shed")
                 .arg(socket.ShedDatagrams());

@@ -6,8 +6,8 @@ void SenderShedding::Update(DatagramHandover::Fill fill, int64_t nowMs) {
         shedding = false;
         return;
     }
-    if (fill == DatagramHandover::Fill::Crowded && !shedding) {
-        shedding = true;
-        keptUpTo = lastCalmMs - kTenureMs;
-    }
+    if (fill != DatagramHandover::Fill::Crowded) return;
+    if (!shedding && nowMs - lastCrowdedMs > kSettleMs) keptUpTo = lastCalmMs - kTenureMs;
+    shedding = true;
+    lastCrowdedMs = nowMs;
 }

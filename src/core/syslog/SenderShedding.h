@@ -11,11 +11,15 @@
 // floods the port. "Well before" matters: a flood of valid lines from many forged senders
 // puts the first of them into the store within milliseconds, and they must not earn a place
 // that way. Shedding goes on until the backlog has been worked off to calm, so that a flood
-// does not slip in each time the hand-over dips below the mark.
+// does not slip in each time the hand-over dips below the mark; and an overload is over only
+// once the hand-over has not been crowded for kSettleMs: a sustained flood, shed until calm
+// and crowding it again a moment later, is one overload, and its senders never grow old
+// enough to be kept.
 class SenderShedding {
   public:
     // How long before the backlog began a sender must have been known to be kept.
     static constexpr int64_t kTenureMs = 1000;
+    static constexpr int64_t kSettleMs = 10'000;
 
     explicit SenderShedding(const KnownSenders& known) : known(known) {}
 
@@ -31,6 +35,8 @@ class SenderShedding {
   private:
     const KnownSenders& known;
     int64_t lastCalmMs = 0;
+    // Long enough ago that the first crowding begins an overload.
+    int64_t lastCrowdedMs = -2 * kSettleMs;
     int64_t keptUpTo = 0;
     bool shedding = false;
 };

@@ -355,7 +355,7 @@ void CMainDlg::ShowListeningState() {
                     .arg(oversized)
                     .arg(kMaxSyslogLine);
     }
-    if (const std::string shed = syslogSocket.SheddingText(language); !shed.empty()) {
+    if (const std::string shed = syslogSocket.OverloadText(language); !shed.empty()) {
         text += " \u00b7 " + QString::fromStdString(shed);
     }
     if (const std::string loop = syslogSocket.RelayLoopText(language); !loop.empty()) {

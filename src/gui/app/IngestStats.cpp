@@ -71,7 +71,7 @@ void IngestStats::Write() {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
-                       "first_router_filed %9\n")
+                       "first_router_filed %9\nsystem_dropped %10\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -81,6 +81,7 @@ void IngestStats::Write() {
                    .arg(socket.ShedDatagrams())
                    .arg(socket.UnrelayedLines())
                    .arg(FiledOfFirstRouter())
+                   .arg(socket.SystemDroppedDatagrams())
                    .toLatin1());
     file.close();
     QFile::remove(path);

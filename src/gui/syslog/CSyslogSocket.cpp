@@ -219,13 +219,14 @@ void CSyslogSocket::NoteKnownSender(uint32_t senderIpv4, bool trustedRelay,
     }
 }
 
-std::string CSyslogSocket::SheddingText(const LanguageTable& language) const {
+std::string CSyslogSocket::OverloadText(const LanguageTable& language) const {
     std::string text;
     const auto add = [&](const char* key, uint64_t count) {
         if (count == 0) return;
         if (!text.empty()) text += " \u00b7 ";
         text += UserText(language, key, {std::to_string(count)});
     };
+    add("ML_SystemDropped", SystemDroppedDatagrams());
     add("ML_ShedUnknown", ShedDatagrams());
     add("ML_NotRelayed", UnrelayedLines());
     return text;

@@ -70,6 +70,8 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     // Datagrams the receive thread shed while the GUI thread was behind, from senders not
     // known since before that began.
     uint64_t ShedDatagrams() const { return receiver->ShedFromUnknown(); }
+    // Datagrams the system dropped before the receive thread could read them.
+    uint64_t SystemDroppedDatagrams() const { return receiver->SystemDropped(); }
     // Datagrams the receive thread read from the kernel, whatever became of them.
     uint64_t ReadDatagrams() const { return receiver->Read(); }
     // Accepted lines that were to be relayed and were not: no relay address yet, or neither
@@ -84,8 +86,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t ReturnedRelayCopies() const { return returnedRelayCopies; }
     // The listening line's words on a relay loop, UTF-8; empty while none was found.
     std::string RelayLoopText(const LanguageTable& language) const;
-    // The listening line's words on lines shed or not relayed, UTF-8; empty when none.
-    std::string SheddingText(const LanguageTable& language) const;
+    // The listening line's words on datagrams dropped by the system, shed, or not relayed,
+    // UTF-8; empty when none.
+    std::string OverloadText(const LanguageTable& language) const;
 
   private:
     void OnReceive();

@@ -1,6 +1,7 @@
 #include "syslog/SyslogReceiver.h"
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -40,6 +41,17 @@ SyslogReceiver::OpenResult ResultOf(QAbstractSocket::SocketError error) {
     }
 }
 
+// What the kernel dropped at this socket: it counts them per socket, for the socket's life.
+uint64_t SocketDrops(int fd) {
+    std::array<uint32_t, SK_MEMINFO_VARS> info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info.data(), &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+        return 0;
+    }
+    return info[SK_MEMINFO_DROPS];
+}
+
 }  // namespace
 
 SyslogReceiver::SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
@@ -63,6 +75,10 @@ SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
 }
 
 void SyslogReceiver::Close() {
+    if (socket_) {
+        closedSocketsDropped_ += SocketDrops(static_cast<int>(descriptor_.load()));
+        systemDropped_ = closedSocketsDropped_;
+    }
     descriptor_ = -1;
     socket_.reset();
     batch_ = DatagramBatch();
@@ -74,6 +90,12 @@ void SyslogReceiver::Drain() {
     MakeRoomFor(1);
     ReadOneQueued();
     Hand();
+    LookAtSystemDrops();
+}
+
+// Once a drain has read what was waiting, every drop before it is counted.
+void SyslogReceiver::LookAtSystemDrops() {
+    systemDropped_ = closedSocketsDropped_ + SocketDrops(static_cast<int>(descriptor_.load()));
 }
 
 // Hands the batch over when the next read might not fit in it.

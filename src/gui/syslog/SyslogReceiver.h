@@ -32,6 +32,9 @@ class SyslogReceiver : public ThreadWorker {
     uint64_t ShedFromUnknown() const { return shedFromUnknown_; }
     // Datagrams read from the kernel, whatever became of them.
     uint64_t Read() const { return read_; }
+    // Datagrams the system dropped before they could be read (a full receive buffer), over
+    // every socket opened here; up to date after each drain.
+    uint64_t SystemDropped() const { return systemDropped_; }
 
   private:
     void Drain();
@@ -41,6 +44,7 @@ class SyslogReceiver : public ThreadWorker {
     void MakeRoomFor(size_t datagrams);
     void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort, int64_t receivedMs);
     void LookAtBacklog();
+    void LookAtSystemDrops();
 
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;
@@ -51,4 +55,6 @@ class SyslogReceiver : public ThreadWorker {
     std::atomic<uint64_t> oversized_{0};
     std::atomic<uint64_t> shedFromUnknown_{0};
     std::atomic<uint64_t> read_{0};
+    uint64_t closedSocketsDropped_ = 0;  // receive thread only
+    std::atomic<uint64_t> systemDropped_{0};
 };

@@ -37,10 +37,15 @@ TEST(SenderShedding, ShedsSendersNotKnownWellBeforeTheBacklogUntilItIsCalm) {
     EXPECT_TRUE(shedding.Sheds(kFiledFlooder));
     shedding.Update(Fill::Calm, 21'000);
     EXPECT_FALSE(shedding.Sheds(kStranger));
+    // The flood crowds the hand-over again a moment later: the same overload, the flooder no
+    // older in it.
+    shedding.Update(Fill::Crowded, 21'500);
+    EXPECT_TRUE(shedding.Sheds(kFiledFlooder));
+    EXPECT_FALSE(shedding.Sheds(kRouter));
 }
 
-// A router first heard just before the backlog began has not been known long enough; after
-// a calm stretch it has.
+// A router first heard just before the backlog began has not been known long enough; it is
+// in the next overload, once this one has settled.
 TEST(SenderShedding, TenureCountsFromTheLastCalmMoment) {
     KnownSenders known;
     SenderShedding shedding(known);
@@ -48,7 +53,13 @@ TEST(SenderShedding, TenureCountsFromTheLastCalmMoment) {
     shedding.Update(Fill::Calm, 5'500);
     shedding.Update(Fill::Crowded, 5'600);
     EXPECT_TRUE(shedding.Sheds(kRouter));
+    // Crowded again soon after: the same overload.
     shedding.Update(Fill::Calm, 5'000 + SenderShedding::kTenureMs);
     shedding.Update(Fill::Crowded, 7'000);
+    EXPECT_TRUE(shedding.Sheds(kRouter));
+    // Once it has settled, a new overload keeps what was known a second before it began.
+    const int64_t settled = 7'000 + SenderShedding::kSettleMs + 1;
+    shedding.Update(Fill::Calm, settled);
+    shedding.Update(Fill::Crowded, settled + 100);
     EXPECT_FALSE(shedding.Sheds(kRouter));
 }
