@@ -6,7 +6,7 @@
 # thread read a second); then at twice that; random bytes and valid syslog lines in turn.
 # Reports for each: what the router sent, filed and had relayed in order, and what the monitor
 # shed, lost and could not relay, and what the kernel dropped. Runs inside a private network
-# namespace (tools/netns-run). Usage: bench/overload.sh [flood-seconds] [probe-rate]
+# namespace (tools/netns-run). Usage: bench/overload.sh [flood-seconds=10] [probe-rate=600000]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
@@ -14,7 +14,7 @@ if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
     exec "$repo/tools/netns-run" "$0" "$@"
 fi
 
-seconds=${1:-5}
+seconds=${1:-10}
 probe_rate=${2:-600000}
 port=5514
 relay_port=5515
