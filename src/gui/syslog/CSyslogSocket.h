@@ -44,9 +44,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     int Port() const { return openPort; }
 
     // Relaying. A host name is looked up once, when it is set; until the answer comes, or
-    // when there is none, relayed datagrams are lost. Nothing is relayed back to the socket
-    // it came from, nor to this socket itself, and a line this socket relayed that comes back
-    // round a ring of monitors is dropped (RelayedLineTable).
+    // when there is none, relayed datagrams are lost, counted. A send the socket cannot take
+    // at once waits in order (RelayOutbox). Nothing is relayed back to the socket it came
+    // from, nor to this socket itself, and a line this socket relayed that comes back round a
+    // ring of monitors is dropped (RelayedLineTable).
     void SetRelay(bool enabled, const std::string& host, int port);
     void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
     bool RelayEnabled() const { return relayEnabled; }
