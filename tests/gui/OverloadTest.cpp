@@ -31,8 +31,16 @@ constexpr int kFloodThreads = 2;
 // only a small part of the flood: what a busy monitor could.
 constexpr int kTurnMs = 30;
 constexpr auto kStall = std::chrono::milliseconds(150);
-// Shed datagrams after which the flood has surely been far above what the window took.
-constexpr uint64_t kShedEnough = 100000;
+// Shed datagrams after which the flood has surely been far above what the window took, and
+// more than the hand-over holds of datagrams this long (its 256 MiB are about 200 000 of
+// them): kept, the flood's filed senders would have overflowed it.
+constexpr uint64_t kShedEnough = 400000;
+// Each flooding thread rests a millisecond after this many datagrams: far more than the
+// stalled window takes, and little enough that the receive thread, sharing the processor with
+// the flood, reads it all (the kernel's buffer holds only some 14 000 datagrams this long).
+constexpr size_t kFloodPerRest = 100;
+constexpr size_t kShortestFlood = 1000;
+constexpr size_t kLongestFlood = 1400;
 constexpr int kMostStalls = 200;
 
 sockaddr_in Ipv4(uint32_t address, quint16 port) {
@@ -121,8 +129,17 @@ class OverloadTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Random bytes, most of which the parser takes as lines, and valid lines: both fill the
+    // router table with forged senders within milliseconds.
+    void aKnownRouterKeepsItsLinesThroughAFlood_data() {
+        QTest::addColumn<bool>("validLines");
+        QTest::newRow("random bytes") << false;
+        QTest::newRow("syslog lines") << true;
+    }
+
     void aKnownRouterKeepsItsLinesThroughAFlood() {
         if (!InsidePrivateNetwork()) return RunInsidePrivateNetwork();
+        QFETCH(bool, validLines);
         QTemporaryDir config;
         QVERIFY(UseConfigHome(config));
         const quint16 syslogPort = FreePort();
@@ -144,7 +161,10 @@ class OverloadTest : public QObject {
         QTRY_COMPARE(window.Store().RouterCount(), 1);
         QTest::qWait(SenderShedding::kTenureMs + 500);
 
-        StartFlood(syslogPort);
+        StartFlood(syslogPort, validLines);
+        // The flood's first senders are filed before the monitor falls behind: they are known
+        // too, but only since the flood began.
+        QTRY_COMPARE(window.Store().RouterCount(), CRouterStore::kRouterSlots);
         for (int stall = 0; stall < kMostStalls && socket.ShedDatagrams() < kShedEnough; ++stall) {
             std::this_thread::sleep_for(kStall);
             QTest::qWait(kTurnMs);
@@ -205,10 +225,10 @@ class OverloadTest : public QObject {
         router.join();
     }
 
-    void StartFlood(quint16 port) {
+    void StartFlood(quint16 port, bool validLines) {
         flooding = true;
         for (int t = 0; t < kFloodThreads; ++t) {
-            flooders.emplace_back([this, port, t] { Flood(port, t); });
+            flooders.emplace_back([this, port, t, validLines] { Flood(port, t, validLines); });
         }
     }
 
@@ -218,8 +238,9 @@ class OverloadTest : public QObject {
         flooders.clear();
     }
 
-    // Random bytes of random lengths, round robin from this thread's share of the senders.
-    void Flood(quint16 port, int thread) {
+    // Round robin from this thread's share of the senders: random bytes, or firewall lines, of
+    // 1 000 to 1 400 bytes.
+    void Flood(quint16 port, int thread, bool validLines) {
         std::vector<int> sockets;
         for (int k = thread; k < kFloodSenders; k += kFloodThreads) {
             const int fd = BoundSocket(FlooderAddress(k), 0);
@@ -227,12 +248,22 @@ class OverloadTest : public QObject {
         }
         const sockaddr_in to = Ipv4(Dotted("127.0.0.1"), port);
         std::mt19937 random(static_cast<unsigned>(thread + 1));
-        std::array<char, 1400> bytes;
-        for (size_t next = 0; flooding && !sockets.empty(); next = (next + 1) % sockets.size()) {
-            const size_t length = 1 + random() % bytes.size();
-            for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(random());
+        std::array<char, kLongestFlood> bytes;
+        for (size_t next = 0, n = 0; flooding && !sockets.empty();
+             next = (next + 1) % sockets.size(), ++n) {
+            const size_t length = kShortestFlood + random() % (kLongestFlood - kShortestFlood + 1);
+            if (validLines) {
+                std::string line = "<134>t flood " + std::to_string(n) + " ";
+                line.resize(length, 'f');
+                line.copy(bytes.data(), length);
+            } else {
+                for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(random());
+            }
             sendto(sockets[next], bytes.data(), length, 0, reinterpret_cast<const sockaddr*>(&to),
                    sizeof to);
+            if (n % kFloodPerRest == kFloodPerRest - 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         for (int fd : sockets) close(fd);
     }
