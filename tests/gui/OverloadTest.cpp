@@ -35,10 +35,10 @@ constexpr auto kStall = std::chrono::milliseconds(150);
 // more than the hand-over holds of datagrams this long (its 256 MiB are about 200 000 of
 // them): kept, the flood's filed senders would have overflowed it.
 constexpr uint64_t kShedEnough = 400000;
-// Each flooding thread rests a millisecond after this many datagrams: far more than the
-// stalled window takes, and little enough that the receive thread, sharing the processor with
-// the flood, reads it all (the kernel's buffer holds only some 14 000 datagrams this long).
-constexpr size_t kFloodPerRest = 100;
+// Flood datagrams that may be on their way to the receive thread at once: far more than the
+// stalled window takes, but never more than the kernel's buffer holds of them, so that even a
+// receive thread slowed down by a sanitizer reads the whole flood.
+constexpr int64_t kFloodInFlight = 1000;
 constexpr size_t kShortestFlood = 1000;
 constexpr size_t kLongestFlood = 1400;
 constexpr int kMostStalls = 200;
@@ -161,7 +161,7 @@ class OverloadTest : public QObject {
         QTRY_COMPARE(window.Store().RouterCount(), 1);
         QTest::qWait(SenderShedding::kTenureMs + 500);
 
-        StartFlood(syslogPort, validLines);
+        StartFlood(syslogPort, validLines, socket);
         // The flood's first senders are filed before the monitor falls behind: they are known
         // too, but only since the flood began.
         QTRY_COMPARE(window.Store().RouterCount(), CRouterStore::kRouterSlots);
@@ -225,10 +225,12 @@ class OverloadTest : public QObject {
         router.join();
     }
 
-    void StartFlood(quint16 port, bool validLines) {
+    void StartFlood(quint16 port, bool validLines, const CSyslogSocket& monitor) {
         flooding = true;
+        floodSent = monitor.ReadDatagrams();
         for (int t = 0; t < kFloodThreads; ++t) {
-            flooders.emplace_back([this, port, t, validLines] { Flood(port, t, validLines); });
+            flooders.emplace_back(
+                [this, port, t, validLines, &monitor] { Flood(port, t, validLines, monitor); });
         }
     }
 
@@ -240,7 +242,7 @@ class OverloadTest : public QObject {
 
     // Round robin from this thread's share of the senders: random bytes, or firewall lines, of
     // 1 000 to 1 400 bytes.
-    void Flood(quint16 port, int thread, bool validLines) {
+    void Flood(quint16 port, int thread, bool validLines, const CSyslogSocket& monitor) {
         std::vector<int> sockets;
         for (int k = thread; k < kFloodSenders; k += kFloodThreads) {
             const int fd = BoundSocket(FlooderAddress(k), 0);
@@ -259,11 +261,13 @@ class OverloadTest : public QObject {
             } else {
                 for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(random());
             }
+            // The router's datagrams are read too: they only give the flood a little more room.
+            while (flooding && int64_t(floodSent - monitor.ReadDatagrams()) > kFloodInFlight) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
             sendto(sockets[next], bytes.data(), length, 0, reinterpret_cast<const sockaddr*>(&to),
                    sizeof to);
-            if (n % kFloodPerRest == kFloodPerRest - 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            ++floodSent;
         }
         for (int fd : sockets) close(fd);
     }
@@ -279,6 +283,8 @@ class OverloadTest : public QObject {
     std::atomic<uint64_t> routerSent = 0;
     std::vector<std::thread> flooders;
     std::atomic<bool> flooding = false;
+    // Counted from what the monitor had read when the flood began.
+    std::atomic<uint64_t> floodSent = 0;
 };
 
 QTEST_MAIN(OverloadTest)
