@@ -21,12 +21,12 @@ cmake --build build-san
 # ThreadSanitizer slows every memory access; it runs only where threads meet: the receive
 # thread and its hand-over, the viewer's loader, its scanning, matching and following
 # threads, the matchers cloned for threads, settings, the forwarding thread with its
-# hand-over, and the copy and export worker; and a race of ours that must be reported, so
-# that no suppression hides our code.
-tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest FilingBehindDialogTest
-                ViewerTest SetupDialogTest TextMatcherTest SyslogForwarderTest RowsExportTest
-                BackgroundJobTest DeliberateRaceTest)
-tsan_core_suites='DatagramHandover|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
+# hand-over, the shedding of unknown senders, and the copy and export worker; and a race of
+# ours that must be reported, so that no suppression hides our code.
+tsan_gui_tests=(SyslogSocketTest ReceiveStressTest OverloadTest ManyRoutersTest
+                FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
+                SyslogForwarderTest RowsExportTest BackgroundJobTest DeliberateRaceTest)
+tsan_core_suites='DatagramHandover|KnownSenders|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
 gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_TSAN=ON \
     -DQUOLMAR_BENCH=OFF >/dev/null

@@ -5,6 +5,7 @@
 #include "platform/INotifier.h"
 #include "syslog/CSyslogSocket.h"
 #include "syslog/IncomingQueue.h"
+#include "text/LanguageTable.h"
 
 namespace {
 
@@ -118,6 +119,21 @@ class SyslogSocketTest : public QObject {
         QTRY_VERIFY(queue.QueueNotEmpty());
         QTest::qWait(50);
         QVERIFY(!listener.hasPendingDatagrams());
+    }
+
+    // A line to be relayed that cannot go anywhere is counted and named on the listening line.
+    void countsLinesThatCouldNotBeRelayed() {
+        const LanguageTable english = LanguageTable::FromEnglishFile();
+        QCOMPARE(socket->OverloadText(english), std::string());
+        uint64_t sent = 0;
+        for (const int badPort : {0, 70000}) {
+            socket->SetRelay(true, "127.0.0.1", badPort);
+            Send("<13>a b line");
+            ++sent;
+            QTRY_COMPARE(queue.Size(), size_t(sent));
+            QCOMPARE(socket->UnrelayedLines(), sent);
+        }
+        QCOMPARE(socket->OverloadText(english), std::string("2 lines could not be relayed"));
     }
 
     void trustedRelayNamesTheRouter() {

@@ -40,8 +40,10 @@ inline void RunInsidePrivateNetwork() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
-    child.start(tool, {QCoreApplication::applicationFilePath(),
-                       QString::fromLatin1(QTest::currentTestFunction())});
+    // A data-driven test runs only its current row there.
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) function += ":" + QString::fromLatin1(QTest::currentDataTag());
+    child.start(tool, {QCoreApplication::applicationFilePath(), function});
     QVERIFY(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     if (!output.contains("Start testing")) {

@@ -36,6 +36,7 @@ bool DatagramHandover::Enqueue(DatagramBatch& batch) {
         return false;
     }
     queuedDatagrams_ += count;
+    UpdateLevel();
     return true;
 }
 
@@ -48,7 +49,19 @@ bool DatagramHandover::Take(DatagramBatch& batch) {
     batch = std::move(batches_.front());
     batches_.pop_front();
     queuedDatagrams_ -= batch.Count();
+    UpdateLevel();
     return true;
+}
+
+void DatagramHandover::UpdateLevel() {
+    const size_t batches = batches_.size();
+    Fill fill = Fill::Filling;
+    if (queuedDatagrams_ * 2 >= maxDatagrams_ || batches * 2 >= maxBatches_) {
+        fill = Fill::Crowded;
+    } else if (queuedDatagrams_ * 16 < maxDatagrams_ && batches * 16 < maxBatches_) {
+        fill = Fill::Calm;
+    }
+    level_.store(fill, std::memory_order_relaxed);
 }
 
 void DatagramHandover::Recycle(DatagramBatch&& batch) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,9 @@
 // touched, more than receiving the datagrams that fill it.
 class DatagramHandover {
   public:
+    // How full it is: calm below a sixteenth of both bounds, crowded from half of either.
+    enum class Fill : uint8_t { Calm, Filling, Crowded };
+
     // Each waiting batch holds a whole DatagramBatch::kCapacityBytes, however little of it
     // is filled; `maxBytes` bounds their sum.
     DatagramHandover(size_t maxDatagrams, size_t maxBytes);
@@ -38,10 +42,14 @@ class DatagramHandover {
 
     uint64_t Overflowed() const;
 
+    // Any thread, without the lock: for the receive thread to decide what to shed.
+    Fill Level() const { return level_.load(std::memory_order_relaxed); }
+
   private:
     DatagramBatch SpareOrNew();
     // Moves the datagrams into the queue when both bounds allow; false, leaving them, when not.
     bool Enqueue(DatagramBatch& batch);
+    void UpdateLevel();
 
     mutable std::mutex mutex_;
     std::deque<DatagramBatch> batches_;
@@ -51,4 +59,5 @@ class DatagramHandover {
     const size_t maxBatches_;
     bool wakePending_ = false;
     uint64_t overflowed_ = 0;
+    std::atomic<Fill> level_{Fill::Calm};
 };

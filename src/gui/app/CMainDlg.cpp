@@ -96,6 +96,10 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     store.SetMessagePump(&pump);
     store.SetSyslogSocket(&syslogSocket);
     syslogSocket.SetForwarder(&forwarder);
+    syslogSocket.SetRouterLookup([this](const std::string& address) {
+        int slot = 0;
+        return !store.FindRouter(address, slot);
+    });
     recordDialog.SetLanguageTable(language);
     BuildWindow(routers);
 
@@ -359,6 +363,9 @@ void CMainDlg::ShowListeningState() {
         text += QString(" \u00b7 %1 datagrams over %2 bytes dropped")
                     .arg(oversized)
                     .arg(kMaxSyslogLine);
+    }
+    if (const std::string shed = syslogSocket.OverloadText(language); !shed.empty()) {
+        text += " \u00b7 " + QString::fromStdString(shed);
     }
     if (const std::string loop = syslogSocket.RelayLoopText(language); !loop.empty()) {
         text += " \u00b7 " + QString::fromStdString(loop);

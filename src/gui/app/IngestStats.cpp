@@ -52,6 +52,17 @@ void IngestStats::RecordNewRouters() {
     }
 }
 
+// The lines filed of the router heard first, all its lists together.
+uint64_t IngestStats::FiledOfFirstRouter() const {
+    const CRouterStore& store = window.Store();
+    if (store.RouterCount() == 0) return 0;
+    uint64_t filed = 0;
+    for (int c = 0; c < kLogCategoryCount; ++c) {
+        filed += store.Router(0).List(static_cast<LogCategory>(c)).size();
+    }
+    return filed;
+}
+
 void IngestStats::Write() {
     CSyslogSocket& socket = window.SyslogSocket();
     // Written aside and renamed, without the flush to disk a QSaveFile would wait for: the
@@ -59,12 +70,18 @@ void IngestStats::Write() {
     QFile file(path + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
-                       "timer_late_max_ms %5\n")
+                       "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
+                       "first_router_filed %9\nsystem_dropped %10\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
                    .arg(window.Store().DroppedEntries())
                    .arg(latestLateMs)
+                   .arg(socket.ReadDatagrams())
+                   .arg(socket.ShedDatagrams())
+                   .arg(socket.UnrelayedLines())
+                   .arg(FiledOfFirstRouter())
+                   .arg(socket.SystemDroppedDatagrams())
                    .toLatin1());
     file.close();
     QFile::remove(path);

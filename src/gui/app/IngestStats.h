@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
+
 class CMainDlg;
 
 // Diagnostics for measuring the monitor under load: how many datagrams it took and lost, and
@@ -22,6 +24,7 @@ class IngestStats : public QObject {
     void Tick();
     void Write();
     void RecordNewRouters();
+    uint64_t FiledOfFirstRouter() const;
 
     CMainDlg& window;
     QString path;

@@ -8,6 +8,7 @@
 #include <QNetworkInterface>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "forward/SyslogForwarder.h"
@@ -31,11 +32,19 @@ constexpr size_t kMaxParsedAhead = 4096;
 // Datagrams read between two looks at the clock and at the store's backlog.
 constexpr size_t kDatagramsPerCheck = 256;
 constexpr int kParsedAheadRetryMs = 1;
+// Relayed datagrams that may wait for a full send buffer (seconds of a busy router), and how
+// soon the socket is tried again.
+constexpr size_t kRelayWaitingBytes = size_t{1} << 20;
+constexpr int kRelayRetryMs = 1;
 
 }  // namespace
 
 CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
-    : QObject(parent), queue(incoming), handover(kHandoverCapacity, kHandoverBytes) {
+    : QObject(parent),
+      queue(incoming),
+      handover(kHandoverCapacity, kHandoverBytes),
+      relayOutbox(kRelayWaitingBytes,
+                  [this](std::string_view datagram) { return SendRelayed(datagram); }) {
     // Reading runs from a timer, not from posted events: Qt's event loop lets timers in
     // only between two rounds of posted events, so a steady stream of posted reading would
     // hold every other timer of the window back for the length of two rounds.
@@ -43,7 +52,9 @@ CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
     connect(&receiveTimer, &QTimer::timeout, this, &CSyslogSocket::OnReceive);
     // The wake-up names its slot rather than carrying a functor of ours across the threads:
     // ThreadSanitizer cannot see the lock of Qt's queue that orders the two.
-    receiver = new SyslogReceiver(handover, [this] {
+    relayRetry.setSingleShot(true);
+    connect(&relayRetry, &QTimer::timeout, this, &CSyslogSocket::FlushRelayed);
+    receiver = new SyslogReceiver(handover, knownSenders, [this] {
         QMetaObject::invokeMethod(&receiveTimer, "start", Qt::QueuedConnection, Q_ARG(int, 0));
     });
     receiver->moveToThread(&receiveThread);
@@ -97,7 +108,7 @@ void CSyslogSocket::OnReceive() {
     slice.start();
     while (!ParsedFarAhead()) {
         if (nextDatagram == current.Count() && !TakeNextBatch()) return;
-        ReadDatagrams(kDatagramsPerCheck);
+        ReadBatchDatagrams(kDatagramsPerCheck);
         if (slice.elapsed() >= kReceiveSliceMs) {
             receiveTimer.start(0);
             return;
@@ -114,7 +125,7 @@ bool CSyslogSocket::TakeNextBatch() {
     return handover.Take(current);
 }
 
-void CSyslogSocket::ReadDatagrams(size_t most) {
+void CSyslogSocket::ReadBatchDatagrams(size_t most) {
     const size_t queuedBefore = queue.Size();
     const size_t end = std::min(current.Count(), nextDatagram + most);
     steadyNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -160,6 +171,7 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
         return;
     }
     ++acceptedDatagrams;
+    NoteKnownSender(senderIpv4, trusted, accepted->entry.address);
     if (relay) {
         relayedLines.Remember(fingerprint, from, steadyNowMs);
         RelayDatagram(line, sender, port);
@@ -195,6 +207,29 @@ void CSyslogSocket::SetTrustedRelays(std::vector<std::string> addresses) {
 
 bool CSyslogSocket::IsTrustedRelay(const std::string& address) const {
     return std::find(trustedRelays.begin(), trustedRelays.end(), address) != trustedRelays.end();
+}
+
+// A sender is known once the store holds its router, or when it relays for others; the
+// store is asked only until then.
+void CSyslogSocket::NoteKnownSender(uint32_t senderIpv4, bool trustedRelay,
+                                    const std::string& router) {
+    if (knownSenders.KnownSince(senderIpv4) != KnownSenders::kNever) return;
+    if (trustedRelay || (storeHolds && storeHolds(router))) {
+        knownSenders.Note(senderIpv4, steadyNowMs);
+    }
+}
+
+std::string CSyslogSocket::OverloadText(const LanguageTable& language) const {
+    std::string text;
+    const auto add = [&](const char* key, uint64_t count) {
+        if (count == 0) return;
+        if (!text.empty()) text += " \u00b7 ";
+        text += UserText(language, key, {std::to_string(count)});
+    };
+    add("ML_SystemDropped", SystemDroppedDatagrams());
+    add("ML_ShedUnknown", ShedDatagrams());
+    add("ML_NotRelayed", UnrelayedLines());
+    return text;
 }
 
 // ---- Relaying -----------------------------------------------------------------------------
@@ -235,10 +270,25 @@ void CSyslogSocket::SetRelayTarget(uint32_t address) {
 
 void CSyslogSocket::RelayDatagram(std::string_view line, const std::string& senderAddress,
                                   int senderPort) {
+    if (!relayResolved || relayPort < 1 || relayPort > 65535) {
+        ++relayUnaddressed;
+        return;
+    }
+    relayOutbox.Flush();
+    relayOutbox.Relay(BuildRelayDatagram(line, senderAddress, senderPort));
+    if (relayOutbox.Waiting() && !relayRetry.isActive()) relayRetry.start(kRelayRetryMs);
+}
+
+// Never blocks: a full send buffer leaves the datagram waiting in the outbox.
+int CSyslogSocket::SendRelayed(std::string_view datagram) {
     const int fd = static_cast<int>(receiver->Descriptor());
-    if (!relayResolved || fd < 0 || relayPort < 1 || relayPort > 65535) return;
-    const std::string datagram = BuildRelayDatagram(line, senderAddress, senderPort);
-    // The send's result is not looked at: a lost relayed datagram only loses that copy.
-    sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
-           reinterpret_cast<const sockaddr*>(&relayAddress), sizeof relayAddress);
+    if (fd < 0) return EBADF;
+    const ssize_t sent =
+        sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&relayAddress), sizeof relayAddress);
+    return sent < 0 ? errno : 0;
+}
+
+void CSyslogSocket::FlushRelayed() {
+    if (!relayOutbox.Flush()) relayRetry.start(kRelayRetryMs);
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 
 #include "platform/ISyslogSocket.h"
 #include "syslog/DatagramHandover.h"
+#include "syslog/KnownSenders.h"
 #include "syslog/RelayLoopGuard.h"
+#include "syslog/RelayOutbox.h"
 #include "syslog/RelayedLineTable.h"
 #include "syslog/SyslogReceiver.h"
 
@@ -41,9 +44,10 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     int Port() const { return openPort; }
 
     // Relaying. A host name is looked up once, when it is set; until the answer comes, or
-    // when there is none, relayed datagrams are lost. Nothing is relayed back to the socket
-    // it came from, nor to this socket itself, and a line this socket relayed that comes back
-    // round a ring of monitors is dropped (RelayedLineTable).
+    // when there is none, relayed datagrams are lost, counted. A send the socket cannot take
+    // at once waits in order (RelayOutbox). Nothing is relayed back to the socket it came
+    // from, nor to this socket itself, and a line this socket relayed that comes back round a
+    // ring of monitors is dropped (RelayedLineTable).
     void SetRelay(bool enabled, const std::string& host, int port);
     void SetRelayEnabled(bool enabled) { relayEnabled = enabled; }
     bool RelayEnabled() const { return relayEnabled; }
@@ -56,8 +60,24 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     // Senders whose relay prefix is believed.
     void SetTrustedRelays(std::vector<std::string> addresses);
 
+    // Whether the store holds the router of this address: its senders are the ones kept when
+    // the receive thread must shed datagrams.
+    void SetRouterLookup(std::function<bool(const std::string&)> holdsRouter) {
+        storeHolds = std::move(holdsRouter);
+    }
+
     // Datagrams lost because the GUI thread fell too far behind.
     uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
+    // Datagrams the receive thread shed while the GUI thread was behind, from senders not
+    // known since before that began.
+    uint64_t ShedDatagrams() const { return receiver->ShedFromUnknown(); }
+    // Datagrams the system dropped before the receive thread could read them.
+    uint64_t SystemDroppedDatagrams() const { return receiver->SystemDropped(); }
+    // Datagrams the receive thread read from the kernel, whatever became of them.
+    uint64_t ReadDatagrams() const { return receiver->Read(); }
+    // Accepted lines that were to be relayed and were not: no relay address yet, or neither
+    // the socket nor the waiting room could take them.
+    uint64_t UnrelayedLines() const { return relayOutbox.Lost() + relayUnaddressed; }
     // Datagrams longer than the monitor takes, dropped.
     uint64_t OversizedDatagrams() const;
     // Datagrams read from the kernel, and those of them that held a syslog line.
@@ -67,23 +87,31 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t ReturnedRelayCopies() const { return returnedRelayCopies; }
     // The listening line's words on a relay loop, UTF-8; empty while none was found.
     std::string RelayLoopText(const LanguageTable& language) const;
+    // The listening line's words on datagrams dropped by the system, shed, or not relayed,
+    // UTF-8; empty when none.
+    std::string OverloadText(const LanguageTable& language) const;
 
   private:
     void OnReceive();
     bool ParsedFarAhead() const;
     bool TakeNextBatch();
-    void ReadDatagrams(size_t most);
+    void ReadBatchDatagrams(size_t most);
     void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
                          int64_t receivedMs);
     void SetRelayTarget(uint32_t address);
     void UpdateOwnSocket();
     const std::string& SenderText(uint32_t address);
     bool IsTrustedRelay(const std::string& address) const;
+    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, const std::string& router);
+    int SendRelayed(std::string_view datagram);
+    void FlushRelayed();
     void RunOnReceiveThread(const std::function<void()>& work);
 
     IncomingQueue& queue;
     INotifier* ownerWindow = nullptr;
     DatagramHandover handover;
+    KnownSenders knownSenders;
+    std::function<bool(const std::string&)> storeHolds;
     DatagramBatch current;  // being read on the GUI thread
     size_t nextDatagram = 0;
     QThread receiveThread;
@@ -100,6 +128,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     sockaddr_in relayAddress{};
     RelayLoopGuard relayLoopGuard;
     RelayedLineTable relayedLines;
+    RelayOutbox relayOutbox;
+    QTimer relayRetry;
+    uint64_t relayUnaddressed = 0;
     int64_t steadyNowMs = 0;  // read once per stretch of datagrams
     uint64_t returnedRelayCopies = 0;
     std::string relayLoopHost;

@@ -1,12 +1,14 @@
 #include "syslog/SyslogReceiver.h"
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <QDateTime>
 
 #include <array>
+#include <chrono>
 
 #include "syslog/DatagramHandover.h"
 #include "syslog/SyslogDatagram.h"
@@ -39,10 +41,22 @@ SyslogReceiver::OpenResult ResultOf(QAbstractSocket::SocketError error) {
     }
 }
 
+// What the kernel dropped at this socket: it counts them per socket, for the socket's life.
+uint64_t SocketDrops(int fd) {
+    std::array<uint32_t, SK_MEMINFO_VARS> info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info.data(), &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+        return 0;
+    }
+    return info[SK_MEMINFO_DROPS];
+}
+
 }  // namespace
 
-SyslogReceiver::SyslogReceiver(DatagramHandover& handover, std::function<void()> wakeGui)
-    : handover_(handover), wakeGui_(std::move(wakeGui)) {}
+SyslogReceiver::SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
+                               std::function<void()> wakeGui)
+    : handover_(handover), wakeGui_(std::move(wakeGui)), shedding_(known) {}
 
 SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
     Close();
@@ -61,6 +75,10 @@ SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
 }
 
 void SyslogReceiver::Close() {
+    if (socket_) {
+        closedSocketsDropped_ += SocketDrops(static_cast<int>(descriptor_.load()));
+        systemDropped_ = closedSocketsDropped_;
+    }
     descriptor_ = -1;
     socket_.reset();
     batch_ = DatagramBatch();
@@ -72,6 +90,12 @@ void SyslogReceiver::Drain() {
     MakeRoomFor(1);
     ReadOneQueued();
     Hand();
+    LookAtSystemDrops();
+}
+
+// Once a drain has read what was waiting, every drop before it is counted.
+void SyslogReceiver::LookAtSystemDrops() {
+    systemDropped_ = closedSocketsDropped_ + SocketDrops(static_cast<int>(descriptor_.load()));
 }
 
 // Hands the batch over when the next read might not fit in it.
@@ -83,6 +107,12 @@ void SyslogReceiver::Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t 
                           int64_t receivedMs) {
     // Only fails when no memory can be had for a batch.
     if (!batch_.Add(bytes, senderIpv4, senderPort, receivedMs)) handover_.CountLost(1);
+}
+
+void SyslogReceiver::LookAtBacklog() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    shedding_.Update(handover_.Level(),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 // Reads up to a burst of datagrams with one system call; true when more may be waiting.
@@ -102,17 +132,26 @@ bool SyslogReceiver::ReadBurst() {
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
     if (received <= 0) return false;
+    read_ += static_cast<uint64_t>(received);
     // One reading of the clock serves the burst: its datagrams came within microseconds.
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    LookAtBacklog();
+    uint64_t shed = 0;
     for (int i = 0; i < received; ++i) {
         // A datagram longer than the buffer was cut by the kernel: drop it whole.
         if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
             ++oversized_;
             continue;
         }
-        Keep(std::string_view(buffers[i].data(), messages[i].msg_len),
-             ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port), now);
+        const uint32_t sender = ntohl(senders[i].sin_addr.s_addr);
+        if (shedding_.Sheds(sender)) {
+            ++shed;
+            continue;
+        }
+        Keep(std::string_view(buffers[i].data(), messages[i].msg_len), sender,
+             ntohs(senders[i].sin_port), now);
     }
+    if (shed) shedFromUnknown_ += shed;
     return received == kBurst;
 }
 
@@ -124,8 +163,13 @@ void SyslogReceiver::ReadOneQueued() {
     quint16 port = 0;
     const qint64 length = socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
     if (length < 0) return;
+    ++read_;
     if (static_cast<size_t>(length) > kMaxSyslogDatagram) {
         ++oversized_;
+        return;
+    }
+    if (shedding_.Sheds(sender.toIPv4Address())) {
+        ++shedFromUnknown_;
         return;
     }
     Keep(std::string_view(buffer.data(), static_cast<size_t>(length)), sender.toIPv4Address(), port,

@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "syslog/DatagramBatch.h"
+#include "syslog/SenderShedding.h"
 #include "threads/ThreadWorker.h"
-
-class DatagramHandover;
 
 // Lives on the receive thread: drains the kernel's queue of the syslog socket as fast as it
 // fills, in batches, so that nothing is lost while the GUI thread is busy.
@@ -17,7 +16,8 @@ class SyslogReceiver : public ThreadWorker {
   public:
     enum class OpenResult { Opened, InvalidPort, PermissionDenied, PortInUse, Failed };
 
-    SyslogReceiver(DatagramHandover& handover, std::function<void()> wakeGui);
+    SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
+                   std::function<void()> wakeGui);
 
     // Both run on the receive thread.
     OpenResult Open(int port);
@@ -28,6 +28,13 @@ class SyslogReceiver : public ThreadWorker {
 
     // Datagrams longer than the monitor reads, dropped here; any thread may ask.
     uint64_t Oversized() const { return oversized_; }
+    // Datagrams shed while the GUI thread was behind, from senders it did not know.
+    uint64_t ShedFromUnknown() const { return shedFromUnknown_; }
+    // Datagrams read from the kernel, whatever became of them.
+    uint64_t Read() const { return read_; }
+    // Datagrams the system dropped before they could be read (a full receive buffer), over
+    // every socket opened here; up to date after each drain.
+    uint64_t SystemDropped() const { return systemDropped_; }
 
   private:
     void Drain();
@@ -36,11 +43,18 @@ class SyslogReceiver : public ThreadWorker {
     void Hand();
     void MakeRoomFor(size_t datagrams);
     void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort, int64_t receivedMs);
+    void LookAtBacklog();
+    void LookAtSystemDrops();
 
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;
     std::unique_ptr<QUdpSocket> socket_;
     DatagramBatch batch_;
     std::atomic<qintptr> descriptor_{-1};
+    SenderShedding shedding_;
     std::atomic<uint64_t> oversized_{0};
+    std::atomic<uint64_t> shedFromUnknown_{0};
+    std::atomic<uint64_t> read_{0};
+    uint64_t closedSocketsDropped_ = 0;  // receive thread only
+    std::atomic<uint64_t> systemDropped_{0};
 };

@@ -193,3 +193,32 @@ TEST(DatagramHandover, SmallBatchesJoiningTheLastOneNeedNoRoomOfTheirOwn) {
     EXPECT_EQ(handover.Overflowed(), uint64_t{0});
     EXPECT_EQ(TakeAll(handover), (std::vector<std::string>{"a", "b", "c"}));
 }
+
+// The receive thread sheds by this: crowded from half of the datagram bound, calm again only
+// below a sixteenth of it, as the GUI thread takes the batches.
+TEST(DatagramHandover, TellsHowFullItIsByEitherBound) {
+    DatagramHandover handover(32, kRoomyBytes);
+    DatagramBatch batch;
+    const auto push = [&](size_t datagrams) {
+        for (size_t i = 0; i < datagrams; ++i) batch.Add("x", 1, 1);
+        handover.Push(batch);
+    };
+    EXPECT_EQ(handover.Level(), DatagramHandover::Fill::Calm);
+    push(1);
+    EXPECT_EQ(handover.Level(), DatagramHandover::Fill::Calm);
+    push(1);
+    EXPECT_EQ(handover.Level(), DatagramHandover::Fill::Filling);
+    push(14);
+    EXPECT_EQ(handover.Level(), DatagramHandover::Fill::Crowded);
+    TakeAll(handover);
+    EXPECT_EQ(handover.Level(), DatagramHandover::Fill::Calm);
+
+    // Two waiting batches of a room for four are crowded however few datagrams they hold.
+    DatagramHandover byBytes(1 << 20, 4 * DatagramBatch::kCapacityBytes);
+    Fill(batch, 500);
+    byBytes.Push(batch);
+    EXPECT_EQ(byBytes.Level(), DatagramHandover::Fill::Filling);
+    Fill(batch, 500);
+    byBytes.Push(batch);
+    EXPECT_EQ(byBytes.Level(), DatagramHandover::Fill::Crowded);
+}
