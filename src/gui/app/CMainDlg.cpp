@@ -20,6 +20,7 @@
 #include "dialogs/CSetupDlg.h"
 #include "dialogs/CViewDlg.h"
 #include "forward/ForwardStatusText.h"
+#include "listening/ListeningLineText.h"
 #include "memory/MemoryBudget.h"
 #include "notify/DesktopNotifier.h"
 #include "pages/CLocalInfoPage.h"
@@ -61,20 +62,6 @@ const QColor kFailureColour(192, 0, 0);
 constexpr std::array<const char*, kLogCategoryCount + 2> kTabKeys = {
     "FireWall_Page", "VPN_Page",         "User_Access_Page", "Call_Log_Page",
     "WAN_Log_Page",  "Client_Info_Page", "Client_Port_Page"};
-
-// The reason a port cannot be listened on, and what the user can do about it.
-QString OpenFailureReason(CSyslogSocket::OpenResult result, const LanguageTable& language) {
-    switch (result) {
-        case CSyslogSocket::OpenResult::PermissionDenied:
-            return ": permission denied: " + LanguageText(language, "ML_LowPortAdvice");
-        case CSyslogSocket::OpenResult::PortInUse:
-            return ": the port is in use: " + LanguageText(language, "ML_BusyPortAdvice");
-        case CSyslogSocket::OpenResult::InvalidPort:
-            return ": not a valid port number: " + LanguageText(language, "ML_InvalidPortAdvice");
-        default:
-            return QString();
-    }
-}
 
 }  // namespace
 
@@ -336,12 +323,7 @@ void CMainDlg::OpenSyslogSocket() {
 }
 
 void CMainDlg::ShowListeningState() {
-    const QString port = QString::number(syslogSocket.Port());
-    const CSyslogSocket::OpenResult result = syslogSocket.LastOpenResult();
-    const bool listening = result == CSyslogSocket::OpenResult::Opened;
-    QString text = listening
-                       ? "Listening on UDP port " + port
-                       : "Cannot listen on UDP port " + port + OpenFailureReason(result, language);
+    const bool listening = syslogSocket.LastOpenResult() == ListenResult::Opened;
     // A port that cannot be listened on stands out: nothing arrives until the user acts.
     const QPalette& around = listeningLine->parentWidget()->palette();
     const QColor textColour =
@@ -351,39 +333,26 @@ void CMainDlg::ShowListeningState() {
         palette.setColor(QPalette::WindowText, textColour);
         listeningLine->setPalette(palette);
     }
-    // Settings that could not be read leave the defaults in use; the user should know why.
-    if (const QString problem = setupDialog->FileProblemText(); !problem.isEmpty()) {
-        text += " \u00b7 " + problem;
-    }
-    // Losses are shown where the user looks for the listening state, never in a box.
-    if (const uint64_t lost = syslogSocket.DroppedDatagrams()) {
-        text += QString(" \u00b7 %1 datagrams lost while the monitor was busy").arg(lost);
-    }
-    if (const uint64_t oversized = syslogSocket.OversizedDatagrams()) {
-        text += QString(" \u00b7 %1 datagrams over %2 bytes dropped")
-                    .arg(oversized)
-                    .arg(kMaxSyslogLine);
-    }
-    if (const std::string shed = syslogSocket.OverloadText(language); !shed.empty()) {
-        text += " \u00b7 " + QString::fromStdString(shed);
-    }
-    if (const std::string loop = syslogSocket.RelayLoopText(language); !loop.empty()) {
-        text += " \u00b7 " + QString::fromStdString(loop);
-    }
-    if (const uint64_t dropped = store.DroppedEntries()) {
-        text += QString(" \u00b7 %1 lines dropped: the table holds %2 routers")
-                    .arg(dropped)
-                    .arg(CRouterStore::kRouterSlots);
-    }
-    if (const uint64_t removed = store.EarlyRemovedEntries()) {
-        text += QString(" \u00b7 %1 old lines removed early to stay within the memory budget")
-                    .arg(removed);
-    }
-    if (const std::string forwarding = ForwardStatusText(forwarder.Status(), language);
-        !forwarding.empty()) {
-        text += " \u00b7 " + QString::fromStdString(forwarding);
-    }
+    const QString text = QString::fromStdString(ListeningLineText(ListeningNow(), language));
     if (listeningLine->text() != text) listeningLine->setText(text);
+}
+
+// Losses are shown where the user looks for the listening state, never in a box; settings
+// that could not be used leave the defaults in use, and the user should know why.
+ListeningState CMainDlg::ListeningNow() const {
+    ListeningState state;
+    state.port = syslogSocket.Port();
+    state.result = syslogSocket.LastOpenResult();
+    state.settingsProblem = setupDialog->FileProblemText().toStdString();
+    state.lostWhileBusy = syslogSocket.DroppedDatagrams();
+    state.oversized = syslogSocket.OversizedDatagrams();
+    state.longestLine = kMaxSyslogLine;
+    state.socketNotes = {syslogSocket.OverloadText(language), syslogSocket.RelayLoopText(language)};
+    state.beyondTable = store.DroppedEntries();
+    state.tableSlots = CRouterStore::kRouterSlots;
+    state.removedEarly = store.EarlyRemovedEntries();
+    state.forwarding = ForwardStatusText(forwarder.Status(), language);
+    return state;
 }
 
 // ---- Notifications ------------------------------------------------------------------------

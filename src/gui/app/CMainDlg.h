@@ -10,6 +10,7 @@
 #include "check/RouterCheck.h"
 #include "dialogs/CRecDlg.h"
 #include "forward/SyslogForwarder.h"
+#include "listening/ListeningState.h"
 #include "platform/INotifier.h"
 #include "recording/FileErrorBox.h"
 #include "routers/RouterBox.h"
@@ -106,6 +107,7 @@ class CMainDlg : public QDialog, public INotifier {
     void InstallTray();
     void OpenSyslogSocket();
     void ShowListeningState();
+    ListeningState ListeningNow() const;
     void OnTrayCommand(int command);
     bool HasRouter() const;
 

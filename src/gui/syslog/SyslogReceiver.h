@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "listening/ListenResult.h"
 #include "syslog/DatagramBatch.h"
 #include "syslog/SenderShedding.h"
 #include "threads/ThreadWorker.h"
@@ -14,7 +15,7 @@
 class SyslogReceiver : public ThreadWorker {
     Q_OBJECT
   public:
-    enum class OpenResult { Opened, InvalidPort, PermissionDenied, PortInUse, Failed };
+    using OpenResult = ListenResult;
 
     SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
                    std::function<void()> wakeGui);
