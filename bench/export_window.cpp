@@ -27,10 +27,10 @@
 
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
-#include "dialogs/CViewDlg.h"
 #include "export/RowsExporter.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
+#include "viewer/CViewDlg.h"
 #include "viewer_bench_log.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "find/RegexMatcher.h"
 #include "find/RowFilter.h"
 #include "find/SubstringMatcher.h"
-#include "widgets/LogTableModel.h"
+#include "rows/LogTableModel.h"
 
 namespace {
 

@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "ProcessStatus.h"
-#include "dialogs/CViewDlg.h"
-#include "find/LogRowsModel.h"
 #include "pages/CLogPage.h"
+#include "rows/LogRowsModel.h"
 #include "store/LogFileFormat.h"
 #include "text/LanguageTable.h"
+#include "viewer/CViewDlg.h"
 #include "viewer_bench_log.h"
 
 namespace {

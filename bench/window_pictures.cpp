@@ -22,9 +22,9 @@
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
 #include "app/CMainDlg.h"
-#include "dialogs/CViewDlg.h"
 #include "pages/CLocalInfoPage.h"
 #include "text/LanguageTable.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

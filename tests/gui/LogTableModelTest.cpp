@@ -13,7 +13,7 @@
 
 #include "LogRowEntry.h"
 #include "find/SubstringMatcher.h"
-#include "widgets/LogTableModel.h"
+#include "rows/LogTableModel.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "MonitorWindowFixture.h"
 #include "app/CMainDlg.h"
-#include "dialogs/CViewDlg.h"
 #include "find/FindBar.h"
 #include "pages/CLogPage.h"
 #include "platform/IErrorReporter.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

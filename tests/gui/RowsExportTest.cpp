@@ -18,13 +18,13 @@
 
 #include "LogRowEntry.h"
 #include "UnnamedControls.h"
-#include "dialogs/CViewDlg.h"
 #include "export/RowsExporter.h"
 #include "export/RowsTextJob.h"
 #include "find/RowExport.h"
 #include "pages/CLogPage.h"
 #include "store/LogFileFormat.h"
 #include "text/LanguageTable.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <string>
 
 #include "UnnamedControls.h"
-#include "dialogs/CViewDlg.h"
 #include "find/SubstringMatcher.h"
 #include "pages/CLogPage.h"
 #include "text/LanguageTable.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "MonitorWindowFixture.h"
 #include "OffscreenScreen.h"
 #include "app/CMainDlg.h"
-#include "dialogs/CViewDlg.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

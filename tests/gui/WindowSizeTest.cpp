@@ -19,10 +19,10 @@
 #include "OffscreenScreen.h"
 #include "app/CMainDlg.h"
 #include "colour/ReadableColour.h"
-#include "dialogs/CViewDlg.h"
 #include "find/FindBar.h"
 #include "pages/CLocalInfoPage.h"
 #include "pages/CLogPage.h"
+#include "viewer/CViewDlg.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "export/RowCells.h"
 #include "export/RowsTextJob.h"
-#include "find/RowsSnapshot.h"
+#include "rows/RowsSnapshot.h"
 
 class LanguageTable;
 class QProgressDialog;

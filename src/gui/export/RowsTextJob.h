@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "export/RowCells.h"
-#include "find/RowsSnapshot.h"
+#include "rows/RowsSnapshot.h"
 #include "threads/BackgroundJob.h"
 
 // One copy or export of rows: the snapshot is completed on the GUI thread a share per turn of

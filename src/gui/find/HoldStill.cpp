@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "find/LogRowsModel.h"
+#include "rows/LogRowsModel.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 

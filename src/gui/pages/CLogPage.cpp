@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "find/MatchDelegate.h"
-#include "find/RowsSnapshot.h"
+#include "rows/RowsSnapshot.h"
 #include "text/LanguageTable.h"
 #include "widgets/LanguageText.h"
 

@@ -11,7 +11,7 @@
 #include "find/FindBar.h"
 #include "find/HoldStill.h"
 #include "pages/ReportListView.h"
-#include "widgets/LogTableModel.h"
+#include "rows/LogTableModel.h"
 
 class LanguageTable;
 class MatchDelegate;

@@ -1,4 +1,4 @@
-#include "widgets/ViewerTabSnapshot.h"
+#include "rows/ViewerTabSnapshot.h"
 
 #include <algorithm>
 #include <utility>

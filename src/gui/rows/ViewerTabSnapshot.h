@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "find/RowsSnapshot.h"
+#include "rows/RowsSnapshot.h"
 #include "viewer/ViewerShownRows.h"
 
 // Rows of a viewer tab for a worker: the files' row lists as they were, the texts read back

@@ -1,11 +1,11 @@
-#include "widgets/ViewerTableModel.h"
+#include "rows/ViewerTableModel.h"
 
 #include <climits>
 #include <utility>
 
+#include "rows/ViewerTabSnapshot.h"
 #include "viewer/ViewerRowMatching.h"
 #include "viewer/ViewerShownRows.h"
-#include "widgets/ViewerTabSnapshot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/CViewDlg.h"
+#include "viewer/CViewDlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,12 @@
 
 #include "files/PathKind.h"
 #include "pages/CLogPage.h"
+#include "rows/ViewerTableModel.h"
 #include "text/LanguageTable.h"
 #include "viewer/LogFileChoice.h"
 #include "widgets/FitIntoScreen.h"
 #include "widgets/LanguageText.h"
 #include "widgets/ScrollingContent.h"
-#include "widgets/ViewerTableModel.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "widgets/LogTableModel.h"
+#include "rows/LogTableModel.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "widgets/LiveRowsSnapshot.h"
+#include "rows/LiveRowsSnapshot.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "find/LogRowsModel.h"
+#include "rows/LogRowsModel.h"
 #include "threads/BackgroundJob.h"
 #include "viewer/ViewerFileIndex.h"
 #include "viewer/ViewerRow.h"

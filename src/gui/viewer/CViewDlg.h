@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/ViewerFileLoader.h"
 #include "store/LogCategory.h"
 #include "threads/BackgroundJob.h"
 #include "viewer/ViewerFileFollower.h"
+#include "viewer/ViewerFileLoader.h"
 #include "viewer/ViewerTabId.h"
 
 class CLogPage;

@@ -1,4 +1,4 @@
-#include "find/LogRowsModel.h"
+#include "rows/LogRowsModel.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "dialogs/ViewerFileLoader.h"
+#include "viewer/ViewerFileLoader.h"
 
 #include <QCoreApplication>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "widgets/LiveRowsSnapshot.h"
+#include "rows/LiveRowsSnapshot.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
 
-#include "widgets/LogTableModel.h"
+#include "rows/LogTableModel.h"
 
 namespace {
 

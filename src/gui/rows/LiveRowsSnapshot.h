@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "find/RowFilter.h"
-#include "find/RowsSnapshot.h"
+#include "rows/RowsSnapshot.h"
 
 class LogTableModel;
 
