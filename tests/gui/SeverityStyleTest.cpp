@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "find/SeverityStyle.h"
+#include "rows/SeverityStyle.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "find/Cp1252Byte.h"
-#include "find/SeverityStyle.h"
+#include "rows/SeverityStyle.h"
 
 namespace {
 

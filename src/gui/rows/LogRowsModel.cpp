@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "find/SeverityStyle.h"
+#include "rows/SeverityStyle.h"
 #include "widgets/LanguageText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "find/SeverityStyle.h"
+#include "rows/SeverityStyle.h"
 
 #include <algorithm>
 #include <array>
