@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "store/RouterStatus.h"
 #include "text/LanguageTable.h"
 #include "trends/StatusHistory.h"
 #include "trends/TrendsPage.h"
+#include "types/RouterStatus.h"
 
 namespace {
 

@@ -58,8 +58,8 @@
 #include "store/CRouterStore.h"
 #include "store/Classification.h"
 #include "store/EntryFootprint.h"
-#include "store/LogCategory.h"
 #include "syslog/SyslogDatagram.h"
+#include "types/LogCategory.h"
 #include "viewer/LogFields.h"
 #include "viewer/LogLineCutting.h"
 

@@ -24,8 +24,8 @@
 
 #include "FuzzRequire.h"
 #include "store/Classification.h"
-#include "store/LogCategory.h"
 #include "store/LogFileFormat.h"
+#include "types/LogCategory.h"
 #include "viewer/LineCheck.h"
 #include "viewer/LogLineCutting.h"
 #include "viewer/ViewerFileFollower.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "app/StatusPanel.h"
-#include "store/RouterStatus.h"
 #include "text/LanguageTable.h"
+#include "types/RouterStatus.h"
 
 namespace {
 

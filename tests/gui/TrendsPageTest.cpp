@@ -7,11 +7,11 @@
 #include <string>
 
 #include "UnnamedControls.h"
-#include "store/RouterStatus.h"
 #include "text/LanguageTable.h"
 #include "trends/StatusHistory.h"
 #include "trends/TrendChartView.h"
 #include "trends/TrendsPage.h"
+#include "types/RouterStatus.h"
 
 namespace {
 

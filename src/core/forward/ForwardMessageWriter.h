@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "forward/ForwardConfig.h"
-#include "syslog/SyslogEntry.h"
+#include "types/SyslogEntry.h"
 
 // Writes an accepted line as a standard syslog message for a central server. The message
 // carries the line's PRI, the monitor's receive time (the entry's receivedMs, local time),

@@ -11,13 +11,13 @@
 #include "store/FileFailure.h"
 #include "store/FileResult.h"
 #include "store/ListMemoryBudget.h"
-#include "store/LogCategory.h"
 #include "store/RouterRecord.h"
 #include "store/RouterRecordings.h"
-#include "store/RouterStatus.h"
 #include "store/WrittenLines.h"
 #include "syslog/IncomingQueue.h"
-#include "syslog/SyslogEntry.h"
+#include "types/LogCategory.h"
+#include "types/RouterStatus.h"
+#include "types/SyslogEntry.h"
 #include "watch/RouterActivity.h"
 
 class AtomicFileWriter;

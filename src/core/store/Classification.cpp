@@ -1,6 +1,6 @@
 #include "store/Classification.h"
 
-#include "store/LogCategory.h"
+#include "types/LogCategory.h"
 
 Destination DestinationOf(int facility, int severity) {
     switch (facility) {

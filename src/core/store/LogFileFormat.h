@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "syslog/SyslogEntry.h"
+#include "types/SyslogEntry.h"
 
 // Record and unit separators that frame each field of a log file line.
 constexpr char kFieldStart = 0x1E;

@@ -7,10 +7,10 @@
 #include <deque>
 #include <string>
 
-#include "store/LogCategory.h"
-#include "store/RouterStatus.h"
-#include "syslog/SyslogEntry.h"
 #include "trends/StatusHistory.h"
+#include "types/LogCategory.h"
+#include "types/RouterStatus.h"
+#include "types/SyslogEntry.h"
 #include "watch/RouterActivity.h"
 
 // Recording time limits are measured on a clock that no change of the wall clock moves.

@@ -9,7 +9,7 @@
 #include "store/RecordingFiles.h"
 #include "store/RouterRecord.h"
 #include "store/WrittenLines.h"
-#include "syslog/SyslogEntry.h"
+#include "types/SyslogEntry.h"
 
 class INotifier;
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "store/RouterStatus.h"
+#include "types/RouterStatus.h"
 
 enum class StatusKind { Adsl, General };
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "syslog/SyslogEntry.h"
+#include "types/SyslogEntry.h"
 
 class IMessagePump;
 

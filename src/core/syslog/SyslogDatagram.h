@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "syslog/RelayPrefix.h"
-#include "syslog/SyslogEntry.h"
+#include "types/SyslogEntry.h"
 
 // Longest syslog line the monitor takes.
 constexpr size_t kMaxSyslogLine = 1500;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "store/RouterStatus.h"
 #include "trends/HistoryBlock.h"
 #include "trends/StatusPoint.h"
 #include "trends/StatusSample.h"
+#include "types/RouterStatus.h"
 
 // One router's reports of the last 24 hours, in a compact ring.
 //

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "store/LogCategory.h"
+#include "types/LogCategory.h"
 #include "viewer/ViewerRowArena.h"
 #include "viewer/ViewerTabId.h"
 #include "viewer/ViewerTabRows.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "store/Classification.h"
-#include "store/LogCategory.h"
+#include "types/LogCategory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "store/LogCategory.h"
+#include "types/LogCategory.h"
 #include "watch/RouterCounters.h"
 
 // What the monitor knows of how a router has been sending: when it was last heard, the rhythm

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "store/RouterStatus.h"
+#include "types/RouterStatus.h"
 #include "widgets/LanguageText.h"
 #include "widgets/ReadableOn.h"
 

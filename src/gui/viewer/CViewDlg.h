@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "store/LogCategory.h"
 #include "threads/BackgroundJob.h"
+#include "types/LogCategory.h"
 #include "viewer/ViewerFileFollower.h"
 #include "viewer/ViewerFileLoader.h"
 #include "viewer/ViewerTabId.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "store/RouterStatus.h"
 #include "trends/StatusHistory.h"
+#include "types/RouterStatus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store/RouterStatus.h"
+#include "types/RouterStatus.h"
 
 RouterStatus RouterStatus::Placeholder() {
     const std::string dots = "...";
