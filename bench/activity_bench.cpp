@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "watch/ClockSkew.h"
-#include "watch/RouterActivity.h"
+#include "core/watch/ClockSkew.h"
+#include "core/watch/RouterActivity.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <thread>
 
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "export/RowsExporter.h"
-#include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
-#include "viewer/CViewDlg.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/export/RowsExporter.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/viewer/CViewDlg.h"
 #include "viewer_bench_log.h"
 
 namespace {

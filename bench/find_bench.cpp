@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "find/RegexMatcher.h"
-#include "find/RowFilter.h"
-#include "find/SubstringMatcher.h"
-#include "rows/LogTableModel.h"
+#include "core/find/RowFilter.h"
+#include "core/find/SubstringMatcher.h"
+#include "gui/find/RegexMatcher.h"
+#include "gui/rows/LogTableModel.h"
 
 namespace {
 

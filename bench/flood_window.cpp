@@ -24,9 +24,9 @@
 #include "AnswerFlood.h"
 #include "MonitorTestSupport.h"
 #include "ProcessStatus.h"
-#include "app/CMainDlg.h"
-#include "pages/CLocalInfoPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/pages/CLocalInfoPage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forward/ForwardSpool.h"
+#include "core/forward/ForwardSpool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forward/ForwardMessageWriter.h"
+#include "core/forward/ForwardMessageWriter.h"
 
 namespace {
 

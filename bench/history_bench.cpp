@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "trends/StatusHistory.h"
+#include "core/trends/StatusHistory.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ILogView.h"
-#include "store/CRouterStore.h"
-#include "store/LogFileFormat.h"
-#include "syslog/SyslogDatagram.h"
-#include "syslog/SyslogLineParser.h"
+#include "core/platform/ILogView.h"
+#include "core/store/CRouterStore.h"
+#include "core/store/LogFileFormat.h"
+#include "core/syslog/SyslogDatagram.h"
+#include "core/syslog/SyslogLineParser.h"
 
 namespace {
 

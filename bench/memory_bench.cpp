@@ -36,10 +36,10 @@
 
 #include "MonitorTestSupport.h"
 #include "ProcessStatus.h"
-#include "app/CMainDlg.h"
-#include "platform/IErrorReporter.h"
-#include "syslog/SyslogDatagram.h"
-#include "text/LanguageTable.h"
+#include "core/platform/IErrorReporter.h"
+#include "core/syslog/SyslogDatagram.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "text/LanguageTable.h"
-#include "trends/StatusHistory.h"
-#include "trends/TrendsPage.h"
-#include "types/RouterStatus.h"
+#include "core/text/LanguageTable.h"
+#include "core/trends/StatusHistory.h"
+#include "core/types/RouterStatus.h"
+#include "gui/trends/TrendsPage.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <cstdlib>
 
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "text/LanguageTable.h"
-#include "trends/TrendsPage.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/trends/TrendsPage.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "ProcessStatus.h"
-#include "find/RowFilter.h"
-#include "find/TextMatcherFactory.h"
-#include "viewer/ViewerFileFollower.h"
-#include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerLineScanner.h"
-#include "viewer/ViewerRowMatching.h"
+#include "core/find/RowFilter.h"
+#include "core/viewer/ViewerFileFollower.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerRowMatching.h"
+#include "gui/find/TextMatcherFactory.h"
 #include "viewer_bench_log.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "store/LogFileFormat.h"
+#include "core/store/LogFileFormat.h"
 
 constexpr int kViewerBenchLines = 1'000'000;
 

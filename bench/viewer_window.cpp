@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "ProcessStatus.h"
-#include "pages/CLogPage.h"
-#include "rows/LogRowsModel.h"
-#include "store/LogFileFormat.h"
-#include "text/LanguageTable.h"
-#include "viewer/CViewDlg.h"
+#include "core/store/LogFileFormat.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/rows/LogRowsModel.h"
+#include "gui/viewer/CViewDlg.h"
 #include "viewer_bench_log.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "DarkPalette.h"
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "pages/CLocalInfoPage.h"
-#include "text/LanguageTable.h"
-#include "viewer/CViewDlg.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/pages/CLocalInfoPage.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ string(REPLACE ";" "|" QUOLMAR_LANGUAGE_FILES_ARG "${QUOLMAR_LANGUAGE_FILES}")
 add_custom_command(
     OUTPUT ${QUOLMAR_LANGUAGE_SOURCE}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${QUOLMAR_LANGUAGE_SOURCE}
-            -DHEADER=text/EmbeddedLanguages.h "-DFILES=${QUOLMAR_LANGUAGE_FILES_ARG}"
+            -DHEADER=core/text/EmbeddedLanguages.h "-DFILES=${QUOLMAR_LANGUAGE_FILES_ARG}"
             -P ${CMAKE_CURRENT_LIST_DIR}/EmbedFiles.cmake
     DEPENDS ${QUOLMAR_LANGUAGE_DEPENDS} ${CMAKE_CURRENT_LIST_DIR}/EmbedFiles.cmake
     COMMENT "Embedding the language files"

@@ -12,16 +12,16 @@
 #include <string_view>
 
 #include "FuzzRequire.h"
-#include "net/Ipv4Address.h"
-#include "store/LogFileFormat.h"
-#include "syslog/RelayPrefix.h"
-#include "syslog/SyslogDatagram.h"
-#include "viewer/LineCheck.h"
-#include "viewer/LogFields.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/ViewerLineScanner.h"
-#include "viewer/ViewerTab.h"
-#include "viewer/ViewerTabId.h"
+#include "core/net/Ipv4Address.h"
+#include "core/store/LogFileFormat.h"
+#include "core/syslog/RelayPrefix.h"
+#include "core/syslog/SyslogDatagram.h"
+#include "core/viewer/LineCheck.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerTab.h"
+#include "core/viewer/ViewerTabId.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 
 #include "FuzzInput.h"
 #include "FuzzRequire.h"
-#include "files/PathKind.h"
-#include "files/ReadableFile.h"
-#include "forward/ForwardConfig.h"
-#include "settings/MemoryRegistry.h"
-#include "settings/RunKeyLaunchEntry.h"
-#include "settings/SettingsStore.h"
+#include "core/files/PathKind.h"
+#include "core/files/ReadableFile.h"
+#include "core/forward/ForwardConfig.h"
+#include "core/settings/MemoryRegistry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

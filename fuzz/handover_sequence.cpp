@@ -28,9 +28,9 @@
 
 #include "FuzzInput.h"
 #include "FuzzRequire.h"
-#include "syslog/DatagramBatch.h"
-#include "syslog/DatagramHandover.h"
-#include "syslog/SyslogDatagram.h"
+#include "core/syslog/DatagramBatch.h"
+#include "core/syslog/DatagramHandover.h"
+#include "core/syslog/SyslogDatagram.h"
 
 namespace {
 

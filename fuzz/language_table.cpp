@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "text/AsciiCase.h"
-#include "text/LanguageTable.h"
+#include "core/text/AsciiCase.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

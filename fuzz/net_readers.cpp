@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "net/AsctimeText.h"
-#include "net/DhclientLease.h"
-#include "net/DiscoveryPacket.h"
-#include "net/Ipv4Address.h"
-#include "net/ProcNetTable.h"
-#include "net/ResolvConf.h"
-#include "net/RouteTable.h"
-#include "net/SystemdLease.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/DhclientLease.h"
+#include "core/net/DiscoveryPacket.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/ProcNetTable.h"
+#include "core/net/ResolvConf.h"
+#include "core/net/RouteTable.h"
+#include "core/net/SystemdLease.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "settings/RegFileDocument.h"
-#include "text/AsciiCase.h"
+#include "core/settings/RegFileDocument.h"
+#include "core/text/AsciiCase.h"
 
 namespace {
 

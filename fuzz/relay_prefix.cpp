@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "FuzzRequire.h"
-#include "net/Ipv4Address.h"
-#include "syslog/RelayPrefix.h"
+#include "core/net/Ipv4Address.h"
+#include "core/syslog/RelayPrefix.h"
 
 namespace {
 

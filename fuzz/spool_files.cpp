@@ -26,7 +26,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzRequire.h"
-#include "forward/ForwardSpool.h"
+#include "core/forward/ForwardSpool.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "store/StatusParser.h"
+#include "core/store/StatusParser.h"
 
 namespace {
 

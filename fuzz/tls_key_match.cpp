@@ -18,7 +18,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzRequire.h"
-#include "forward/PrivateKeyMatch.h"
+#include "core/forward/PrivateKeyMatch.h"
 
 namespace {
 

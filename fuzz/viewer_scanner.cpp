@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "FuzzRequire.h"
-#include "store/Classification.h"
-#include "store/LogFileFormat.h"
-#include "types/LogCategory.h"
-#include "viewer/LineCheck.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/ViewerFileFollower.h"
-#include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerLineScanner.h"
+#include "core/store/Classification.h"
+#include "core/store/LogFileFormat.h"
+#include "core/types/LogCategory.h"
+#include "core/viewer/LineCheck.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/ViewerFileFollower.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerLineScanner.h"
 
 namespace {
 

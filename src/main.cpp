@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/CMonitorApp.h"
-#include "app/CommandLine.h"
-#include "app/RuntimeFolder.h"
+#include "core/app/CommandLine.h"
+#include "core/app/RuntimeFolder.h"
+#include "gui/app/CMonitorApp.h"
 
 int main(int argc, char* argv[]) {
     // Answered before Qt starts, so that --help and --version open no window, need no display

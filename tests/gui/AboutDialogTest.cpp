@@ -1,10 +1,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/AppInfo.h"
-#include "app/CAboutDlg.h"
-#include "text/EmbeddedLanguages.h"
-#include "text/LanguageTable.h"
+#include "core/app/AppInfo.h"
+#include "core/text/EmbeddedLanguages.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CAboutDlg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "threads/BackgroundJob.h"
+#include "gui/threads/BackgroundJob.h"
 
 namespace {
 

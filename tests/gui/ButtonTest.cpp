@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "widgets/ButtonArt.h"
-#include "widgets/CTipButton.h"
+#include "gui/widgets/ButtonArt.h"
+#include "gui/widgets/CTipButton.h"
 
 using ButtonArt::Button;
 using ButtonArt::State;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FakeRouter.h"
-#include "check/CCheckSocket.h"
+#include "gui/check/CCheckSocket.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "MonitorWindowFixture.h"
 #include "PrivateBus.h"
-#include "app/AppInfo.h"
-#include "app/CMainDlg.h"
-#include "notify/DesktopNotifier.h"
+#include "core/app/AppInfo.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/notify/DesktopNotifier.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "FakeRouter.h"
-#include "net/CDiscoverySocket.h"
-#include "pages/TextTableModel.h"
+#include "gui/net/CDiscoverySocket.h"
+#include "gui/pages/TextTableModel.h"
 
 namespace {
 

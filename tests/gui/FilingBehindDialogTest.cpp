@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
-#include "dialogs/CSetupDlg.h"
-#include "pages/CLogPage.h"
-#include "platform/ILogView.h"
-#include "widgets/CTipButton.h"
+#include "core/platform/ILogView.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/dialogs/CSetupDlg.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/widgets/CTipButton.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "pages/CLogPage.h"
-#include "store/CRouterStore.h"
-#include "text/LanguageTable.h"
+#include "core/store/CRouterStore.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLogPage.h"
 
 namespace {
 

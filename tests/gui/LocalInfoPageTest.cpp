@@ -16,8 +16,8 @@
 
 #include "FakeRouter.h"
 #include "FixtureFiles.h"
-#include "pages/CLocalInfoPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLocalInfoPage.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 
 #include "FixtureFiles.h"
 #include "PrivateBus.h"
-#include "pages/CLocalInfoPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLocalInfoPage.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "LogRowEntry.h"
-#include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLogPage.h"
 
 namespace {
 

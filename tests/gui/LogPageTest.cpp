@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "LogRowEntry.h"
-#include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLogPage.h"
 
 namespace {
 

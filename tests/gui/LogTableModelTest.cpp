@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "LogRowEntry.h"
-#include "find/SubstringMatcher.h"
-#include "rows/LogTableModel.h"
+#include "core/find/SubstringMatcher.h"
+#include "gui/rows/LogTableModel.h"
 
 namespace {
 

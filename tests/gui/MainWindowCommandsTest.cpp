@@ -20,12 +20,12 @@
 #include "LogRowEntry.h"
 #include "MonitorWindowFixture.h"
 #include "UnnamedControls.h"
-#include "app/CMainDlg.h"
-#include "dialogs/CSetupDlg.h"
-#include "pages/CLogPage.h"
-#include "platform/IErrorReporter.h"
-#include "recording/RecordingLine.h"
-#include "widgets/CTipButton.h"
+#include "core/platform/IErrorReporter.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/dialogs/CSetupDlg.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/recording/RecordingLine.h"
+#include "gui/widgets/CTipButton.h"
 
 namespace {
 

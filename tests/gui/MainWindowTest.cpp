@@ -13,11 +13,11 @@
 #include <QUdpSocket>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
-#include "find/FindBar.h"
-#include "pages/CLogPage.h"
-#include "platform/IErrorReporter.h"
-#include "viewer/CViewDlg.h"
+#include "core/platform/IErrorReporter.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/find/FindBar.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "AnswerFlood.h"
 #include "FakeRouter.h"
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "pages/CLocalInfoPage.h"
-#include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/pages/CLocalInfoPage.h"
+#include "gui/pages/CLogPage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "find/MatchDelegate.h"
-#include "find/SubstringMatcher.h"
+#include "core/find/SubstringMatcher.h"
+#include "gui/find/MatchDelegate.h"
 
 namespace {
 

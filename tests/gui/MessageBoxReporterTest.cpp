@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "MonitorTestSupport.h"
-#include "app/MessageBoxReporter.h"
+#include "gui/app/MessageBoxReporter.h"
 
 class MessageBoxReporterTest : public QObject {
     Q_OBJECT

@@ -18,9 +18,9 @@
 
 #include "MonitorTestSupport.h"
 #include "PrivateNetwork.h"
-#include "app/CMainDlg.h"
-#include "syslog/SenderShedding.h"
-#include "text/LanguageTable.h"
+#include "core/syslog/SenderShedding.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
 
 namespace {
 

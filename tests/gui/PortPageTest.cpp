@@ -9,8 +9,8 @@
 #include <QTreeView>
 #include <QUdpSocket>
 
-#include "pages/CPortPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CPortPage.h"
 
 namespace {
 

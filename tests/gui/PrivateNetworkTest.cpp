@@ -6,10 +6,10 @@
 
 #include "FakeRouter.h"
 #include "PrivateNetwork.h"
-#include "check/CCheckSocket.h"
-#include "pages/CLocalInfoPage.h"
-#include "pages/CPortPage.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/check/CCheckSocket.h"
+#include "gui/pages/CLocalInfoPage.h"
+#include "gui/pages/CPortPage.h"
 
 // The sockets as the monitor runs them, sending to 255.255.255.255 and the routers' port,
 // with a router listening on this machine: only inside a private network.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
 
 namespace {
 

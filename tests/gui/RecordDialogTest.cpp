@@ -15,8 +15,8 @@
 
 #include "ControlByName.h"
 #include "UnnamedControls.h"
-#include "dialogs/CRecDlg.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/dialogs/CRecDlg.h"
 
 class RecordDialogTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
+#include "gui/app/CMainDlg.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
-#include "routers/RouterBox.h"
-#include "store/CRouterStore.h"
-#include "store/RouterRecord.h"
-#include "text/LanguageTable.h"
-#include "watch/RouterWatcher.h"
-#include "watch/WatchTexts.h"
+#include "core/store/CRouterStore.h"
+#include "core/store/RouterRecord.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/routers/RouterBox.h"
+#include "gui/watch/RouterWatcher.h"
+#include "gui/watch/WatchTexts.h"
 
 namespace {
 

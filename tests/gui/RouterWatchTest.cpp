@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
+#include "gui/app/CMainDlg.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 
 #include "LogRowEntry.h"
 #include "UnnamedControls.h"
-#include "export/RowsExporter.h"
-#include "export/RowsTextJob.h"
-#include "find/RowExport.h"
-#include "pages/CLogPage.h"
-#include "store/LogFileFormat.h"
-#include "text/LanguageTable.h"
-#include "viewer/CViewDlg.h"
+#include "core/find/RowExport.h"
+#include "core/store/LogFileFormat.h"
+#include "core/text/LanguageTable.h"
+#include "gui/export/RowsExporter.h"
+#include "gui/export/RowsTextJob.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

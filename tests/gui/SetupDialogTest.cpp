@@ -22,11 +22,11 @@
 #include "MonitorTestSupport.h"
 #include "ThrowAwayCertificates.h"
 #include "UnnamedControls.h"
-#include "dialogs/CSetupDlg.h"
-#include "files/PathKind.h"
-#include "settings/PlatformSettingsBackends.h"
-#include "settings/SettingsStore.h"
-#include "text/LanguageTable.h"
+#include "core/files/PathKind.h"
+#include "core/settings/PlatformSettingsBackends.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/LanguageTable.h"
+#include "gui/dialogs/CSetupDlg.h"
 
 class SetupDialogTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "rows/SeverityStyle.h"
+#include "gui/rows/SeverityStyle.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "MonitorWindowFixture.h"
 #include "PrivateNetwork.h"
-#include "app/CMainDlg.h"
-#include "app/SingleInstanceGuard.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/app/SingleInstanceGuard.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/StatusPanel.h"
-#include "text/LanguageTable.h"
-#include "types/RouterStatus.h"
+#include "core/text/LanguageTable.h"
+#include "core/types/RouterStatus.h"
+#include "gui/app/StatusPanel.h"
 
 namespace {
 

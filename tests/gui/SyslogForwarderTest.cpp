@@ -11,9 +11,9 @@
 
 #include "ThrowAwayCertificates.h"
 
-#include "forward/ForwardSender.h"
-#include "forward/SyslogForwarder.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/forward/ForwardSender.h"
+#include "gui/forward/SyslogForwarder.h"
 
 // The forwarding thread against small central servers on loopback: what arrives, in which
 // order, and what waits while the server is away.

@@ -2,10 +2,10 @@
 #include <QTest>
 #include <QUdpSocket>
 
-#include "platform/INotifier.h"
-#include "syslog/CSyslogSocket.h"
-#include "syslog/IncomingQueue.h"
-#include "text/LanguageTable.h"
+#include "core/platform/INotifier.h"
+#include "core/syslog/IncomingQueue.h"
+#include "core/text/LanguageTable.h"
+#include "gui/syslog/CSyslogSocket.h"
 
 namespace {
 

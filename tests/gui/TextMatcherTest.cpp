@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "find/Cp1252RegexTables.h"
-#include "find/PcreExpression.h"
-#include "find/PcreSearch.h"
-#include "find/RegexMatcher.h"
-#include "find/TextMatcherFactory.h"
-#include "widgets/LanguageText.h"
+#include "gui/find/Cp1252RegexTables.h"
+#include "gui/find/PcreExpression.h"
+#include "gui/find/PcreSearch.h"
+#include "gui/find/RegexMatcher.h"
+#include "gui/find/TextMatcherFactory.h"
+#include "gui/widgets/LanguageText.h"
 
 using namespace std::string_literals;
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "ThrowAwayCertificates.h"
-#include "forward/TlsFiles.h"
+#include "gui/forward/TlsFiles.h"
 
 Q_DECLARE_METATYPE(ForwardProblemKind)
 

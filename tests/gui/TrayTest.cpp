@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "tray/CSystemTray.h"
+#include "gui/tray/CSystemTray.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "UnnamedControls.h"
-#include "text/LanguageTable.h"
-#include "trends/StatusHistory.h"
-#include "trends/TrendChartView.h"
-#include "trends/TrendsPage.h"
-#include "types/RouterStatus.h"
+#include "core/text/LanguageTable.h"
+#include "core/trends/StatusHistory.h"
+#include "core/types/RouterStatus.h"
+#include "gui/trends/TrendChartView.h"
+#include "gui/trends/TrendsPage.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "MonitorWindowFixture.h"
-#include "app/CMainDlg.h"
-#include "pages/CPortPage.h"
-#include "routers/RouterBox.h"
-#include "text/EmbeddedLanguages.h"
-#include "text/LanguageTable.h"
-#include "trends/TrendChartView.h"
-#include "trends/TrendsPage.h"
+#include "core/text/EmbeddedLanguages.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/pages/CPortPage.h"
+#include "gui/routers/RouterBox.h"
+#include "gui/trends/TrendChartView.h"
+#include "gui/trends/TrendsPage.h"
 
 namespace {
 

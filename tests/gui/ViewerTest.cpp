@@ -22,10 +22,10 @@
 #include <string>
 
 #include "UnnamedControls.h"
-#include "find/SubstringMatcher.h"
-#include "pages/CLogPage.h"
-#include "text/LanguageTable.h"
-#include "viewer/CViewDlg.h"
+#include "core/find/SubstringMatcher.h"
+#include "core/text/LanguageTable.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

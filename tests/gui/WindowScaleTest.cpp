@@ -5,8 +5,8 @@
 
 #include "MonitorWindowFixture.h"
 #include "OffscreenScreen.h"
-#include "app/CMainDlg.h"
-#include "viewer/CViewDlg.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

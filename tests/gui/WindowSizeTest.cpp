@@ -17,12 +17,12 @@
 #include "FakeRouter.h"
 #include "MonitorWindowFixture.h"
 #include "OffscreenScreen.h"
-#include "app/CMainDlg.h"
-#include "colour/ReadableColour.h"
-#include "find/FindBar.h"
-#include "pages/CLocalInfoPage.h"
-#include "pages/CLogPage.h"
-#include "viewer/CViewDlg.h"
+#include "core/colour/ReadableColour.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/find/FindBar.h"
+#include "gui/pages/CLocalInfoPage.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/viewer/CViewDlg.h"
 
 namespace {
 

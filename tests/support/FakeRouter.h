@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/INotifier.h"
+#include "core/platform/INotifier.h"
 
 // A router played on a loopback address (or inside a private network): it takes what the
 // monitor's sockets send to the routers' port and answers to the port a request came from.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 // An entry as a log page receives it, for tests that fill a page by hand.
 inline SyslogEntry LogRowEntry(std::string time, std::string host, std::string text,

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/IErrorReporter.h"
+#include "core/platform/IErrorReporter.h"
 
 // What tests of the whole monitor share: internal errors kept instead of shown, a free port,
 // and the settings file the monitor reads.

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "MonitorTestSupport.h"
-#include "app/CMainDlg.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/CMainDlg.h"
 
 // Check and discovery requests to a loopback port nobody listens on.
 inline CMainDlg::RouterDestination NoRouters() {

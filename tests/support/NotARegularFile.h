@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-#include "text/WideText.h"
+#include "core/text/WideText.h"
 #else
 #include <sys/stat.h>
 #endif

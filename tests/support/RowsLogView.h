@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/ILogView.h"
+#include "core/platform/ILogView.h"
 
 // A log view that keeps its rows, newest first, as a page's list does. A delete of a row it
 // does not have changes nothing and is counted, for the test or fuzz target to fail on.

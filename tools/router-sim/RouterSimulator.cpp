@@ -12,8 +12,8 @@
 #include <ctime>
 #include <thread>
 
-#include "net/CheckPacket.h"
-#include "net/RouterProtocol.h"
+#include "core/net/CheckPacket.h"
+#include "core/net/RouterProtocol.h"
 
 namespace {
 

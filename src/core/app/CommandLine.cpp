@@ -1,9 +1,9 @@
-#include "app/CommandLine.h"
+#include "core/app/CommandLine.h"
 
 #include <optional>
 #include <string_view>
 
-#include "app/AppInfo.h"
+#include "core/app/AppInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/RuntimeFolder.h"
+#include "core/app/RuntimeFolder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/PrivateFolder.h"
+#include "core/files/PrivateFolder.h"
 
 namespace {
 

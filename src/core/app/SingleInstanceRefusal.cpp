@@ -1,7 +1,7 @@
-#include "app/SingleInstanceRefusal.h"
+#include "core/app/SingleInstanceRefusal.h"
 
-#include "files/PathKind.h"
-#include "recording/UserText.h"
+#include "core/files/PathKind.h"
+#include "core/recording/UserText.h"
 
 std::string SingleInstanceRefusalText(const LanguageTable& language, const PrivacyCheck& refusal) {
     switch (refusal.problem) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/PrivateFolder.h"
+#include "core/files/PrivateFolder.h"
 
 class LanguageTable;
 

@@ -1,4 +1,4 @@
-#include "clock/LocalTime.h"
+#include "core/clock/LocalTime.h"
 
 std::optional<LocalTime> LocalTimeAt(std::time_t instant) {
     LocalTime local;

@@ -1,4 +1,4 @@
-#include "colour/ReadableColour.h"
+#include "core/colour/ReadableColour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dialogs/RecordChoice.h"
+#include "core/dialogs/RecordChoice.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/RecordResult.h"
+#include "core/dialogs/RecordResult.h"
 
 // The record dialog's time figures and what its OK makes of them. A figure counts once the
 // user has left its box, so the fields change only through Take; the result only at Confirm.

@@ -1,4 +1,4 @@
-#include "dialogs/SetupEntries.h"
+#include "core/dialogs/SetupEntries.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "net/Ipv4Address.h"
-#include "settings/SettingsStore.h"
-#include "settings/TrustedRelayList.h"
+#include "core/net/Ipv4Address.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/TrustedRelayList.h"
 
 namespace {
 

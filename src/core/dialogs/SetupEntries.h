@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "forward/ForwardConfig.h"
+#include "core/forward/ForwardConfig.h"
 
 class SettingsStore;
 

@@ -1,12 +1,12 @@
-#include "files/AtomicFileWriter.h"
+#include "core/files/AtomicFileWriter.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 
-#include "files/FolderFiles.h"
-#include "files/PathKind.h"
+#include "core/files/FolderFiles.h"
+#include "core/files/PathKind.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/FileHandle.h"
+#include "core/files/FileHandle.h"
 
 // Writes a file through a temporary file beside it, renamed over the file only once every
 // byte is written and on disk: whatever fails on the way, the old file keeps its content and

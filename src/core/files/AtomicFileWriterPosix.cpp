@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/AtomicFileWriter.h"
+#include "core/files/AtomicFileWriter.h"
 
 void AtomicFileWriter::KeepPermissions() {
     struct stat old {};

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/AtomicFileWriter.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/DiskFile.h"
+#include "core/files/DiskFile.h"
 
 std::optional<BY_HANDLE_FILE_INFORMATION> DiskFileInformation(HANDLE file,
                                                               DWORD refusedAttributes) {

@@ -1,4 +1,4 @@
-#include "files/FileHandle.h"
+#include "core/files/FileHandle.h"
 
 #include <utility>
 

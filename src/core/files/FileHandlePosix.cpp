@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "files/FileHandle.h"
+#include "core/files/FileHandle.h"
 
 namespace {
 

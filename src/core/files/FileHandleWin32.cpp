@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "files/DiskFile.h"
-#include "files/FileHandle.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
+#include "core/files/DiskFile.h"
+#include "core/files/FileHandle.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

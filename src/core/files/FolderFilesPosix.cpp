@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "files/FolderFiles.h"
+#include "core/files/FolderFiles.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "files/FolderFiles.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
+#include "core/files/FolderFiles.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

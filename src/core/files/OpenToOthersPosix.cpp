@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "files/OpenToOthers.h"
+#include "core/files/OpenToOthers.h"
 
 bool OpenToOthers(const std::string& path) {
     struct stat info {};

@@ -1,4 +1,4 @@
-#include "files/OpenToOthers.h"
+#include "core/files/OpenToOthers.h"
 
 bool OpenToOthers(const std::string&) {
     return false;

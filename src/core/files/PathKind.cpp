@@ -1,4 +1,4 @@
-#include "files/PathKind.h"
+#include "core/files/PathKind.h"
 
 #include <system_error>
 

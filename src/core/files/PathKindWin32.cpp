@@ -1,4 +1,4 @@
-#include "files/PathKind.h"
+#include "core/files/PathKind.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/DiskFile.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
+#include "core/files/DiskFile.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

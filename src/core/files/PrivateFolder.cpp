@@ -1,4 +1,4 @@
-#include "files/PrivateFolder.h"
+#include "core/files/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

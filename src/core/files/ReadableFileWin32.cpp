@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "files/DiskFile.h"
-#include "files/ReadableFile.h"
-#include "files/WidePath.h"
+#include "core/files/DiskFile.h"
+#include "core/files/ReadableFile.h"
+#include "core/files/WidePath.h"
 
 // Windows has no access() over its permissions that answers for this process: opening tells.
 bool CanRead(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "files/PathKind.h"
+#include "core/files/PathKind.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 #include <windows.h>
 
 #include <cerrno>
 
-#include "files/DiskFile.h"
-#include "files/PathKind.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
+#include "core/files/DiskFile.h"
+#include "core/files/PathKind.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/WideText.h"
+#include "core/text/WideText.h"
 
 // A UTF-8 path for the W calls. Behind the "\\?\" prefix the system takes a path as it is, so
 // the '/' the core joins names with becomes the '\' the system would have made of it elsewhere.

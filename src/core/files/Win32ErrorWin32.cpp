@@ -1,4 +1,4 @@
-#include "files/Win32Error.h"
+#include "core/files/Win32Error.h"
 
 #include <cerrno>
 

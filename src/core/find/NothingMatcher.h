@@ -1,6 +1,6 @@
 #pragma once
 
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
 
 // A pattern no text holds: what is looked for when the typed text has a character the
 // rows' code page cannot carry.

@@ -1,8 +1,8 @@
-#include "find/RowExport.h"
+#include "core/find/RowExport.h"
 
 #include <string_view>
 
-#include "text/Cp1252.h"
+#include "core/text/Cp1252.h"
 
 namespace {
 

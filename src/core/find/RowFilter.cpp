@@ -1,4 +1,4 @@
-#include "find/RowFilter.h"
+#include "core/find/RowFilter.h"
 
 #include <utility>
 

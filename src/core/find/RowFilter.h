@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
 
 // Which log rows a list shows: those whose time, host or message holds the pattern, or, to
 // hide noise, those where none does. Without a pattern every row shows.

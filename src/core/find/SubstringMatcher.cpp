@@ -1,9 +1,9 @@
-#include "find/SubstringMatcher.h"
+#include "core/find/SubstringMatcher.h"
 
 #include <bit>
 #include <cstring>
 
-#include "text/Cp1252Case.h"
+#include "core/text/Cp1252Case.h"
 
 namespace {
 

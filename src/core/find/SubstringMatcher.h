@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
 
 // Finds a piece of text regardless of case: the letters of code page 1252 (ASCII, the
 // accented Latin letters, Š, Œ, Ž, Ÿ) match their other case, every other byte only itself.

@@ -1,4 +1,4 @@
-#include "forward/DeliveryLedger.h"
+#include "core/forward/DeliveryLedger.h"
 
 void DeliveryLedger::Checkpoint(SpoolPosition position, uint64_t kernelBytesWritten) {
     checkpoints.push_back(Mark{position, kernelBytesWritten});

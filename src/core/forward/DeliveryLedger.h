@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "forward/SpoolPosition.h"
+#include "core/forward/SpoolPosition.h"
 
 // Which forwarded messages the server's side of a stream connection has acknowledged, from
 // the kernel's counts of the connection's bytes. After a write has been handed whole to the

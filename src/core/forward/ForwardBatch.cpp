@@ -1,4 +1,4 @@
-#include "forward/ForwardBatch.h"
+#include "core/forward/ForwardBatch.h"
 
 void ForwardBatch::Add(std::string_view line, std::string_view address, int64_t receivedMs) {
     const Header header{static_cast<uint32_t>(line.size()), static_cast<uint32_t>(address.size()),

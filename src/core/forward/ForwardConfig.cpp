@@ -1,12 +1,12 @@
-#include "forward/ForwardConfig.h"
+#include "core/forward/ForwardConfig.h"
 
 #include <algorithm>
 #include <array>
 
-#include "files/PathKind.h"
-#include "files/ReadableFile.h"
-#include "net/IpAddressLiteral.h"
-#include "settings/SettingsStore.h"
+#include "core/files/PathKind.h"
+#include "core/files/ReadableFile.h"
+#include "core/net/IpAddressLiteral.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

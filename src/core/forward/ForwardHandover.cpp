@@ -1,4 +1,4 @@
-#include "forward/ForwardHandover.h"
+#include "core/forward/ForwardHandover.h"
 
 #include <utility>
 

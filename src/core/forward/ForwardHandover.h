@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "forward/ForwardBatch.h"
+#include "core/forward/ForwardBatch.h"
 
 // Hands batches of accepted lines from the GUI thread to the forwarding thread. Bounded in
 // bytes: a batch that does not fit is counted as lost, never waited for, so the window never

@@ -1,4 +1,4 @@
-#include "forward/ForwardMessageWriter.h"
+#include "core/forward/ForwardMessageWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "clock/LocalTime.h"
+#include "core/clock/LocalTime.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "forward/ForwardConfig.h"
-#include "types/SyslogEntry.h"
+#include "core/forward/ForwardConfig.h"
+#include "core/types/SyslogEntry.h"
 
 // Writes an accepted line as a standard syslog message for a central server. The message
 // carries the line's PRI, the monitor's receive time (the entry's receivedMs, local time),

@@ -1,11 +1,11 @@
-#include "forward/ForwardProblemText.h"
+#include "core/forward/ForwardProblemText.h"
 
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "recording/UserText.h"
-#include "text/FieldName.h"
+#include "core/recording/UserText.h"
+#include "core/text/FieldName.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "forward/ForwardConfig.h"
+#include "core/forward/ForwardConfig.h"
 
 class LanguageTable;
 

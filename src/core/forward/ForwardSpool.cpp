@@ -1,4 +1,4 @@
-#include "forward/ForwardSpool.h"
+#include "core/forward/ForwardSpool.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "files/AtomicFileWriter.h"
-#include "files/FolderFiles.h"
-#include "files/RegularFile.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/files/FolderFiles.h"
+#include "core/files/RegularFile.h"
 
 namespace {
 

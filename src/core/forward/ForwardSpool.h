@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FileHandle.h"
-#include "forward/SpoolPosition.h"
+#include "core/files/FileHandle.h"
+#include "core/forward/SpoolPosition.h"
 
 // One message read back from the spool, and the position just after it.
 struct SpooledMessage {

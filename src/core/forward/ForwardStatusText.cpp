@@ -1,10 +1,10 @@
-#include "forward/ForwardStatusText.h"
+#include "core/forward/ForwardStatusText.h"
 
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
-#include "recording/UserText.h"
+#include "core/recording/UserText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "forward/ForwardStatus.h"
+#include "core/forward/ForwardStatus.h"
 
 class LanguageTable;
 

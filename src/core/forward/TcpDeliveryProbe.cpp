@@ -1,4 +1,4 @@
-#include "forward/TcpDeliveryProbe.h"
+#include "core/forward/TcpDeliveryProbe.h"
 
 #include <fcntl.h>
 #include <linux/sockios.h>

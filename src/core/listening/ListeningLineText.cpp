@@ -1,8 +1,8 @@
-#include "listening/ListeningLineText.h"
+#include "core/listening/ListeningLineText.h"
 
 #include <string_view>
 
-#include "recording/UserText.h"
+#include "core/recording/UserText.h"
 
 namespace {
 

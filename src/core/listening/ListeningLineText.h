@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listening/ListeningState.h"
+#include "core/listening/ListeningState.h"
 
 class LanguageTable;
 

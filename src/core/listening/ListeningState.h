@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "listening/ListenResult.h"
+#include "core/listening/ListenResult.h"
 
 // What the line under the log pages tells: where the monitor listens, what of the settings it
 // could not use, and everything that did not make it. Parts that another part of the monitor

@@ -1,6 +1,6 @@
-#include "memory/MemoryBudget.h"
+#include "core/memory/MemoryBudget.h"
 
-#include "memory/PhysicalMemory.h"
+#include "core/memory/PhysicalMemory.h"
 
 namespace {
 

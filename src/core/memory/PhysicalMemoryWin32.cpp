@@ -1,4 +1,4 @@
-#include "memory/PhysicalMemory.h"
+#include "core/memory/PhysicalMemory.h"
 
 #include <windows.h>
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 // This machine's adapters as GetAdaptersAddresses lists them, kept in the one buffer the
 // list's entries point into.

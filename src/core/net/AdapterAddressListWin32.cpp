@@ -1,9 +1,9 @@
-#include "net/AdapterAddressList.h"
+#include "core/net/AdapterAddressList.h"
 
 #include <cstring>
 #include <utility>
 
-#include "net/GrowingBuffer.h"
+#include "core/net/GrowingBuffer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "net/AdapterDetails.h"
+#include "core/net/AdapterDetails.h"
 
 #include <algorithm>
 
-#include "net/IpHelperValues.h"
+#include "core/net/IpHelperValues.h"
 
 std::optional<DhcpLease> LeaseFromAdapterInfo(bool dhcpEnabled, const std::string& address,
                                               const std::optional<std::string>& server,

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/Adapters.h"
-#include "net/DhcpLease.h"
+#include "core/net/Adapters.h"
+#include "core/net/DhcpLease.h"
 
 // What the local information page shows of an adapter on a system that tells it all in one
 // place (Windows' IP Helper): MakeAdapterView(adapter, gateway, lease) makes its view.

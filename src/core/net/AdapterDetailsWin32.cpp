@@ -1,13 +1,13 @@
-#include "net/AdapterDetails.h"
+#include "core/net/AdapterDetails.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 
-#include "net/AdapterAddressList.h"
-#include "net/GrowingBuffer.h"
-#include "net/IpHelperValues.h"
-#include "text/WideText.h"
+#include "core/net/AdapterAddressList.h"
+#include "core/net/GrowingBuffer.h"
+#include "core/net/IpHelperValues.h"
+#include "core/text/WideText.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "net/Adapters.h"
+#include "core/net/Adapters.h"
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <tuple>
 
-#include "net/MacAddress.h"
-#include "net/TextFields.h"
-#include "net/TextFile.h"
+#include "core/net/MacAddress.h"
+#include "core/net/TextFields.h"
+#include "core/net/TextFile.h"
 
 namespace {
 

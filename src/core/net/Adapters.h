@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/InterfaceAddresses.h"
+#include "core/net/InterfaceAddresses.h"
 
 // A network adapter as the local information page lists it.
 struct Adapter {

@@ -1,4 +1,4 @@
-#include "net/AsctimeText.h"
+#include "core/net/AsctimeText.h"
 
 #include <array>
 #include <cstdio>

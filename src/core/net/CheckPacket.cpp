@@ -1,4 +1,4 @@
-#include "net/CheckPacket.h"
+#include "core/net/CheckPacket.h"
 
 namespace {
 constexpr uint8_t kMarker = 0xDD;

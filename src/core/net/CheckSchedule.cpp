@@ -1,4 +1,4 @@
-#include "net/CheckSchedule.h"
+#include "core/net/CheckSchedule.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "net/DhclientLease.h"
+#include "core/net/DhclientLease.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "net/AsctimeText.h"
-#include "net/Ipv4Address.h"
-#include "net/TextFields.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/TextFields.h"
 
 namespace {
 

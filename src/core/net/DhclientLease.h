@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "net/DhcpLease.h"
+#include "core/net/DhcpLease.h"
 
 // Reads a dhclient lease database (dhclient.leases, dhclient.<interface>.leases, and the
 // dhclient-<uuid>-<interface>.lease files NetworkManager keeps when it runs dhclient). The

@@ -1,7 +1,7 @@
-#include "net/DiscoveryPacket.h"
+#include "core/net/DiscoveryPacket.h"
 
-#include "net/Ipv4Address.h"
-#include "net/MacAddress.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/MacAddress.h"
 
 namespace {
 

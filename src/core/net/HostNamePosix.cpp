@@ -1,4 +1,4 @@
-#include "net/HostName.h"
+#include "core/net/HostName.h"
 
 #include <unistd.h>
 #include <climits>

@@ -1,8 +1,8 @@
-#include "net/HostName.h"
+#include "core/net/HostName.h"
 
 #include <windows.h>
 
-#include "text/WideText.h"
+#include "core/text/WideText.h"
 
 std::optional<std::string> ReadHostName() {
     // The first call tells the length the name needs, its terminator included.

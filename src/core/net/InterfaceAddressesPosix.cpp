@@ -1,4 +1,4 @@
-#include "net/InterfaceAddresses.h"
+#include "core/net/InterfaceAddresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,7 +1,7 @@
-#include "net/InterfaceAddresses.h"
+#include "core/net/InterfaceAddresses.h"
 
-#include "net/AdapterAddressList.h"
-#include "net/IpHelperValues.h"
+#include "core/net/AdapterAddressList.h"
+#include "core/net/IpHelperValues.h"
 
 std::vector<InterfaceAddress> ReadInterfaceAddresses() {
     std::vector<InterfaceAddress> addresses;

@@ -1,7 +1,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "net/IpAddressLiteral.h"
+#include "core/net/IpAddressLiteral.h"
 
 bool IsIpAddressLiteral(const std::string& text) {
     in6_addr address{};

@@ -1,7 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "net/IpAddressLiteral.h"
+#include "core/net/IpAddressLiteral.h"
 
 // A pure conversion of text, which needs no WSAStartup.
 bool IsIpAddressLiteral(const std::string& text) {

@@ -1,11 +1,11 @@
-#include "net/IpHelperValues.h"
+#include "core/net/IpHelperValues.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
-#include "net/AsctimeText.h"
-#include "net/MacAddress.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/MacAddress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 // The values Windows' IP Helper gives, in the forms the local information and net state pages
 // show. Pure, so that they are checked on every platform.

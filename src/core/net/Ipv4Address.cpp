@@ -1,6 +1,6 @@
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
-#include "net/TextFields.h"
+#include "core/net/TextFields.h"
 
 #include <bit>
 #include <charconv>

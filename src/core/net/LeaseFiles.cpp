@@ -1,10 +1,10 @@
-#include "net/LeaseFiles.h"
+#include "core/net/LeaseFiles.h"
 
 #include <system_error>
 
-#include "net/DhclientLease.h"
-#include "net/SystemdLease.h"
-#include "net/TextFile.h"
+#include "core/net/DhclientLease.h"
+#include "core/net/SystemdLease.h"
+#include "core/net/TextFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/DhcpLease.h"
+#include "core/net/DhcpLease.h"
 
 enum class LeaseFormat {
     Systemd,   // KEY=value, see SystemdLease.h

@@ -1,4 +1,4 @@
-#include "net/ListBoxOrder.h"
+#include "core/net/ListBoxOrder.h"
 
 #include <algorithm>
 #include <cctype>

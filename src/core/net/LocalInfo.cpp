@@ -1,10 +1,10 @@
-#include "net/LocalInfo.h"
+#include "core/net/LocalInfo.h"
 
-#include "net/AsctimeText.h"
-#include "net/LeaseFiles.h"
-#include "net/ResolvConf.h"
-#include "net/RouteTable.h"
-#include "net/TextFile.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/LeaseFiles.h"
+#include "core/net/ResolvConf.h"
+#include "core/net/RouteTable.h"
+#include "core/net/TextFile.h"
 
 namespace {
 

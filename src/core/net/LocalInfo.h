@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "net/Adapters.h"
-#include "net/DhcpLease.h"
+#include "core/net/Adapters.h"
+#include "core/net/DhcpLease.h"
 
 // The text shown in the DHCP fields when no lease is known for the adapter.
 constexpr const char* kNoLeaseText = "---";

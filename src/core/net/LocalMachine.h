@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "net/HostName.h"
-#include "net/InterfaceAddresses.h"
+#include "core/net/HostName.h"
+#include "core/net/InterfaceAddresses.h"
 
 // The machine whose network configuration the local information page shows: the files under
 // `root` and what the kernel tells without a file (the interfaces' addresses, the host

@@ -1,4 +1,4 @@
-#include "net/MacAddress.h"
+#include "core/net/MacAddress.h"
 
 #include <charconv>
 #include <cstdio>

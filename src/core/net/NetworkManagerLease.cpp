@@ -1,10 +1,10 @@
-#include "net/NetworkManagerLease.h"
+#include "core/net/NetworkManagerLease.h"
 
 #include <charconv>
 #include <cstdint>
 
-#include "net/AsctimeText.h"
-#include "net/Ipv4Address.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/Ipv4Address.h"
 
 namespace {
 

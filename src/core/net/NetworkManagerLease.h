@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "net/DhcpLease.h"
+#include "core/net/DhcpLease.h"
 
 // The options of an adapter's DHCP4Config object, by name, as NetworkManager publishes them:
 // every value a string.

@@ -1,13 +1,13 @@
-#include "net/ProcNetTable.h"
+#include "core/net/ProcNetTable.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "net/Ipv4Address.h"
-#include "net/SocketRows.h"
-#include "net/TcpState.h"
-#include "net/TextFields.h"
-#include "net/TextFile.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/SocketRows.h"
+#include "core/net/TcpState.h"
+#include "core/net/TextFields.h"
+#include "core/net/TextFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "net/ResolvConf.h"
+#include "core/net/ResolvConf.h"
 
 #include <algorithm>
 
-#include "net/Ipv4Address.h"
-#include "net/TextFields.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/TextFields.h"
 
 namespace {
 

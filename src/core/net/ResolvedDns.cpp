@@ -1,8 +1,8 @@
-#include "net/ResolvedDns.h"
+#include "core/net/ResolvedDns.h"
 
 #include <algorithm>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "net/RouteTable.h"
+#include "core/net/RouteTable.h"
 
 #include <cstdint>
 
-#include "net/Ipv4Address.h"
-#include "net/TextFields.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/TextFields.h"
 
 namespace {
 

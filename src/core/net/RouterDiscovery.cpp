@@ -1,4 +1,4 @@
-#include "net/RouterDiscovery.h"
+#include "core/net/RouterDiscovery.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "net/DiscoveryPacket.h"
+#include "core/net/DiscoveryPacket.h"
 
 // Which datagrams of the discovery socket become rows, and where. Answers are taken only
 // once a discovery was started, and from then on for good: a router that answers late is

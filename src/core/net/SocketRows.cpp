@@ -1,10 +1,10 @@
-#include "net/SocketRows.h"
+#include "core/net/SocketRows.h"
 
 #include <algorithm>
 #include <string>
 #include <tuple>
 
-#include "net/TcpState.h"
+#include "core/net/TcpState.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/Ipv4Address.h"
-#include "net/ProcNetTable.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/ProcNetTable.h"
 
 // One end of a socket, compared by number: address first, then port.
 struct SocketEndpoint {

@@ -1,4 +1,4 @@
-#include "net/SocketRows.h"
+#include "core/net/SocketRows.h"
 
 // The socket headers go first: the IP Helper's need their types.
 #include <winsock2.h>
@@ -6,8 +6,8 @@
 
 #include <iphlpapi.h>
 
-#include "net/GrowingBuffer.h"
-#include "net/IpHelperValues.h"
+#include "core/net/GrowingBuffer.h"
+#include "core/net/IpHelperValues.h"
 
 namespace {
 

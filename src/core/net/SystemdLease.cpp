@@ -1,4 +1,4 @@
-#include "net/SystemdLease.h"
+#include "core/net/SystemdLease.h"
 
 #include <array>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "net/AsctimeText.h"
-#include "net/Ipv4Address.h"
-#include "net/TextFields.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/TextFields.h"
 
 namespace {
 

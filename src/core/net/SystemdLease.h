@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "net/DhcpLease.h"
+#include "core/net/DhcpLease.h"
 
 // Reads the KEY=value lease file that systemd-networkd keeps in
 // /run/systemd/netif/leases/<ifindex> and that NetworkManager's systemd-based internal client

@@ -1,4 +1,4 @@
-#include "net/TcpState.h"
+#include "core/net/TcpState.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "net/TextFields.h"
+#include "core/net/TextFields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "net/TextFile.h"
+#include "core/net/TextFile.h"
 
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, size_t maxBytes) {
     FileReadResult file = ReadRegularFile(path.string(), maxBytes);

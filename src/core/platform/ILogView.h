@@ -1,6 +1,6 @@
 #pragma once
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 // The rows of one log page as the store sees them: newest row at index 0.
 class ILogView {

@@ -1,10 +1,10 @@
-#include "recording/FileFailureText.h"
+#include "core/recording/FileFailureText.h"
 
 #include <cerrno>
 
-#include "files/PathKind.h"
-#include "recording/UserText.h"
-#include "store/CRouterStore.h"
+#include "core/files/PathKind.h"
+#include "core/recording/UserText.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/FileFailure.h"
+#include "core/store/FileFailure.h"
 
 class LanguageTable;
 

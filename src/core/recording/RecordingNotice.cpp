@@ -1,6 +1,6 @@
-#include "recording/RecordingNotice.h"
+#include "core/recording/RecordingNotice.h"
 
-#include "recording/UserText.h"
+#include "core/recording/UserText.h"
 
 namespace {
 

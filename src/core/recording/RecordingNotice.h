@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/WrittenLines.h"
+#include "core/store/WrittenLines.h"
 
 class LanguageTable;
 

@@ -1,9 +1,9 @@
-#include "recording/RecordingSummary.h"
+#include "core/recording/RecordingSummary.h"
 
 #include <cstdio>
 
-#include "recording/UserText.h"
-#include "store/CRouterStore.h"
+#include "core/recording/UserText.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/RouterRecord.h"
+#include "core/store/RouterRecord.h"
 
 class CRouterStore;
 class LanguageTable;

@@ -1,7 +1,7 @@
-#include "recording/UserText.h"
+#include "core/recording/UserText.h"
 
-#include "text/Cp1252.h"
-#include "text/LanguageTable.h"
+#include "core/text/Cp1252.h"
+#include "core/text/LanguageTable.h"
 
 std::string UserText(const LanguageTable& language, std::string_view key,
                      std::initializer_list<std::string_view> values) {

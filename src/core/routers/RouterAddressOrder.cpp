@@ -1,8 +1,8 @@
-#include "routers/RouterAddressOrder.h"
+#include "core/routers/RouterAddressOrder.h"
 
 #include <optional>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 bool RouterAddressBefore(std::string_view left, std::string_view right) {
     const std::optional<Ipv4Bytes> leftAddress = ParseIpv4(left);

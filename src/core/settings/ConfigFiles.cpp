@@ -1,4 +1,4 @@
-#include "settings/ConfigFiles.h"
+#include "core/settings/ConfigFiles.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "files/AtomicFileWriter.h"
+#include "core/files/AtomicFileWriter.h"
 
 namespace {
 

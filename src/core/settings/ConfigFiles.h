@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 // Files in the user's configuration folder. Writes go only to absolute paths, and replace a
 // file in one step, so a crash or a full disk never leaves half a file behind.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/RegValue.h"
+#include "core/settings/RegValue.h"
 
 // What a caller means to do with an opened key. Backends without permissions ignore it.
 enum class RegAccess {

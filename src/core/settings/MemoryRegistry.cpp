@@ -1,6 +1,6 @@
-#include "settings/MemoryRegistry.h"
+#include "core/settings/MemoryRegistry.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 bool MemoryRegistry::OpenKey(std::string_view key, RegAccess access) const {
     return keys_.contains(ToAsciiUpper(key)) && (writable_ || access == RegAccess::Read);

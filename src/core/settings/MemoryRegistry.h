@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "settings/IRegistry.h"
+#include "core/settings/IRegistry.h"
 
 // A registry held in memory, for tests. It can be made read-only to stand for a key the user
 // may read but not change.

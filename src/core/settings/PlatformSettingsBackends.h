@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "settings/ILaunchEntry.h"
-#include "settings/IRegistry.h"
-#include "settings/SettingsFileProblem.h"
+#include "core/settings/ILaunchEntry.h"
+#include "core/settings/IRegistry.h"
+#include "core/settings/SettingsFileProblem.h"
 #ifdef _WIN32
-#include "settings/RunKeyLaunchEntry.h"
-#include "settings/Win32Registry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/settings/Win32Registry.h"
 #else
-#include "settings/RegFileRegistry.h"
-#include "settings/XdgAutostartEntry.h"
+#include "core/settings/RegFileRegistry.h"
+#include "core/settings/XdgAutostartEntry.h"
 #endif
 
 // Where the settings and the launch entry live on the system the monitor runs on: the

@@ -1,4 +1,4 @@
-#include "settings/PlatformSettingsBackends.h"
+#include "core/settings/PlatformSettingsBackends.h"
 
 PlatformSettingsBackends::PlatformSettingsBackends(const std::string& appName)
     : registry_(RegFileRegistry::DefaultPath()),

@@ -1,11 +1,11 @@
-#include "settings/RegFileDocument.h"
+#include "core/settings/RegFileDocument.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/RegValue.h"
+#include "core/settings/RegValue.h"
 
 // The text of an 8-bit registry file ("REGEDIT4"): keys in brackets, each followed by its
 // values. Changing a value rewrites only that value's line; every other line, including

@@ -1,9 +1,9 @@
-#include "settings/RegFileRegistry.h"
+#include "core/settings/RegFileRegistry.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "settings/ConfigFiles.h"
+#include "core/settings/ConfigFiles.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/IRegistry.h"
-#include "settings/RegFileDocument.h"
-#include "settings/SettingsFileProblem.h"
+#include "core/settings/IRegistry.h"
+#include "core/settings/RegFileDocument.h"
+#include "core/settings/SettingsFileProblem.h"
 
 // The registry kept in a registry text file, for systems that have no registry. Every call
 // reads the file afresh, and every change rewrites it whole in one step. A file that exists

@@ -1,4 +1,4 @@
-#include "settings/RegValue.h"
+#include "core/settings/RegValue.h"
 
 RegValue RegValue::Dword(uint32_t value) {
     std::string data(4, '\0');

@@ -1,9 +1,9 @@
-#include "settings/ReplacedSettingText.h"
+#include "core/settings/ReplacedSettingText.h"
 
 #include <string_view>
 
-#include "recording/UserText.h"
-#include "text/FieldName.h"
+#include "core/recording/UserText.h"
+#include "core/text/FieldName.h"
 
 namespace {
 

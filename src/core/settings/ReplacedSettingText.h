@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/ReplacedSetting.h"
+#include "core/settings/ReplacedSetting.h"
 
 class LanguageTable;
 

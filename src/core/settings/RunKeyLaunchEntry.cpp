@@ -1,4 +1,4 @@
-#include "settings/RunKeyLaunchEntry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
 
 #include <string>
 

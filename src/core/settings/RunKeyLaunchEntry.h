@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/ILaunchEntry.h"
-#include "settings/IRegistry.h"
+#include "core/settings/ILaunchEntry.h"
+#include "core/settings/IRegistry.h"
 
 // The value "Syslog" in the registry's Run key.
 class RunKeyLaunchEntry : public ILaunchEntry {

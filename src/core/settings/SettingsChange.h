@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsValues.h"
+#include "core/settings/SettingsValues.h"
 
 // What changed between two sets of settings, told by the part of the monitor that puts it
 // into effect, so that each part applies exactly what concerns it and none waits for a

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/ILaunchEntry.h"
-#include "settings/IRegistry.h"
-#include "settings/ReplacedSetting.h"
-#include "settings/SettingsValues.h"
+#include "core/settings/ILaunchEntry.h"
+#include "core/settings/IRegistry.h"
+#include "core/settings/ReplacedSetting.h"
+#include "core/settings/SettingsValues.h"
 
 // The monitor's operating settings, kept in the registry's settings key, and the launch at
 // log-on switch. The values (SettingsValues) start at their defaults; Load overwrites them from the

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "settings/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 std::string SettingsStore::ExecutablePath() {
     std::string path(256, '\0');

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "settings/SettingsStore.h"
-#include "text/WideText.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/WideText.h"
 
 std::string SettingsStore::ExecutablePath() {
     // Paths may be longer than MAX_PATH; a result that fills the buffer may have been cut.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "watch/RouterActivity.h"
+#include "core/watch/RouterActivity.h"
 
 // The values of the monitor's settings, each at its default until read. A plain value, so
 // that the settings before and after a change can be held side by side (SettingsChange).

@@ -1,8 +1,8 @@
-#include "settings/TrustedRelayList.h"
+#include "core/settings/TrustedRelayList.h"
 
 #include <algorithm>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "settings/Win32Registry.h"
+#include "core/settings/Win32Registry.h"
 
 #include <memory>
 #include <string>
 #include <type_traits>
 
-#include "text/WideText.h"
+#include "core/text/WideText.h"
 
 namespace {
 

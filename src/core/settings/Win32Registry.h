@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "settings/IRegistry.h"
+#include "core/settings/IRegistry.h"
 
 // The Windows registry. An unelevated program may not write under HKEY_LOCAL_MACHINE, so what
 // the monitor writes goes under the user's root, HKEY_CURRENT_USER; reading looks there first

@@ -1,11 +1,11 @@
-#include "settings/XdgAutostartEntry.h"
+#include "core/settings/XdgAutostartEntry.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "app/AppInfo.h"
-#include "settings/ConfigFiles.h"
+#include "core/app/AppInfo.h"
+#include "core/settings/ConfigFiles.h"
 
 namespace {
 

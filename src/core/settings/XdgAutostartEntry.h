@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/ILaunchEntry.h"
+#include "core/settings/ILaunchEntry.h"
 
 // A desktop entry in the user's autostart folder, which desktop sessions run at log-on.
 class XdgAutostartEntry : public ILaunchEntry {

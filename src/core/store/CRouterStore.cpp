@@ -1,19 +1,19 @@
-#include "store/CRouterStore.h"
+#include "core/store/CRouterStore.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "files/AtomicFileWriter.h"
-#include "files/PathKind.h"
-#include "memory/MemoryBudget.h"
-#include "platform/IErrorReporter.h"
-#include "platform/ILogView.h"
-#include "platform/INotifier.h"
-#include "platform/ISyslogSocket.h"
-#include "store/Classification.h"
-#include "store/EntryFootprint.h"
-#include "store/LogFileFormat.h"
-#include "store/StatusParser.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/files/PathKind.h"
+#include "core/memory/MemoryBudget.h"
+#include "core/platform/IErrorReporter.h"
+#include "core/platform/ILogView.h"
+#include "core/platform/INotifier.h"
+#include "core/platform/ISyslogSocket.h"
+#include "core/store/Classification.h"
+#include "core/store/EntryFootprint.h"
+#include "core/store/LogFileFormat.h"
+#include "core/store/StatusParser.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/FileFailure.h"
-#include "store/FileResult.h"
-#include "store/ListMemoryBudget.h"
-#include "store/RouterRecord.h"
-#include "store/RouterRecordings.h"
-#include "store/WrittenLines.h"
-#include "syslog/IncomingQueue.h"
-#include "types/LogCategory.h"
-#include "types/RouterStatus.h"
-#include "types/SyslogEntry.h"
-#include "watch/RouterActivity.h"
+#include "core/store/FileFailure.h"
+#include "core/store/FileResult.h"
+#include "core/store/ListMemoryBudget.h"
+#include "core/store/RouterRecord.h"
+#include "core/store/RouterRecordings.h"
+#include "core/store/WrittenLines.h"
+#include "core/syslog/IncomingQueue.h"
+#include "core/types/LogCategory.h"
+#include "core/types/RouterStatus.h"
+#include "core/types/SyslogEntry.h"
+#include "core/watch/RouterActivity.h"
 
 class AtomicFileWriter;
 class IErrorReporter;

@@ -1,6 +1,6 @@
-#include "store/Classification.h"
+#include "core/store/Classification.h"
 
-#include "types/LogCategory.h"
+#include "core/types/LogCategory.h"
 
 Destination DestinationOf(int facility, int severity) {
     switch (facility) {

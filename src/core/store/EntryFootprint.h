@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 // An estimate of the memory one entry holds in a log list, counted against the memory
 // budget. It is taken at every filed entry, so it reads only the strings' capacities.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/FileResult.h"
+#include "core/store/FileResult.h"
 
 // Appends `bytes` to the recording file at `path` (UTF-8), opened for this write alone; the
 // result carries CRouterStore's codes. Never creates the file: a recording whose file was

@@ -1,4 +1,4 @@
-#include "store/FileAppend.h"
+#include "core/store/FileAppend.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "store/CRouterStore.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

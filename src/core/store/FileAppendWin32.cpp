@@ -1,4 +1,4 @@
-#include "store/FileAppend.h"
+#include "core/store/FileAppend.h"
 
 #include <windows.h>
 
@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "files/DiskFile.h"
-#include "files/PathKind.h"
-#include "files/WidePath.h"
-#include "files/Win32Error.h"
-#include "store/CRouterStore.h"
+#include "core/files/DiskFile.h"
+#include "core/files/PathKind.h"
+#include "core/files/WidePath.h"
+#include "core/files/Win32Error.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

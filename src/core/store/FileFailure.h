@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/FileResult.h"
+#include "core/store/FileResult.h"
 
 // A log file the monitor could not write, with what it was doing, for a message to the user.
 struct FileFailure {

@@ -1,4 +1,4 @@
-#include "store/ListMemoryBudget.h"
+#include "core/store/ListMemoryBudget.h"
 
 #include <algorithm>
 #include <queue>

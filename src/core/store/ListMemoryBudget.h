@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "types/LogCategory.h"
+#include "core/types/LogCategory.h"
 
 // The memory the routers' log lists may hold together: a running total of what they hold, by
 // EntryFootprint, and, once it is past the budget, the choice of which lists lose their oldest

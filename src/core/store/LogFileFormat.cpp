@@ -1,9 +1,9 @@
-#include "store/LogFileFormat.h"
+#include "core/store/LogFileFormat.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "text/ControlBytes.h"
+#include "core/text/ControlBytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 // Record and unit separators that frame each field of a log file line.
 constexpr char kFieldStart = 0x1E;

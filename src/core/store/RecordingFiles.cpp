@@ -1,6 +1,6 @@
-#include "store/RecordingFiles.h"
+#include "core/store/RecordingFiles.h"
 
-#include "store/FileAppend.h"
+#include "core/store/FileAppend.h"
 
 int RecordingFiles::Attach(const std::string& path) {
     int free = -1;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/FileResult.h"
+#include "core/store/FileResult.h"
 
 // The files that recordings append to, each with the lines recorded for it and not yet
 // written. Opening, writing and closing a file for every line cost more than the rest of

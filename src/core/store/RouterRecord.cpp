@@ -1,4 +1,4 @@
-#include "store/RouterRecord.h"
+#include "core/store/RouterRecord.h"
 
 LogList& RouterRecord::List(LogCategory category) {
     switch (category) {

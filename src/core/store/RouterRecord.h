@@ -7,11 +7,11 @@
 #include <deque>
 #include <string>
 
-#include "trends/StatusHistory.h"
-#include "types/LogCategory.h"
-#include "types/RouterStatus.h"
-#include "types/SyslogEntry.h"
-#include "watch/RouterActivity.h"
+#include "core/trends/StatusHistory.h"
+#include "core/types/LogCategory.h"
+#include "core/types/RouterStatus.h"
+#include "core/types/SyslogEntry.h"
+#include "core/watch/RouterActivity.h"
 
 // Recording time limits are measured on a clock that no change of the wall clock moves.
 using RecordClock = std::chrono::steady_clock;

@@ -1,8 +1,8 @@
-#include "store/RouterRecordings.h"
+#include "core/store/RouterRecordings.h"
 
-#include "platform/INotifier.h"
-#include "store/LogFileFormat.h"
-#include "types/LogCategory.h"
+#include "core/platform/INotifier.h"
+#include "core/store/LogFileFormat.h"
+#include "core/types/LogCategory.h"
 
 RouterRecordings::RouterRecordings(std::span<RouterRecord> routers, INotifier* window)
     : routers(routers), mainWindow(window) {}

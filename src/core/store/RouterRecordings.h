@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "store/FileFailure.h"
-#include "store/RecordingFiles.h"
-#include "store/RouterRecord.h"
-#include "store/WrittenLines.h"
-#include "types/SyslogEntry.h"
+#include "core/store/FileFailure.h"
+#include "core/store/RecordingFiles.h"
+#include "core/store/RouterRecord.h"
+#include "core/store/WrittenLines.h"
+#include "core/types/SyslogEntry.h"
 
 class INotifier;
 

@@ -1,4 +1,4 @@
-#include "store/StatusParser.h"
+#include "core/store/StatusParser.h"
 
 #include <cstdint>
 #include <string>

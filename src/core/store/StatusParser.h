@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "types/RouterStatus.h"
+#include "core/types/RouterStatus.h"
 
 enum class StatusKind { Adsl, General };
 

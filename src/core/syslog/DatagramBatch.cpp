@@ -1,4 +1,4 @@
-#include "syslog/DatagramBatch.h"
+#include "core/syslog/DatagramBatch.h"
 
 #include <cstring>
 #include <utility>
@@ -24,9 +24,9 @@ bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t se
         if (storage_.Data() == nullptr) return false;
     }
     std::memcpy(storage_.Data() + used_, bytes.data(), bytes.size());
-    Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {
-        static_cast<uint32_t>(used_), static_cast<uint32_t>(bytes.size()), senderIpv4, senderPort,
-        receivedMs};
+    Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {static_cast<uint32_t>(used_),
+                                                           static_cast<uint32_t>(bytes.size()),
+                                                           senderIpv4, senderPort, receivedMs};
     used_ += bytes.size();
     ++count_;
     return true;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory/HugePageMapping.h"
+#include "core/memory/HugePageMapping.h"
 
 // Datagrams read from the kernel in one go, with their senders, kept in one huge page so
 // that handing them from the receive thread to the GUI thread costs one move per batch, and

@@ -1,4 +1,4 @@
-#include "syslog/DatagramHandover.h"
+#include "core/syslog/DatagramHandover.h"
 
 namespace {
 

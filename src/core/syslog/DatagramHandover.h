@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "syslog/DatagramBatch.h"
+#include "core/syslog/DatagramBatch.h"
 
 // The one place the receive thread and the GUI thread share: batches of raw datagrams in
 // arrival order. It is bounded in datagrams and in the memory of its waiting batches, so

@@ -1,9 +1,9 @@
-#include "syslog/IncomingQueue.h"
+#include "core/syslog/IncomingQueue.h"
 
 #include <chrono>
 #include <thread>
 
-#include "platform/IMessagePump.h"
+#include "core/platform/IMessagePump.h"
 
 namespace {
 

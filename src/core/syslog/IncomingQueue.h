@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 class IMessagePump;
 

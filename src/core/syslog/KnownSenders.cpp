@@ -1,4 +1,4 @@
-#include "syslog/KnownSenders.h"
+#include "core/syslog/KnownSenders.h"
 
 size_t KnownSenders::SlotOf(uint32_t senderIpv4) {
     // Fibonacci hashing spreads the neighbouring addresses of a LAN over the table.

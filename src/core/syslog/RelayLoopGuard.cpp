@@ -1,4 +1,4 @@
-#include "syslog/RelayLoopGuard.h"
+#include "core/syslog/RelayLoopGuard.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "syslog/RelayOutbox.h"
+#include "core/syslog/RelayOutbox.h"
 
 #include <cerrno>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "syslog/RelayPrefix.h"
+#include "core/syslog/RelayPrefix.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "net/Ipv4Address.h"
+#include "core/net/Ipv4Address.h"
 
 namespace {
 

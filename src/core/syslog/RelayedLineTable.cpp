@@ -1,4 +1,4 @@
-#include "syslog/RelayedLineTable.h"
+#include "core/syslog/RelayedLineTable.h"
 
 #include <functional>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "syslog/SenderShedding.h"
+#include "core/syslog/SenderShedding.h"
 
 void SenderShedding::Update(DatagramHandover::Fill fill, int64_t nowMs) {
     if (fill == DatagramHandover::Fill::Calm) {

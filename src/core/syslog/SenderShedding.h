@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "syslog/DatagramHandover.h"
-#include "syslog/KnownSenders.h"
+#include "core/syslog/DatagramHandover.h"
+#include "core/syslog/KnownSenders.h"
 
 // What the receive thread keeps when the GUI thread cannot take everything. Once the
 // hand-over is crowded, datagrams from senders the monitor did not know well before its

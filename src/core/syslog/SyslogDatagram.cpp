@@ -1,6 +1,6 @@
-#include "syslog/SyslogDatagram.h"
+#include "core/syslog/SyslogDatagram.h"
 
-#include "syslog/SyslogLineParser.h"
+#include "core/syslog/SyslogLineParser.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "syslog/RelayPrefix.h"
-#include "types/SyslogEntry.h"
+#include "core/syslog/RelayPrefix.h"
+#include "core/types/SyslogEntry.h"
 
 // Longest syslog line the monitor takes.
 constexpr size_t kMaxSyslogLine = 1500;

@@ -1,9 +1,9 @@
-#include "syslog/SyslogLineParser.h"
+#include "core/syslog/SyslogLineParser.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "text/ControlBytes.h"
+#include "core/text/ControlBytes.h"
 
 namespace {
 

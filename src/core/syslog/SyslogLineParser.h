@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "types/SyslogEntry.h"
+#include "core/types/SyslogEntry.h"
 
 // Splits one syslog line ('<PRI>time host text') into `entry`'s facility, severity, time,
 // host and text; the other fields are left alone. Fails on an empty line and on a line

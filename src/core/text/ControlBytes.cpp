@@ -1,4 +1,4 @@
-#include "text/ControlBytes.h"
+#include "core/text/ControlBytes.h"
 
 #include <cstdint>
 #include <cstring>

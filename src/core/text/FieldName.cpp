@@ -1,4 +1,4 @@
-#include "text/FieldName.h"
+#include "core/text/FieldName.h"
 
 namespace {
 

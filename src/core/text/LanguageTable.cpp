@@ -1,7 +1,7 @@
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
-#include "text/AsciiCase.h"
-#include "text/EmbeddedLanguages.h"
+#include "core/text/AsciiCase.h"
+#include "core/text/EmbeddedLanguages.h"
 
 namespace {
 

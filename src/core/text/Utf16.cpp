@@ -1,4 +1,4 @@
-#include "text/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <cstdint>
 

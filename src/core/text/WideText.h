@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/Utf16.h"
+#include "core/text/Utf16.h"
 
 // The W calls' strings: wchar_t is a UTF-16 unit on Windows.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));

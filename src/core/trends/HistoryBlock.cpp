@@ -1,4 +1,4 @@
-#include "trends/HistoryBlock.h"
+#include "core/trends/HistoryBlock.h"
 
 #include <cstring>
 

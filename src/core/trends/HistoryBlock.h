@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "trends/StatusSample.h"
+#include "core/trends/StatusSample.h"
 
 // A fixed-size run of status samples, each coded against the one before it so that a
 // report every 5 s takes 9 to 15 bytes:

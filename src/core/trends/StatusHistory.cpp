@@ -1,4 +1,4 @@
-#include "trends/StatusHistory.h"
+#include "core/trends/StatusHistory.h"
 
 #include <algorithm>
 #include <charconv>

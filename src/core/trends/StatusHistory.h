@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "trends/HistoryBlock.h"
-#include "trends/StatusPoint.h"
-#include "trends/StatusSample.h"
-#include "types/RouterStatus.h"
+#include "core/trends/HistoryBlock.h"
+#include "core/trends/StatusPoint.h"
+#include "core/trends/StatusSample.h"
+#include "core/types/RouterStatus.h"
 
 // One router's reports of the last 24 hours, in a compact ring.
 //

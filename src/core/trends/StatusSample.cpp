@@ -1,4 +1,4 @@
-#include "trends/StatusSample.h"
+#include "core/trends/StatusSample.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "trends/StatusPoint.h"
+#include "core/trends/StatusPoint.h"
 
 // A status point as the history keeps it: the time in 100 ms units, how far each LAN counter
 // rose since the point before, and the other values in fixed point.

@@ -1,8 +1,8 @@
-#include "trends/TrendLines.h"
+#include "core/trends/TrendLines.h"
 
 #include <cmath>
 
-#include "trends/StatusHistory.h"
+#include "core/trends/StatusHistory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "trends/Decimate.h"
+#include "core/trends/Decimate.h"
 
 class StatusHistory;
 

@@ -1,4 +1,4 @@
-#include "types/RouterStatus.h"
+#include "core/types/RouterStatus.h"
 
 RouterStatus RouterStatus::Placeholder() {
     const std::string dots = "...";

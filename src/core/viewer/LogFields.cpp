@@ -1,9 +1,9 @@
-#include "viewer/LogFields.h"
+#include "core/viewer/LogFields.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "store/LogFileFormat.h"
+#include "core/store/LogFileFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "viewer/LogFileChoice.h"
+#include "core/viewer/LogFileChoice.h"
 
 #include <filesystem>
 
-#include "files/PathKind.h"
+#include "core/files/PathKind.h"
 
 namespace {
 

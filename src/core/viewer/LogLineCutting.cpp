@@ -1,4 +1,4 @@
-#include "viewer/LogLineCutting.h"
+#include "core/viewer/LogLineCutting.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "store/LogFileFormat.h"
+#include "core/store/LogFileFormat.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "viewer/ViewerFileFollower.h"
+#include "core/viewer/ViewerFileFollower.h"
 
 #include <algorithm>
 #include <new>

@@ -5,9 +5,9 @@
 #include <stop_token>
 #include <string>
 
-#include "viewer/ViewerFileIndex.h"
-#include "viewer/ViewerLineScanner.h"
-#include "viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerFileIndex.h"
+#include "core/viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerLogFile.h"
 
 // Reads what a running recording appends to a loaded file, a call at a time: each call takes
 // the bytes added since the last and cuts them into lines up to the last CR LF, keeping the

@@ -1,11 +1,11 @@
-#include "viewer/ViewerFileIndex.h"
+#include "core/viewer/ViewerFileIndex.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "viewer/LineCheck.h"
-#include "viewer/LogFields.h"
-#include "viewer/ViewerTab.h"
+#include "core/viewer/LineCheck.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/ViewerTab.h"
 
 ViewerFileIndex::ViewerFileIndex(ViewerLogFile file, std::unique_ptr<ViewerRowArena> arena,
                                  ViewerTabIndex tabs, uint64_t unendedLineStart)

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "viewer/ViewerLineScanner.h"
-#include "viewer/ViewerLogFile.h"
-#include "viewer/ViewerRow.h"
-#include "viewer/ViewerRowArena.h"
-#include "viewer/ViewerTabId.h"
+#include "core/viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerRow.h"
+#include "core/viewer/ViewerRowArena.h"
+#include "core/viewer/ViewerTabId.h"
 
 // A loaded log file: the open file and, for each tab, where its entries' lines start. A row's
 // texts are read from the file when the row is asked for, so memory holds a few bytes a row

@@ -1,4 +1,4 @@
-#include "viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerFileReader.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "memory/HugePageMapping.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/ViewerLineScanner.h"
+#include "core/memory/HugePageMapping.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/ViewerLineScanner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "viewer/ViewerFileIndex.h"
+#include "core/viewer/ViewerFileIndex.h"
 
 enum class ViewerReadStatus {
     Loaded,

@@ -1,16 +1,16 @@
-#include "viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerLineScanner.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-#include "store/LogFileFormat.h"
-#include "viewer/LineCheck.h"
-#include "viewer/LogFields.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/SeparatorMasks.h"
-#include "viewer/ViewerTab.h"
+#include "core/store/LogFileFormat.h"
+#include "core/viewer/LineCheck.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/SeparatorMasks.h"
+#include "core/viewer/ViewerTab.h"
 
 namespace {
 

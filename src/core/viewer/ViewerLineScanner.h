@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "types/LogCategory.h"
-#include "viewer/ViewerRowArena.h"
-#include "viewer/ViewerTabId.h"
-#include "viewer/ViewerTabRows.h"
+#include "core/types/LogCategory.h"
+#include "core/viewer/ViewerRowArena.h"
+#include "core/viewer/ViewerTabId.h"
+#include "core/viewer/ViewerTabRows.h"
 
 // The entries of each viewer tab, in file order, by ViewerTabId::Index(). An entry is kept in
 // its category's tab and in the tab of all entries: six bytes more a row buy that tab its

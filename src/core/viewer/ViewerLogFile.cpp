@@ -1,9 +1,9 @@
-#include "viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerLogFile.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "viewer/LogLineCutting.h"
+#include "core/viewer/LogLineCutting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerLogFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "files/PathKind.h"
+#include "core/files/PathKind.h"
 
 namespace {
 

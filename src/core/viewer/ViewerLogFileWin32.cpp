@@ -1,12 +1,12 @@
-#include "viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerLogFile.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "files/DiskFile.h"
-#include "files/PathKind.h"
-#include "files/Win32Error.h"
+#include "core/files/DiskFile.h"
+#include "core/files/PathKind.h"
+#include "core/files/Win32Error.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "viewer/ViewerPieceReader.h"
+#include "core/viewer/ViewerPieceReader.h"
 
 #include <algorithm>
 
-#include "viewer/LineCheck.h"
-#include "viewer/LogLineCutting.h"
+#include "core/viewer/LineCheck.h"
+#include "core/viewer/LogLineCutting.h"
 
 namespace {
 

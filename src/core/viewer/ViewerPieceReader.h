@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/LogFields.h"
-#include "viewer/ViewerLogFile.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/ViewerLogFile.h"
 
 // The lines of a file read in large pieces, never a read per line, for a worker that goes
 // through many rows in turn: front to back (a filter) or back to front (the rows as a tab

@@ -1,8 +1,8 @@
-#include "viewer/ViewerRowArena.h"
+#include "core/viewer/ViewerRowArena.h"
 
 #include <algorithm>
 
-#include "viewer/ViewerTabId.h"
+#include "core/viewer/ViewerTabId.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "memory/HugePageMapping.h"
+#include "core/memory/HugePageMapping.h"
 
 // The memory that holds the row index of one loaded file: fixed blocks of line starts, each
 // followed by the rows' check values (LineCheck), taken by the scanning threads as they fill

@@ -1,11 +1,11 @@
-#include "viewer/ViewerRowMatching.h"
+#include "core/viewer/ViewerRowMatching.h"
 
 #include <algorithm>
 #include <new>
 #include <system_error>
 #include <thread>
 
-#include "viewer/ViewerPieceReader.h"
+#include "core/viewer/ViewerPieceReader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "find/RowFilter.h"
-#include "viewer/ViewerLogFile.h"
-#include "viewer/ViewerTabRows.h"
+#include "core/find/RowFilter.h"
+#include "core/viewer/ViewerLogFile.h"
+#include "core/viewer/ViewerTabRows.h"
 
 // The entries from `first` up to `end` (file order) of `rows`, whose lines lie in `file`,
 // that `filter` shows: their indexes, in file order. None when stopped.

@@ -1,9 +1,9 @@
-#include "viewer/ViewerShownRows.h"
+#include "core/viewer/ViewerShownRows.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "viewer/ViewerPieceReader.h"
+#include "core/viewer/ViewerPieceReader.h"
 
 void ViewerShownRows::AddBelow(std::shared_ptr<const ViewerFileIndex> file, ViewerTabRows rows,
                                std::optional<std::vector<uint32_t>> passing, size_t shown) {

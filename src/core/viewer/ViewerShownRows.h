@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "viewer/LogFields.h"
-#include "viewer/ViewerFileIndex.h"
-#include "viewer/ViewerTabRows.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/ViewerFileIndex.h"
+#include "core/viewer/ViewerTabRows.h"
 
 // The rows a viewer tab shows at one moment, for a worker thread to read while the tab goes
 // on changing: for each file loaded, its index (which keeps the file open), a copy of the

@@ -1,10 +1,10 @@
-#include "viewer/ViewerTab.h"
+#include "core/viewer/ViewerTab.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "store/Classification.h"
-#include "types/LogCategory.h"
+#include "core/store/Classification.h"
+#include "core/types/LogCategory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "types/LogCategory.h"
+#include "core/types/LogCategory.h"
 
 // The viewer's tabs: one for each log category, in the order of LogCategory, then the tab of
 // every entry the others show, interleaved as in the file.

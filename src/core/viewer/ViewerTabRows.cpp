@@ -1,4 +1,4 @@
-#include "viewer/ViewerTabRows.h"
+#include "core/viewer/ViewerTabRows.h"
 
 #include <algorithm>
 

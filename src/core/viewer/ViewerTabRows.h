@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/ViewerRowArena.h"
+#include "core/viewer/ViewerRowArena.h"
 
 // The entries of one viewer tab from one file, in file order, each kept as no more than the
 // offset where its line starts and a check value of its line: the texts stay in the file

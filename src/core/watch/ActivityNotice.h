@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "watch/RouterActivity.h"
+#include "core/watch/RouterActivity.h"
 
 // How insistently the desktop should show a notice, in the order of the desktop
 // notification levels (low, normal).

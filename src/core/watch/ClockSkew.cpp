@@ -1,4 +1,4 @@
-#include "watch/ClockSkew.h"
+#include "core/watch/ClockSkew.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "clock/LocalTime.h"
+#include "core/clock/LocalTime.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "watch/RouterActivity.h"
+#include "core/watch/RouterActivity.h"
 
 #include <algorithm>
 
-#include "watch/ClockSkew.h"
+#include "core/watch/ClockSkew.h"
 
 void RouterActivity::OnLogLine(LogCategory category, int64_t receivedMs) {
     ++counters.lines[static_cast<int>(category)];

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "types/LogCategory.h"
-#include "watch/RouterCounters.h"
+#include "core/types/LogCategory.h"
+#include "core/watch/RouterCounters.h"
 
 // What the monitor knows of how a router has been sending: when it was last heard, the rhythm
 // of its status reports and whether it has fallen silent, how far its clock is off, and how

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "types/LogCategory.h"
+#include "core/types/LogCategory.h"
 
 // How much a router has sent since the monitor started.
 struct RouterCounters {

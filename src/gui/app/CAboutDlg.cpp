@@ -1,4 +1,4 @@
-#include "app/CAboutDlg.h"
+#include "gui/app/CAboutDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppInfo.h"
-#include "widgets/ApplicationIcon.h"
-#include "widgets/LanguageText.h"
+#include "core/app/AppInfo.h"
+#include "gui/widgets/ApplicationIcon.h"
+#include "gui/widgets/LanguageText.h"
 
 CAboutDlg::CAboutDlg(const LanguageTable& language, QWidget* parent) : QDialog(parent) {
     setWindowTitle(LanguageText(language, "About_Title"));

@@ -5,19 +5,19 @@
 #include <array>
 #include <vector>
 
-#include "app/MessageBoxReporter.h"
-#include "app/QtMessagePump.h"
-#include "check/RouterCheck.h"
-#include "dialogs/CRecDlg.h"
-#include "forward/SyslogForwarder.h"
-#include "listening/ListeningState.h"
-#include "platform/INotifier.h"
-#include "recording/FileErrorBox.h"
-#include "routers/RouterBox.h"
-#include "settings/SettingsChange.h"
-#include "store/CRouterStore.h"
-#include "syslog/CSyslogSocket.h"
-#include "watch/RouterWatcher.h"
+#include "core/listening/ListeningState.h"
+#include "core/platform/INotifier.h"
+#include "core/settings/SettingsChange.h"
+#include "core/store/CRouterStore.h"
+#include "gui/app/MessageBoxReporter.h"
+#include "gui/app/QtMessagePump.h"
+#include "gui/check/RouterCheck.h"
+#include "gui/dialogs/CRecDlg.h"
+#include "gui/forward/SyslogForwarder.h"
+#include "gui/recording/FileErrorBox.h"
+#include "gui/routers/RouterBox.h"
+#include "gui/syslog/CSyslogSocket.h"
+#include "gui/watch/RouterWatcher.h"
 
 class CLocalInfoPage;
 class CLogPage;

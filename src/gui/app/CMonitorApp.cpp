@@ -1,13 +1,13 @@
-#include "app/CMonitorApp.h"
+#include "gui/app/CMonitorApp.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 
-#include "app/CMainDlg.h"
-#include "app/IngestStats.h"
-#include "app/SingleInstanceRefusal.h"
-#include "widgets/LanguageText.h"
+#include "core/app/SingleInstanceRefusal.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/app/IngestStats.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

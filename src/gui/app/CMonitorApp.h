@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SingleInstanceGuard.h"
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
+#include "gui/app/SingleInstanceGuard.h"
 
 // The application: one running copy, the language table, and the main window for the run.
 class CMonitorApp {

@@ -1,10 +1,10 @@
-#include "app/IngestStats.h"
+#include "gui/app/IngestStats.h"
 
 #include <QFile>
 #include <QLineEdit>
 
-#include "app/CMainDlg.h"
-#include "pages/CLogPage.h"
+#include "gui/app/CMainDlg.h"
+#include "gui/pages/CLogPage.h"
 
 namespace {
 

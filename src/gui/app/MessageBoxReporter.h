@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/IErrorReporter.h"
+#include "core/platform/IErrorReporter.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "app/QtMessagePump.h"
+#include "gui/app/QtMessagePump.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

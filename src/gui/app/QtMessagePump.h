@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-#include "platform/IMessagePump.h"
+#include "core/platform/IMessagePump.h"
 
 // Runs the GUI thread's event loop from inside the store's drain, so the window stays alive
 // however long a burst is. User input is held back until the drain ends.

@@ -1,10 +1,10 @@
-#include "app/SingleInstanceGuard.h"
+#include "gui/app/SingleInstanceGuard.h"
 
 #include <QFile>
 #include <QLocalSocket>
 #include <cerrno>
 
-#include "app/RuntimeFolder.h"
+#include "core/app/RuntimeFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "files/PrivateFolder.h"
+#include "core/files/PrivateFolder.h"
 
 // Makes sure one copy of the monitor runs per user: the first copy holds a lock file named
 // after the guard in the runtime directory for as long as it lives. A lock left behind by a

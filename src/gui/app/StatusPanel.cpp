@@ -1,4 +1,4 @@
-#include "app/StatusPanel.h"
+#include "gui/app/StatusPanel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,9 +8,9 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "types/RouterStatus.h"
-#include "widgets/LanguageText.h"
-#include "widgets/ReadableOn.h"
+#include "core/types/RouterStatus.h"
+#include "gui/widgets/LanguageText.h"
+#include "gui/widgets/ReadableOn.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "check/CCheckSocket.h"
+#include "gui/check/CCheckSocket.h"
 
 #include <QHostInfo>
 
 #include <algorithm>
 #include <utility>
 
-#include "net/CheckPacket.h"
-#include "net/CheckSchedule.h"
-#include "platform/INotifier.h"
+#include "core/net/CheckPacket.h"
+#include "core/net/CheckSchedule.h"
+#include "core/platform/INotifier.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/CRouterSocket.h"
+#include "gui/net/CRouterSocket.h"
 
 class INotifier;
 

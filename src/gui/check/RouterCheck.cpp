@@ -1,10 +1,10 @@
-#include "check/RouterCheck.h"
+#include "gui/check/RouterCheck.h"
 
 #include <QMessageBox>
 
-#include "platform/IErrorReporter.h"
-#include "store/CRouterStore.h"
-#include "widgets/LanguageText.h"
+#include "core/platform/IErrorReporter.h"
+#include "core/store/CRouterStore.h"
+#include "gui/widgets/LanguageText.h"
 
 RouterCheck::RouterCheck(const CRouterStore& store, const LanguageTable& language, QObject* parent)
     : QObject(parent), store(store), language(language) {

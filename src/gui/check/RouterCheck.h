@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QTimer>
 
-#include "check/CCheckSocket.h"
-#include "net/CheckSchedule.h"
-#include "net/RouterProtocol.h"
+#include "core/net/CheckSchedule.h"
+#include "core/net/RouterProtocol.h"
+#include "gui/check/CCheckSocket.h"
 
 class CRouterStore;
 class IErrorReporter;

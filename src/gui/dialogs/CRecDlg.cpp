@@ -1,4 +1,4 @@
-#include "dialogs/CRecDlg.h"
+#include "gui/dialogs/CRecDlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/FieldLabel.h"
-#include "widgets/LanguageText.h"
+#include "gui/dialogs/FieldLabel.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "dialogs/RecordChoice.h"
+#include "core/dialogs/RecordChoice.h"
 
 class LanguageTable;
 class QCheckBox;

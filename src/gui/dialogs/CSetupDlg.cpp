@@ -1,4 +1,4 @@
-#include "dialogs/CSetupDlg.h"
+#include "gui/dialogs/CSetupDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,17 +21,17 @@
 #include <utility>
 #include <variant>
 
-#include "dialogs/FieldLabel.h"
-#include "dialogs/SetupEntries.h"
-#include "files/PathKind.h"
-#include "forward/ForwardProblemText.h"
-#include "forward/TlsFiles.h"
-#include "recording/UserText.h"
-#include "settings/ReplacedSettingText.h"
-#include "settings/TrustedRelayList.h"
-#include "text/FieldName.h"
-#include "text/LanguageTable.h"
-#include "widgets/LanguageText.h"
+#include "core/dialogs/SetupEntries.h"
+#include "core/files/PathKind.h"
+#include "core/forward/ForwardProblemText.h"
+#include "core/recording/UserText.h"
+#include "core/settings/ReplacedSettingText.h"
+#include "core/settings/TrustedRelayList.h"
+#include "core/text/FieldName.h"
+#include "core/text/LanguageTable.h"
+#include "gui/dialogs/FieldLabel.h"
+#include "gui/forward/TlsFiles.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "forward/ForwardConfig.h"
-#include "settings/PlatformSettingsBackends.h"
-#include "settings/SettingsStore.h"
+#include "core/forward/ForwardConfig.h"
+#include "core/settings/PlatformSettingsBackends.h"
+#include "core/settings/SettingsStore.h"
 
 class LanguageTable;
 class QCheckBox;

@@ -1,8 +1,8 @@
-#include "dialogs/FieldLabel.h"
+#include "gui/dialogs/FieldLabel.h"
 
 #include <QLabel>
 
-#include "text/FieldName.h"
+#include "core/text/FieldName.h"
 
 void SetFieldLabel(QLabel& label, const QString& text) {
     label.setText(text);

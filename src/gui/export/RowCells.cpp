@@ -1,4 +1,4 @@
-#include "export/RowCells.h"
+#include "gui/export/RowCells.h"
 
 #include <utility>
 

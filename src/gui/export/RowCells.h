@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rows/LogRowsModel.h"
+#include "gui/rows/LogRowsModel.h"
 
 // The cells a copied or exported row gets: its columns in the order the page shows them,
 // code page 1252 as the rows hold them. Made on the GUI thread, used on the worker.

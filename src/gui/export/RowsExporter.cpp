@@ -1,4 +1,4 @@
-#include "export/RowsExporter.h"
+#include "gui/export/RowsExporter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,9 +8,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include "files/PathKind.h"
-#include "text/LanguageTable.h"
-#include "widgets/LanguageText.h"
+#include "core/files/PathKind.h"
+#include "core/text/LanguageTable.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "export/RowCells.h"
-#include "export/RowsTextJob.h"
-#include "rows/RowsSnapshot.h"
+#include "gui/export/RowCells.h"
+#include "gui/export/RowsTextJob.h"
+#include "gui/rows/RowsSnapshot.h"
 
 class LanguageTable;
 class QProgressDialog;

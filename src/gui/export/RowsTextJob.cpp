@@ -1,10 +1,10 @@
-#include "export/RowsTextJob.h"
+#include "gui/export/RowsTextJob.h"
 
 #include <optional>
 #include <utility>
 
-#include "files/AtomicFileWriter.h"
-#include "find/RowExport.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/find/RowExport.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "export/RowCells.h"
-#include "rows/RowsSnapshot.h"
-#include "threads/BackgroundJob.h"
+#include "gui/export/RowCells.h"
+#include "gui/rows/RowsSnapshot.h"
+#include "gui/threads/BackgroundJob.h"
 
 // One copy or export of rows: the snapshot is completed on the GUI thread a share per turn of
 // the event loop, then a worker thread turns its rows into text, a part at a time, and either

@@ -1,10 +1,10 @@
-#include "find/Cp1252Byte.h"
+#include "gui/find/Cp1252Byte.h"
 
 #include <QHash>
 
 #include <string_view>
 
-#include "widgets/LanguageText.h"
+#include "gui/widgets/LanguageText.h"
 
 std::optional<char> Cp1252Byte(QChar c) {
     // Bytes below 0x80 and from 0xA0 are their own code points; the others are taken from

@@ -1,4 +1,4 @@
-#include "find/Cp1252Pattern.h"
+#include "gui/find/Cp1252Pattern.h"
 
 #include <QList>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "find/Cp1252Byte.h"
-#include "widgets/LanguageText.h"
+#include "gui/find/Cp1252Byte.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "find/Cp1252RegexTables.h"
+#include "gui/find/Cp1252RegexTables.h"
 
 #include <array>
 
-#include "text/Cp1252Case.h"
+#include "core/text/Cp1252Case.h"
 
 namespace {
 

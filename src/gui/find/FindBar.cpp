@@ -1,4 +1,4 @@
-#include "find/FindBar.h"
+#include "gui/find/FindBar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "find/TextMatcherFactory.h"
-#include "text/LanguageTable.h"
-#include "widgets/LanguageText.h"
+#include "core/text/LanguageTable.h"
+#include "gui/find/TextMatcherFactory.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

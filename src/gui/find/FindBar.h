@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "find/RowFilter.h"
+#include "core/find/RowFilter.h"
 
 class LanguageTable;
 class QLabel;

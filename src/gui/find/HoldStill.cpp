@@ -1,4 +1,4 @@
-#include "find/HoldStill.h"
+#include "gui/find/HoldStill.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -6,9 +6,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "rows/LogRowsModel.h"
-#include "text/LanguageTable.h"
-#include "widgets/LanguageText.h"
+#include "core/text/LanguageTable.h"
+#include "gui/rows/LogRowsModel.h"
+#include "gui/widgets/LanguageText.h"
 
 HoldStill::HoldStill(QAbstractItemView& list, QPushButton& newLines, QToolButton& pause)
     : list(list), newLines(newLines), pause(pause) {

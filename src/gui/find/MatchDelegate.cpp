@@ -1,4 +1,4 @@
-#include "find/MatchDelegate.h"
+#include "gui/find/MatchDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "find/Cp1252Byte.h"
-#include "rows/SeverityStyle.h"
+#include "gui/find/Cp1252Byte.h"
+#include "gui/rows/SeverityStyle.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "find/TextMatcher.h"
-#include "widgets/GridLineDelegate.h"
+#include "core/find/TextMatcher.h"
+#include "gui/widgets/GridLineDelegate.h"
 
 // Draws the cells of a log list with its grid, marking where each cell's text holds the
 // pattern being looked for. A cut text is marked in the part that shows.

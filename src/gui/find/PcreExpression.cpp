@@ -1,8 +1,8 @@
-#include "find/PcreExpression.h"
+#include "gui/find/PcreExpression.h"
 
 #include <array>
 
-#include "find/Cp1252RegexTables.h"
+#include "gui/find/Cp1252RegexTables.h"
 
 namespace {
 

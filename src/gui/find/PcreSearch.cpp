@@ -1,4 +1,4 @@
-#include "find/PcreSearch.h"
+#include "gui/find/PcreSearch.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "find/PcreExpression.h"
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
+#include "gui/find/PcreExpression.h"
 
 // What one thread searches with: PCRE2's match data, and a match context with a JIT stack of
 // its own. Never shared between threads; the expressions it searches with may be.

@@ -1,6 +1,6 @@
-#include "find/RegexMatcher.h"
+#include "gui/find/RegexMatcher.h"
 
-#include "find/Cp1252Pattern.h"
+#include "gui/find/Cp1252Pattern.h"
 
 namespace {
 

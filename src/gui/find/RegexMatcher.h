@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "find/PcreExpression.h"
-#include "find/PcreSearch.h"
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
+#include "gui/find/PcreExpression.h"
+#include "gui/find/PcreSearch.h"
 
 // A regular expression the user looks for, regardless of case, run by PCRE2 (its JIT where
 // it takes the expression) straight over the rows' code page 1252 bytes, one byte a

@@ -1,12 +1,12 @@
-#include "find/TextMatcherFactory.h"
+#include "gui/find/TextMatcherFactory.h"
 
 #include <optional>
 #include <string>
 
-#include "find/Cp1252Byte.h"
-#include "find/NothingMatcher.h"
-#include "find/RegexMatcher.h"
-#include "find/SubstringMatcher.h"
+#include "core/find/NothingMatcher.h"
+#include "core/find/SubstringMatcher.h"
+#include "gui/find/Cp1252Byte.h"
+#include "gui/find/RegexMatcher.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "find/TextMatcher.h"
+#include "core/find/TextMatcher.h"
 
 // The matcher of what the user typed into a find or filter box: a regular expression when
 // `regex` is set, else the text itself regardless of case. Null, with the reason in `error`

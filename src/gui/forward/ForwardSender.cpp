@@ -1,4 +1,4 @@
-#include "forward/ForwardSender.h"
+#include "gui/forward/ForwardSender.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <variant>
 
-#include "files/PathKind.h"
-#include "forward/ForwardBatch.h"
-#include "forward/ForwardHandover.h"
-#include "forward/ForwardProblemText.h"
-#include "forward/TlsFiles.h"
-#include "recording/UserText.h"
-#include "syslog/SyslogLineParser.h"
-#include "text/AsciiCase.h"
+#include "core/files/PathKind.h"
+#include "core/forward/ForwardBatch.h"
+#include "core/forward/ForwardHandover.h"
+#include "core/forward/ForwardProblemText.h"
+#include "core/recording/UserText.h"
+#include "core/syslog/SyslogLineParser.h"
+#include "core/text/AsciiCase.h"
+#include "gui/forward/TlsFiles.h"
 
 namespace {
 

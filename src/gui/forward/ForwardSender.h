@@ -8,13 +8,13 @@
 #include <mutex>
 #include <string>
 
-#include "forward/DeliveryLedger.h"
-#include "forward/ForwardConfig.h"
-#include "forward/ForwardMessageWriter.h"
-#include "forward/ForwardSpool.h"
-#include "forward/ForwardStatus.h"
-#include "forward/TcpDeliveryProbe.h"
-#include "threads/ThreadWorker.h"
+#include "core/forward/DeliveryLedger.h"
+#include "core/forward/ForwardConfig.h"
+#include "core/forward/ForwardMessageWriter.h"
+#include "core/forward/ForwardSpool.h"
+#include "core/forward/ForwardStatus.h"
+#include "core/forward/TcpDeliveryProbe.h"
+#include "gui/threads/ThreadWorker.h"
 
 class ForwardHandover;
 class LanguageTable;

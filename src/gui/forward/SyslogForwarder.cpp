@@ -1,8 +1,8 @@
-#include "forward/SyslogForwarder.h"
+#include "gui/forward/SyslogForwarder.h"
 
-#include "forward/ForwardProblemText.h"
-#include "forward/ForwardSender.h"
-#include "settings/ConfigFiles.h"
+#include "core/forward/ForwardProblemText.h"
+#include "core/settings/ConfigFiles.h"
+#include "gui/forward/ForwardSender.h"
 
 SyslogForwarder::SyslogForwarder(const LanguageTable& language)
     : language(language), sender(new ForwardSender(handover, language)) {

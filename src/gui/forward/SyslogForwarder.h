@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "forward/ForwardBatch.h"
-#include "forward/ForwardConfig.h"
-#include "forward/ForwardHandover.h"
-#include "forward/ForwardStatus.h"
+#include "core/forward/ForwardBatch.h"
+#include "core/forward/ForwardConfig.h"
+#include "core/forward/ForwardHandover.h"
+#include "core/forward/ForwardStatus.h"
 
 class ForwardSender;
 class LanguageTable;

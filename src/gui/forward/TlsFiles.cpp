@@ -1,13 +1,13 @@
-#include "forward/TlsFiles.h"
+#include "gui/forward/TlsFiles.h"
 
 #include <QByteArray>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "files/OpenToOthers.h"
-#include "files/RegularFile.h"
-#include "forward/PrivateKeyMatch.h"
+#include "core/files/OpenToOthers.h"
+#include "core/files/RegularFile.h"
+#include "core/forward/PrivateKeyMatch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QSslKey>
 #include <variant>
 
-#include "forward/ForwardConfig.h"
+#include "core/forward/ForwardConfig.h"
 
 // What a TLS connection to the central server needs from the files the settings name.
 struct TlsFiles {

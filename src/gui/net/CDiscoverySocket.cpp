@@ -1,6 +1,6 @@
-#include "net/CDiscoverySocket.h"
+#include "gui/net/CDiscoverySocket.h"
 
-#include "pages/TextTableModel.h"
+#include "gui/pages/TextTableModel.h"
 
 CDiscoverySocket::CDiscoverySocket(QObject* parent) : CRouterSocket(parent) {}
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "net/CRouterSocket.h"
-#include "net/RouterDiscovery.h"
+#include "core/net/RouterDiscovery.h"
+#include "gui/net/CRouterSocket.h"
 
 class TextTableModel;
 

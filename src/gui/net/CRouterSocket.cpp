@@ -1,4 +1,4 @@
-#include "net/CRouterSocket.h"
+#include "gui/net/CRouterSocket.h"
 
 #include <sys/socket.h>
 

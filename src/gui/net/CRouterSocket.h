@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "net/RouterProtocol.h"
+#include "core/net/RouterProtocol.h"
 
 // A UDP socket that talks to the routers on their port: bound to a free port on all IPv4
 // addresses, allowed to broadcast, and reading each datagram cut to the routers' limit.

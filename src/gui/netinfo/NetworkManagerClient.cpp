@@ -1,12 +1,12 @@
-#include "netinfo/NetworkManagerClient.h"
+#include "gui/netinfo/NetworkManagerClient.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
-#include "net/NetworkManagerLease.h"
-#include "netinfo/ShortBusCall.h"
+#include "core/net/NetworkManagerLease.h"
+#include "gui/netinfo/ShortBusCall.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "net/DhcpLease.h"
+#include "core/net/DhcpLease.h"
 
 // Asks NetworkManager for the DHCP lease of an interface. Its own DHCP client keeps the lease
 // in memory and publishes it on the bus rather than in a lease file.

@@ -1,10 +1,10 @@
-#include "netinfo/ResolvedClient.h"
+#include "gui/netinfo/ResolvedClient.h"
 
 #include <QByteArray>
 #include <QDBusArgument>
 
-#include "net/ResolvedDns.h"
-#include "netinfo/ShortBusCall.h"
+#include "core/net/ResolvedDns.h"
+#include "gui/netinfo/ShortBusCall.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "netinfo/ShortBusCall.h"
+#include "gui/netinfo/ShortBusCall.h"
 
 #include <QDBusVariant>
 

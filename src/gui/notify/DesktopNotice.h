@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "watch/ActivityNotice.h"
+#include "core/watch/ActivityNotice.h"
 
 // One notification for the desktop: plain text, however the service draws it.
 struct DesktopNotice {

@@ -1,4 +1,4 @@
-#include "notify/DesktopNotifier.h"
+#include "gui/notify/DesktopNotifier.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QVariantMap>
 
-#include "app/AppInfo.h"
-#include "widgets/ButtonArt.h"
+#include "core/app/AppInfo.h"
+#include "gui/widgets/ButtonArt.h"
 
 namespace {
 

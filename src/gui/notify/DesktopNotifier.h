@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "notify/DesktopNotice.h"
+#include "gui/notify/DesktopNotice.h"
 
 class QDBusPendingCallWatcher;
 

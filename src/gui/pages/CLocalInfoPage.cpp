@@ -1,4 +1,4 @@
-#include "pages/CLocalInfoPage.h"
+#include "gui/pages/CLocalInfoPage.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "net/Adapters.h"
-#include "net/ListBoxOrder.h"
-#include "netinfo/NetworkManagerClient.h"
-#include "netinfo/ResolvedClient.h"
-#include "pages/PageControls.h"
-#include "pages/ReportListView.h"
-#include "widgets/LanguageText.h"
+#include "core/net/Adapters.h"
+#include "core/net/ListBoxOrder.h"
+#include "gui/netinfo/NetworkManagerClient.h"
+#include "gui/netinfo/ResolvedClient.h"
+#include "gui/pages/PageControls.h"
+#include "gui/pages/ReportListView.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

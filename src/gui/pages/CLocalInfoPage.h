@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "net/CDiscoverySocket.h"
-#include "net/LocalInfo.h"
-#include "net/LocalMachine.h"
-#include "pages/TextTableModel.h"
+#include "core/net/LocalInfo.h"
+#include "core/net/LocalMachine.h"
+#include "gui/net/CDiscoverySocket.h"
+#include "gui/pages/TextTableModel.h"
 
 class LanguageTable;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "pages/CLogPage.h"
+#include "gui/pages/CLogPage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "find/MatchDelegate.h"
-#include "rows/RowsSnapshot.h"
-#include "text/LanguageTable.h"
-#include "widgets/LanguageText.h"
+#include "core/text/LanguageTable.h"
+#include "gui/find/MatchDelegate.h"
+#include "gui/rows/RowsSnapshot.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "export/RowsExporter.h"
-#include "find/FindBar.h"
-#include "find/HoldStill.h"
-#include "pages/ReportListView.h"
-#include "rows/LogTableModel.h"
+#include "gui/export/RowsExporter.h"
+#include "gui/find/FindBar.h"
+#include "gui/find/HoldStill.h"
+#include "gui/pages/ReportListView.h"
+#include "gui/rows/LogTableModel.h"
 
 class LanguageTable;
 class MatchDelegate;

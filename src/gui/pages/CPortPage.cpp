@@ -1,12 +1,12 @@
-#include "pages/CPortPage.h"
+#include "gui/pages/CPortPage.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-#include "net/ProcNetTable.h"
-#include "pages/PageControls.h"
-#include "pages/ReportListView.h"
-#include "widgets/LanguageText.h"
+#include "core/net/ProcNetTable.h"
+#include "gui/pages/PageControls.h"
+#include "gui/pages/ReportListView.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

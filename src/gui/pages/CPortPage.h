@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "pages/TextTableModel.h"
+#include "gui/pages/TextTableModel.h"
 
 class LanguageTable;
 class QLabel;

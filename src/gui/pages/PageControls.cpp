@@ -1,8 +1,8 @@
-#include "pages/PageControls.h"
+#include "gui/pages/PageControls.h"
 
 #include <QLabel>
 
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 QLabel* NewPlainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);

@@ -1,10 +1,10 @@
-#include "pages/ReportListView.h"
+#include "gui/pages/ReportListView.h"
 
 #include <QHeaderView>
 
 #include <algorithm>
 
-#include "pages/SingleLineDelegate.h"
+#include "gui/pages/SingleLineDelegate.h"
 
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);

@@ -1,4 +1,4 @@
-#include "pages/SingleLineDelegate.h"
+#include "gui/pages/SingleLineDelegate.h"
 
 void SingleLineDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/GridLineDelegate.h"
+#include "gui/widgets/GridLineDelegate.h"
 
 // Draws each cell of a report list on one line, with the list's grid. A text may end in a
 // line break (the foreign column of the TCP list does); drawn as two lines it would make its

@@ -1,4 +1,4 @@
-#include "pages/TextTableModel.h"
+#include "gui/pages/TextTableModel.h"
 
 TextTableModel::TextTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -1,4 +1,4 @@
-#include "recording/FileErrorBox.h"
+#include "gui/recording/FileErrorBox.h"
 
 void FileErrorBox::Show(const QString& text) {
     if (box) {

@@ -1,7 +1,7 @@
-#include "recording/RecordingLine.h"
+#include "gui/recording/RecordingLine.h"
 
-#include "recording/RecordingSummary.h"
-#include "widgets/LanguageText.h"
+#include "core/recording/RecordingSummary.h"
+#include "gui/widgets/LanguageText.h"
 
 RecordingLine::RecordingLine(const LanguageTable& table, QWidget* parent)
     : QLabel(parent), language(table) {

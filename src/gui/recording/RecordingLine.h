@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "store/RouterRecord.h"
+#include "core/store/RouterRecord.h"
 
 class CRouterStore;
 class LanguageTable;

@@ -1,4 +1,4 @@
-#include "routers/RouterBox.h"
+#include "gui/routers/RouterBox.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "routers/RouterAddressOrder.h"
-#include "store/CRouterStore.h"
-#include "store/RouterRecord.h"
-#include "text/ControlBytes.h"
-#include "widgets/LanguageText.h"
+#include "core/routers/RouterAddressOrder.h"
+#include "core/store/CRouterStore.h"
+#include "core/store/RouterRecord.h"
+#include "core/text/ControlBytes.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rows/LiveRowsSnapshot.h"
+#include "gui/rows/LiveRowsSnapshot.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
 
-#include "rows/LogTableModel.h"
+#include "gui/rows/LogTableModel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "find/RowFilter.h"
-#include "rows/RowsSnapshot.h"
+#include "core/find/RowFilter.h"
+#include "gui/rows/RowsSnapshot.h"
 
 class LogTableModel;
 

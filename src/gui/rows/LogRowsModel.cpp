@@ -1,12 +1,12 @@
-#include "rows/LogRowsModel.h"
+#include "gui/rows/LogRowsModel.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "rows/SeverityStyle.h"
-#include "widgets/LanguageText.h"
+#include "gui/rows/SeverityStyle.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

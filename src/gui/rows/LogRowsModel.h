@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "find/RowFilter.h"
+#include "core/find/RowFilter.h"
 
 class RowsSnapshot;
 

@@ -1,9 +1,9 @@
-#include "rows/LogTableModel.h"
+#include "gui/rows/LogTableModel.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "rows/LiveRowsSnapshot.h"
+#include "gui/rows/LiveRowsSnapshot.h"
 
 namespace {
 

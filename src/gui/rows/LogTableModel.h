@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/ILogView.h"
-#include "rows/LogRowsModel.h"
+#include "core/platform/ILogView.h"
+#include "gui/rows/LogRowsModel.h"
 
 // The live rows of one log page: the chosen router's lines of one category, newest first.
 //

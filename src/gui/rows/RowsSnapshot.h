@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "rows/LogRowsModel.h"
+#include "gui/rows/LogRowsModel.h"
 
 // Rows of a list as they were shown at one moment, to be copied or exported on a worker
 // thread while the list goes on changing. Taking one on the GUI thread costs little whatever

@@ -1,4 +1,4 @@
-#include "rows/SeverityStyle.h"
+#include "gui/rows/SeverityStyle.h"
 
 #include <algorithm>
 #include <array>

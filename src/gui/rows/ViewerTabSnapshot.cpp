@@ -1,9 +1,9 @@
-#include "rows/ViewerTabSnapshot.h"
+#include "gui/rows/ViewerTabSnapshot.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "viewer/ViewerTab.h"
+#include "core/viewer/ViewerTab.h"
 
 ViewerTabSnapshot::ViewerTabSnapshot(ViewerShownRows shownRows,
                                      const std::vector<LogRowsModel::RowRange>& shownRanges)

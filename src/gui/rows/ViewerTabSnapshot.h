@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "rows/RowsSnapshot.h"
-#include "viewer/ViewerShownRows.h"
+#include "core/viewer/ViewerShownRows.h"
+#include "gui/rows/RowsSnapshot.h"
 
 // Rows of a viewer tab for a worker: the files' row lists as they were, the texts read back
 // from the files on the worker.

@@ -1,11 +1,11 @@
-#include "rows/ViewerTableModel.h"
+#include "gui/rows/ViewerTableModel.h"
 
 #include <climits>
 #include <utility>
 
-#include "rows/ViewerTabSnapshot.h"
-#include "viewer/ViewerRowMatching.h"
-#include "viewer/ViewerShownRows.h"
+#include "core/viewer/ViewerRowMatching.h"
+#include "core/viewer/ViewerShownRows.h"
+#include "gui/rows/ViewerTabSnapshot.h"
 
 namespace {
 

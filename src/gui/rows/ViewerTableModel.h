@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "rows/LogRowsModel.h"
-#include "threads/BackgroundJob.h"
-#include "viewer/ViewerFileIndex.h"
-#include "viewer/ViewerRow.h"
-#include "viewer/ViewerTabId.h"
+#include "core/viewer/ViewerFileIndex.h"
+#include "core/viewer/ViewerRow.h"
+#include "core/viewer/ViewerTabId.h"
+#include "gui/rows/LogRowsModel.h"
+#include "gui/threads/BackgroundJob.h"
 
 // The rows of one log viewer tab: the entries of every file loaded so far, the last file's on
 // top and each file's last entry first.

@@ -1,4 +1,4 @@
-#include "syslog/CSyslogSocket.h"
+#include "gui/syslog/CSyslogSocket.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <chrono>
 
-#include "forward/SyslogForwarder.h"
-#include "platform/INotifier.h"
-#include "recording/UserText.h"
-#include "syslog/IncomingQueue.h"
-#include "syslog/RelayPrefix.h"
-#include "syslog/SyslogDatagram.h"
+#include "core/platform/INotifier.h"
+#include "core/recording/UserText.h"
+#include "core/syslog/IncomingQueue.h"
+#include "core/syslog/RelayPrefix.h"
+#include "core/syslog/SyslogDatagram.h"
+#include "gui/forward/SyslogForwarder.h"
 
 namespace {
 

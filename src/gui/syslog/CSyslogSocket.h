@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ISyslogSocket.h"
-#include "syslog/DatagramHandover.h"
-#include "syslog/KnownSenders.h"
-#include "syslog/RelayLoopGuard.h"
-#include "syslog/RelayOutbox.h"
-#include "syslog/RelayedLineTable.h"
-#include "syslog/SyslogReceiver.h"
+#include "core/platform/ISyslogSocket.h"
+#include "core/syslog/DatagramHandover.h"
+#include "core/syslog/KnownSenders.h"
+#include "core/syslog/RelayLoopGuard.h"
+#include "core/syslog/RelayOutbox.h"
+#include "core/syslog/RelayedLineTable.h"
+#include "gui/syslog/SyslogReceiver.h"
 
 class INotifier;
 class IncomingQueue;

@@ -1,4 +1,4 @@
-#include "syslog/SyslogReceiver.h"
+#include "gui/syslog/SyslogReceiver.h"
 
 #include <arpa/inet.h>
 #include <linux/sock_diag.h>
@@ -10,8 +10,8 @@
 #include <array>
 #include <chrono>
 
-#include "syslog/DatagramHandover.h"
-#include "syslog/SyslogDatagram.h"
+#include "core/syslog/DatagramHandover.h"
+#include "core/syslog/SyslogDatagram.h"
 
 namespace {
 

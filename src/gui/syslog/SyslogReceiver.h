@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "listening/ListenResult.h"
-#include "syslog/DatagramBatch.h"
-#include "syslog/SenderShedding.h"
-#include "threads/ThreadWorker.h"
+#include "core/listening/ListenResult.h"
+#include "core/syslog/DatagramBatch.h"
+#include "core/syslog/SenderShedding.h"
+#include "gui/threads/ThreadWorker.h"
 
 // Lives on the receive thread: drains the kernel's queue of the syslog socket as fast as it
 // fills, in batches, so that nothing is lost while the GUI thread is busy.

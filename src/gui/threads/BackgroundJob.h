@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "threads/BackgroundJobNotice.h"
+#include "gui/threads/BackgroundJobNotice.h"
 
 // Runs one job at a time on a thread of its own and hands its result back to the thread
 // that owns this object, which Finished() then tells.

@@ -1,4 +1,4 @@
-#include "threads/ThreadWorker.h"
+#include "gui/threads/ThreadWorker.h"
 
 void ThreadWorker::RunAndWait(const std::function<void()>& work) {
     {

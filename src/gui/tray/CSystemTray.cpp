@@ -1,4 +1,4 @@
-#include "tray/CSystemTray.h"
+#include "gui/tray/CSystemTray.h"
 
 #include <QCursor>
 #include <QMenu>

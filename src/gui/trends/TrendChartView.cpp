@@ -1,4 +1,4 @@
-#include "trends/TrendChartView.h"
+#include "gui/trends/TrendChartView.h"
 
 #include <QChart>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "trends/TrendLines.h"
+#include "core/trends/TrendLines.h"
 
 class QDateTimeAxis;
 class QLineSeries;

@@ -1,4 +1,4 @@
-#include "trends/TrendsPage.h"
+#include "gui/trends/TrendsPage.h"
 
 #include <QChart>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "trends/StatusHistory.h"
-#include "trends/TrendChartView.h"
-#include "trends/TrendLines.h"
-#include "widgets/LanguageText.h"
+#include "core/trends/StatusHistory.h"
+#include "core/trends/TrendLines.h"
+#include "gui/trends/TrendChartView.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

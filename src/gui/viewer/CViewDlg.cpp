@@ -1,4 +1,4 @@
-#include "viewer/CViewDlg.h"
+#include "gui/viewer/CViewDlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "files/PathKind.h"
-#include "pages/CLogPage.h"
-#include "rows/ViewerTableModel.h"
-#include "text/LanguageTable.h"
-#include "viewer/LogFileChoice.h"
-#include "widgets/FitIntoScreen.h"
-#include "widgets/LanguageText.h"
-#include "widgets/ScrollingContent.h"
+#include "core/files/PathKind.h"
+#include "core/text/LanguageTable.h"
+#include "core/viewer/LogFileChoice.h"
+#include "gui/pages/CLogPage.h"
+#include "gui/rows/ViewerTableModel.h"
+#include "gui/widgets/FitIntoScreen.h"
+#include "gui/widgets/LanguageText.h"
+#include "gui/widgets/ScrollingContent.h"
 
 namespace {
 

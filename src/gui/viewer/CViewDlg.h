@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "threads/BackgroundJob.h"
-#include "types/LogCategory.h"
-#include "viewer/ViewerFileFollower.h"
-#include "viewer/ViewerFileLoader.h"
-#include "viewer/ViewerTabId.h"
+#include "core/types/LogCategory.h"
+#include "core/viewer/ViewerFileFollower.h"
+#include "core/viewer/ViewerTabId.h"
+#include "gui/threads/BackgroundJob.h"
+#include "gui/viewer/ViewerFileLoader.h"
 
 class CLogPage;
 class LanguageTable;

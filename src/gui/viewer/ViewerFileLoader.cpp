@@ -1,4 +1,4 @@
-#include "viewer/ViewerFileLoader.h"
+#include "gui/viewer/ViewerFileLoader.h"
 
 #include <QCoreApplication>
 #include <filesystem>

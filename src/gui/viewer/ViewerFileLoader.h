@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include "threads/BackgroundJob.h"
-#include "viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "gui/threads/BackgroundJob.h"
 
 // Reads a log file on a worker thread, so that no window waits for the disk or the parsing,
 // and hands the rows back to the GUI thread in one piece.

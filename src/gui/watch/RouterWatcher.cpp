@@ -1,13 +1,13 @@
-#include "watch/RouterWatcher.h"
+#include "gui/watch/RouterWatcher.h"
 
 #include <QDateTime>
 #include <QStringList>
 
-#include "routers/RouterBox.h"
-#include "store/CRouterStore.h"
-#include "text/LanguageTable.h"
-#include "watch/ActivityNotice.h"
-#include "widgets/LanguageText.h"
+#include "core/store/CRouterStore.h"
+#include "core/text/LanguageTable.h"
+#include "core/watch/ActivityNotice.h"
+#include "gui/routers/RouterBox.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

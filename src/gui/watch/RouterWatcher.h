@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "notify/DesktopNotice.h"
-#include "watch/WatchTexts.h"
+#include "gui/notify/DesktopNotice.h"
+#include "gui/watch/WatchTexts.h"
 
 struct ActivityNotice;
 class CRouterStore;

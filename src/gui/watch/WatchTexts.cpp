@@ -1,13 +1,13 @@
-#include "watch/WatchTexts.h"
+#include "gui/watch/WatchTexts.h"
 
 #include <QDateTime>
 
 #include <cstdlib>
 
-#include "text/LanguageTable.h"
-#include "watch/ActivityNotice.h"
-#include "watch/RouterCounters.h"
-#include "widgets/LanguageText.h"
+#include "core/text/LanguageTable.h"
+#include "core/watch/ActivityNotice.h"
+#include "core/watch/RouterCounters.h"
+#include "gui/widgets/LanguageText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "widgets/ApplicationIcon.h"
+#include "gui/widgets/ApplicationIcon.h"
 
-#include "app/AppInfo.h"
-#include "widgets/ButtonArt.h"
+#include "core/app/AppInfo.h"
+#include "gui/widgets/ButtonArt.h"
 
 QIcon ApplicationIcon() {
     const std::string_view id = AppInfo::Id();

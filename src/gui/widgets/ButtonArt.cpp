@@ -1,4 +1,4 @@
-#include "widgets/ButtonArt.h"
+#include "gui/widgets/ButtonArt.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "widgets/CTipButton.h"
+#include "gui/widgets/CTipButton.h"
 
 #include <QPainter>
 #include <QStyle>

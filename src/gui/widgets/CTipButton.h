@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "widgets/ButtonArt.h"
+#include "gui/widgets/ButtonArt.h"
 
 // A flat button that shows only an image per state (normal, pressed, focused, disabled) and
 // names itself by its tooltip text, for screen readers and GUI automation alike.

@@ -1,4 +1,4 @@
-#include "widgets/FitIntoScreen.h"
+#include "gui/widgets/FitIntoScreen.h"
 
 #include <QScreen>
 #include <QStyle>

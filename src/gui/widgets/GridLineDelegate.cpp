@@ -1,4 +1,4 @@
-#include "widgets/GridLineDelegate.h"
+#include "gui/widgets/GridLineDelegate.h"
 
 #include <QHelpEvent>
 #include <QPainter>

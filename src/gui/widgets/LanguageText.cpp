@@ -1,7 +1,7 @@
-#include "widgets/LanguageText.h"
+#include "gui/widgets/LanguageText.h"
 
-#include "text/Cp1252.h"
-#include "text/LanguageTable.h"
+#include "core/text/Cp1252.h"
+#include "core/text/LanguageTable.h"
 
 QString FromCp1252(std::string_view text) {
     if (IsAscii(text)) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,8 +1,8 @@
-#include "widgets/ReadableOn.h"
+#include "gui/widgets/ReadableOn.h"
 
 #include <QPalette>
 
-#include "colour/ReadableColour.h"
+#include "core/colour/ReadableColour.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/ScrollingContent.h"
+#include "gui/widgets/ScrollingContent.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
-#include "app/CommandLine.h"
+#include "core/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/AppInfo.h"
+#include "core/app/AppInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/RuntimeFolder.h"
+#include "core/app/RuntimeFolder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

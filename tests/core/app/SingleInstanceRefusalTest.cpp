@@ -1,11 +1,11 @@
-#include "app/SingleInstanceRefusal.h"
+#include "core/app/SingleInstanceRefusal.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

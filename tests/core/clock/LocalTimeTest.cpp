@@ -1,4 +1,4 @@
-#include "clock/LocalTime.h"
+#include "core/clock/LocalTime.h"
 
 #include <gtest/gtest.h>
 

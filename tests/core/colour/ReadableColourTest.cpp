@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "colour/ReadableColour.h"
+#include "core/colour/ReadableColour.h"
 
 namespace {
 

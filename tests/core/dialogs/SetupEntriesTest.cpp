@@ -1,13 +1,13 @@
-#include "dialogs/SetupEntries.h"
+#include "core/dialogs/SetupEntries.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "settings/MemoryRegistry.h"
-#include "settings/RunKeyLaunchEntry.h"
-#include "settings/SettingsStore.h"
+#include "core/settings/MemoryRegistry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "NotARegularFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
-#include "files/AtomicFileWriter.h"
-#include "files/PathKind.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/files/PathKind.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "files/AtomicFileWriter.h"
-#include "text/WideText.h"
+#include "core/files/AtomicFileWriter.h"
+#include "core/text/WideText.h"
 
 #include "TempFolder.h"
 

@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "TempFolder.h"
-#include "files/PathKind.h"
-#include "files/RegularFile.h"
-#include "store/CRouterStore.h"
-#include "store/FileAppend.h"
-#include "viewer/ViewerLogFile.h"
+#include "core/files/PathKind.h"
+#include "core/files/RegularFile.h"
+#include "core/store/CRouterStore.h"
+#include "core/store/FileAppend.h"
+#include "core/viewer/ViewerLogFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/PrivateFolder.h"
+#include "core/files/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 
 #include "NotARegularFile.h"
 #include "TempFolder.h"
-#include "files/RegularFile.h"
+#include "core/files/RegularFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "find/RowExport.h"
+#include "core/find/RowExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "find/RowFilter.h"
+#include "core/find/RowFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 
-#include "find/SubstringMatcher.h"
+#include "core/find/SubstringMatcher.h"
 
 namespace {
 

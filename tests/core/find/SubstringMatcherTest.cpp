@@ -1,4 +1,4 @@
-#include "find/SubstringMatcher.h"
+#include "core/find/SubstringMatcher.h"
 
 #include <gtest/gtest.h>
 

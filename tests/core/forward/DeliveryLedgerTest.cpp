@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "forward/DeliveryLedger.h"
+#include "core/forward/DeliveryLedger.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "forward/ForwardConfig.h"
+#include "core/forward/ForwardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include "NotARegularFile.h"
 #include "TempFolder.h"
 
-#include "forward/ForwardProblemText.h"
-#include "settings/MemoryRegistry.h"
-#include "settings/RunKeyLaunchEntry.h"
-#include "settings/SettingsStore.h"
-#include "text/EmbeddedLanguages.h"
-#include "text/LanguageTable.h"
+#include "core/forward/ForwardProblemText.h"
+#include "core/settings/MemoryRegistry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/EmbeddedLanguages.h"
+#include "core/text/LanguageTable.h"
 
 namespace fs = std::filesystem;
 

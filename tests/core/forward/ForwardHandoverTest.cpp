@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "forward/ForwardBatch.h"
-#include "forward/ForwardHandover.h"
+#include "core/forward/ForwardBatch.h"
+#include "core/forward/ForwardHandover.h"
 
 namespace {
 

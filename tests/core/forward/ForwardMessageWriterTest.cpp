@@ -1,4 +1,4 @@
-#include "forward/ForwardMessageWriter.h"
+#include "core/forward/ForwardMessageWriter.h"
 
 #include <gtest/gtest.h>
 

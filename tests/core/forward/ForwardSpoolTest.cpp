@@ -13,7 +13,7 @@
 #include "NotARegularFile.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
-#include "forward/ForwardSpool.h"
+#include "core/forward/ForwardSpool.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "forward/ForwardSpool.h"
-#include "text/WideText.h"
+#include "core/forward/ForwardSpool.h"
+#include "core/text/WideText.h"
 
 #include "TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "forward/ForwardStatusText.h"
-#include "text/LanguageTable.h"
+#include "core/forward/ForwardStatusText.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "forward/PrivateKeyMatch.h"
+#include "core/forward/PrivateKeyMatch.h"
 
 #include <gtest/gtest.h>
 

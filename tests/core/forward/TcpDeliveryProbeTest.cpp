@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "forward/TcpDeliveryProbe.h"
+#include "core/forward/TcpDeliveryProbe.h"
 
 namespace {
 

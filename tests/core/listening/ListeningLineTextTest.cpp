@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "listening/ListeningLineText.h"
-#include "text/LanguageTable.h"
+#include "core/listening/ListeningLineText.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "memory/HugePageMapping.h"
+#include "core/memory/HugePageMapping.h"
 
 #include <gtest/gtest.h>
 

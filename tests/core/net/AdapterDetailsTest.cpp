@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "net/AdapterDetails.h"
-#include "net/LocalInfo.h"
+#include "core/net/AdapterDetails.h"
+#include "core/net/LocalInfo.h"
 
 namespace {
 

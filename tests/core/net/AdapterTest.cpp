@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/Adapters.h"
-#include "net/LocalInfo.h"
+#include "core/net/Adapters.h"
+#include "core/net/LocalInfo.h"
 
 namespace {
 

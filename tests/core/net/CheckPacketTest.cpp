@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/CheckPacket.h"
+#include "core/net/CheckPacket.h"
 
 namespace {
 

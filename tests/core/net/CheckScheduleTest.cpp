@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/CheckSchedule.h"
+#include "core/net/CheckSchedule.h"
 
 namespace {
 

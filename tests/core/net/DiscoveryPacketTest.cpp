@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/DiscoveryPacket.h"
-#include "net/RouterDiscovery.h"
+#include "core/net/DiscoveryPacket.h"
+#include "core/net/RouterDiscovery.h"
 
 namespace {
 

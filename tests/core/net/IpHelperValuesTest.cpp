@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "net/IpHelperValues.h"
-#include "net/TcpState.h"
+#include "core/net/IpHelperValues.h"
+#include "core/net/TcpState.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/AsctimeText.h"
-#include "net/DhclientLease.h"
-#include "net/LeaseFiles.h"
-#include "net/LocalInfo.h"
-#include "net/SystemdLease.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/DhclientLease.h"
+#include "core/net/LeaseFiles.h"
+#include "core/net/LocalInfo.h"
+#include "core/net/SystemdLease.h"
 
 namespace {
 

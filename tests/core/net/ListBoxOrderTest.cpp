@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ListBoxOrder.h"
+#include "core/net/ListBoxOrder.h"
 
 namespace {
 

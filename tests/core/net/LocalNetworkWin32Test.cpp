@@ -10,12 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "net/AdapterDetails.h"
-#include "net/HostName.h"
-#include "net/InterfaceAddresses.h"
-#include "net/Ipv4Address.h"
-#include "net/SocketRows.h"
-#include "net/TcpState.h"
+#include "core/net/AdapterDetails.h"
+#include "core/net/HostName.h"
+#include "core/net/InterfaceAddresses.h"
+#include "core/net/Ipv4Address.h"
+#include "core/net/SocketRows.h"
+#include "core/net/TcpState.h"
 
 // What the system shows differs between machines (and Wine shows its host's adapters in its own
 // way), so these check only what must hold on any: the shapes of the texts, the order of the

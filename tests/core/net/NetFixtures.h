@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/TextFile.h"
+#include "core/net/TextFile.h"
 
 // The fixture tree laid out like a Linux root: proc/net, sys/class/net, etc, run, var/lib.
 inline std::filesystem::path FixtureRoot() {

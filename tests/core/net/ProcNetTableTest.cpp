@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/ProcNetTable.h"
-#include "net/TcpState.h"
+#include "core/net/ProcNetTable.h"
+#include "core/net/TcpState.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/Adapters.h"
-#include "net/AsctimeText.h"
-#include "net/LocalInfo.h"
-#include "net/NetworkManagerLease.h"
-#include "net/ResolvConf.h"
-#include "net/ResolvedDns.h"
+#include "core/net/Adapters.h"
+#include "core/net/AsctimeText.h"
+#include "core/net/LocalInfo.h"
+#include "core/net/NetworkManagerLease.h"
+#include "core/net/ResolvConf.h"
+#include "core/net/ResolvedDns.h"
 
 namespace {
 

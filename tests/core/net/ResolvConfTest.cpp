@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "NetFixtures.h"
-#include "net/LocalInfo.h"
-#include "net/ResolvConf.h"
+#include "core/net/LocalInfo.h"
+#include "core/net/ResolvConf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "NetFixtures.h"
-#include "net/RouteTable.h"
+#include "core/net/RouteTable.h"
 
 namespace {
 

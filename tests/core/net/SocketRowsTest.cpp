@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "net/SocketRows.h"
-#include "net/TcpState.h"
+#include "core/net/SocketRows.h"
+#include "core/net/TcpState.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "NetFixtures.h"
 #include "NotARegularFile.h"
 #include "TempFolder.h"
-#include "net/Adapters.h"
-#include "net/LeaseFiles.h"
-#include "net/LocalInfo.h"
-#include "net/ProcNetTable.h"
+#include "core/net/Adapters.h"
+#include "core/net/LeaseFiles.h"
+#include "core/net/LocalInfo.h"
+#include "core/net/ProcNetTable.h"
 
 namespace fs = std::filesystem;
 

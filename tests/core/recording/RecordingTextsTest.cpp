@@ -8,11 +8,11 @@
 
 #include "../store/StoreFakes.h"
 #include "TempFolder.h"
-#include "recording/FileFailureText.h"
-#include "recording/RecordingNotice.h"
-#include "recording/RecordingSummary.h"
-#include "text/EmbeddedLanguages.h"
-#include "text/LanguageTable.h"
+#include "core/recording/FileFailureText.h"
+#include "core/recording/RecordingNotice.h"
+#include "core/recording/RecordingSummary.h"
+#include "core/text/EmbeddedLanguages.h"
+#include "core/text/LanguageTable.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;

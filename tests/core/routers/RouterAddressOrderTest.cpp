@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "routers/RouterAddressOrder.h"
+#include "core/routers/RouterAddressOrder.h"
 
 namespace {
 

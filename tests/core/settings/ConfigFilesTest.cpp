@@ -1,4 +1,4 @@
-#include "settings/ConfigFiles.h"
+#include "core/settings/ConfigFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

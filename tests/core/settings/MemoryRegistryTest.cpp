@@ -1,4 +1,4 @@
-#include "settings/MemoryRegistry.h"
+#include "core/settings/MemoryRegistry.h"
 
 #include "RegistryContract.h"
 

@@ -1,4 +1,4 @@
-#include "settings/RegFileDocument.h"
+#include "core/settings/RegFileDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/RegFileRegistry.h"
+#include "core/settings/RegFileRegistry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 
 #include "../../support/FileSizeLimit.h"
 #include "TempConfigHome.h"
-#include "files/PathKind.h"
-#include "settings/RunKeyLaunchEntry.h"
-#include "settings/SettingsStore.h"
+#include "core/files/PathKind.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

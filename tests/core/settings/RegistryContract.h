@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/IRegistry.h"
+#include "core/settings/IRegistry.h"
 
 // What every registry backend must do alike, so that the settings behave the same whichever
 // one holds them. A backend's test instantiates the suite with a type that owns a fresh, empty

@@ -1,8 +1,8 @@
-#include "settings/ReplacedSettingText.h"
+#include "core/settings/ReplacedSettingText.h"
 
 #include <gtest/gtest.h>
 
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

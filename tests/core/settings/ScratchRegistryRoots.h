@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/Win32Registry.h"
+#include "core/settings/Win32Registry.h"
 
 // Two fresh keys under HKEY_CURRENT_USER that stand for the user's and the machine's roots, so
 // that tests never touch the real settings or Run key; removed with everything in them when the

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/SettingsChange.h"
+#include "core/settings/SettingsChange.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/MemoryRegistry.h"
-#include "settings/RunKeyLaunchEntry.h"
+#include "core/settings/MemoryRegistry.h"
+#include "core/settings/RunKeyLaunchEntry.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "settings/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ScratchRegistryRoots.h"
-#include "settings/RunKeyLaunchEntry.h"
-#include "text/WideText.h"
+#include "core/settings/RunKeyLaunchEntry.h"
+#include "core/text/WideText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/TrustedRelayList.h"
+#include "core/settings/TrustedRelayList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/Win32Registry.h"
+#include "core/settings/Win32Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/XdgAutostartEntry.h"
+#include "core/settings/XdgAutostartEntry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TempConfigHome.h"
-#include "settings/RegFileRegistry.h"
-#include "settings/SettingsStore.h"
+#include "core/settings/RegFileRegistry.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

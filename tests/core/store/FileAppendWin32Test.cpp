@@ -7,10 +7,10 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "files/PathKind.h"
-#include "files/RegularFile.h"
-#include "store/CRouterStore.h"
-#include "store/FileAppend.h"
+#include "core/files/PathKind.h"
+#include "core/files/RegularFile.h"
+#include "core/store/CRouterStore.h"
+#include "core/store/FileAppend.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "StoreFakes.h"
-#include "memory/MemoryBudget.h"
-#include "store/EntryFootprint.h"
+#include "core/memory/MemoryBudget.h"
+#include "core/store/EntryFootprint.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "StoreFakes.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
-#include "files/PathKind.h"
-#include "platform/IMessagePump.h"
-#include "store/LogFileFormat.h"
+#include "core/files/PathKind.h"
+#include "core/platform/IMessagePump.h"
+#include "core/store/LogFileFormat.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "CalendarTime.h"
 #include "StoreFakes.h"
-#include "watch/RouterActivity.h"
+#include "core/watch/RouterActivity.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFakes.h"
-#include "store/CRouterStore.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store/RouterRecordings.h"
+#include "core/store/RouterRecordings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "StoreFakes.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
-#include "store/LogFileFormat.h"
+#include "core/store/LogFileFormat.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "StoreFakes.h"
-#include "platform/IMessagePump.h"
-#include "store/CRouterStore.h"
+#include "core/platform/IMessagePump.h"
+#include "core/store/CRouterStore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFakes.h"
-#include "store/StatusParser.h"
+#include "core/store/StatusParser.h"
 
 namespace {
 

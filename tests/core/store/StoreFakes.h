@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RowsLogView.h"
-#include "platform/IErrorReporter.h"
-#include "platform/INotifier.h"
-#include "store/CRouterStore.h"
+#include "core/platform/IErrorReporter.h"
+#include "core/platform/INotifier.h"
+#include "core/store/CRouterStore.h"
 
 // A log view that keeps its rows and fails the test on a delete of a row it does not have.
 class FakeLogView : public RowsLogView {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "syslog/DatagramBatch.h"
-#include "syslog/DatagramHandover.h"
-#include "syslog/SyslogDatagram.h"
+#include "core/syslog/DatagramBatch.h"
+#include "core/syslog/DatagramHandover.h"
+#include "core/syslog/SyslogDatagram.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "syslog/KnownSenders.h"
+#include "core/syslog/KnownSenders.h"
 
 // Every router the store can hold, and the neighbours of a LAN that collide in the table,
 // keep the time they were first noted; others are not known.

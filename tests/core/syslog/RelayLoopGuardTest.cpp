@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "syslog/RelayLoopGuard.h"
+#include "core/syslog/RelayLoopGuard.h"
 
 namespace {
 

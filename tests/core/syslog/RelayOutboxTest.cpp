@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "syslog/RelayOutbox.h"
+#include "core/syslog/RelayOutbox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "syslog/RelayedLineTable.h"
+#include "core/syslog/RelayedLineTable.h"
 
 namespace {
 

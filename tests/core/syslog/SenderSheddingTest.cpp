@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "syslog/SenderShedding.h"
+#include "core/syslog/SenderShedding.h"
 
 namespace {
 

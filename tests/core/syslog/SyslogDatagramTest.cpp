@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "syslog/RelayPrefix.h"
-#include "syslog/SyslogDatagram.h"
+#include "core/syslog/RelayPrefix.h"
+#include "core/syslog/SyslogDatagram.h"
 
 namespace {
 

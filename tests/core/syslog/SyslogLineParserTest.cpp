@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "syslog/SyslogLineParser.h"
+#include "core/syslog/SyslogLineParser.h"
 
 namespace {
 

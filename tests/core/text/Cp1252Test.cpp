@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/Cp1252.h"
+#include "core/text/Cp1252.h"
 
 TEST(Cp1252, ConvertsEachRangeOfTheCodePage) {
     EXPECT_EQ(Cp1252ToUtf8("plain"), "plain");

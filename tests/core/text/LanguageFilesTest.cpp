@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "text/EmbeddedLanguages.h"
-#include "text/LanguageTable.h"
+#include "core/text/EmbeddedLanguages.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

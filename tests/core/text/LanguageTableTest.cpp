@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 namespace {
 

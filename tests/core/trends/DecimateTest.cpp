@@ -1,4 +1,4 @@
-#include "trends/Decimate.h"
+#include "core/trends/Decimate.h"
 
 #include <gtest/gtest.h>
 

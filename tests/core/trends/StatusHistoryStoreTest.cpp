@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/trends/StatusHistory.h"
 #include "store/StoreFakes.h"
-#include "trends/StatusHistory.h"
 
 namespace {
 

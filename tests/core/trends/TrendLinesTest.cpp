@@ -1,11 +1,11 @@
-#include "trends/TrendLines.h"
+#include "core/trends/TrendLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "trends/StatusHistory.h"
-#include "types/RouterStatus.h"
+#include "core/trends/StatusHistory.h"
+#include "core/types/RouterStatus.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "find/RowFilter.h"
-#include "find/SubstringMatcher.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/ViewerFileFollower.h"
-#include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerRowMatching.h"
-#include "viewer/ViewerTab.h"
+#include "core/find/RowFilter.h"
+#include "core/find/SubstringMatcher.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/ViewerFileFollower.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerRowMatching.h"
+#include "core/viewer/ViewerTab.h"
 
 #include "ReplaceByRename.h"
 #include "TempFolder.h"

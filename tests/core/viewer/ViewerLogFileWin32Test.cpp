@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "store/FileAppend.h"
-#include "viewer/ViewerLogFile.h"
+#include "core/store/FileAppend.h"
+#include "core/viewer/ViewerLogFile.h"
 
 namespace fs = std::filesystem;
 

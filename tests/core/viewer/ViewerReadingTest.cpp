@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "store/Classification.h"
-#include "store/LogFileFormat.h"
-#include "viewer/LogFields.h"
-#include "viewer/LogLineCutting.h"
-#include "viewer/SeparatorMasks.h"
-#include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerLineScanner.h"
-#include "viewer/ViewerTab.h"
+#include "core/store/Classification.h"
+#include "core/store/LogFileFormat.h"
+#include "core/viewer/LogFields.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/SeparatorMasks.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerLineScanner.h"
+#include "core/viewer/ViewerTab.h"
 
 #include "FilePermissions.h"
 #include "LimitedChild.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "viewer/LogLineCutting.h"
-#include "viewer/ViewerFileReader.h"
-#include "viewer/ViewerShownRows.h"
+#include "core/viewer/LogLineCutting.h"
+#include "core/viewer/ViewerFileReader.h"
+#include "core/viewer/ViewerShownRows.h"
 
 #include "TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "watch/ActivityNotice.h"
+#include "core/watch/ActivityNotice.h"
 
 #include <gtest/gtest.h>
 

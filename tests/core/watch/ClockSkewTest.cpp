@@ -1,4 +1,4 @@
-#include "watch/ClockSkew.h"
+#include "core/watch/ClockSkew.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "watch/RouterActivity.h"
+#include "core/watch/RouterActivity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
-# Fails when two folders of the core include each other: the shared words live in types/, at
-# the bottom, and every other dependency between folders goes one way.
-#   cmake -DCORE=<src/core> -P CoreFoldersIncludeOneWay.cmake
+# Fails when the core includes a header of the Qt layer (both are rooted under src/, so the
+# path alone would let it), or when two folders of the core include each other: the shared
+# words live in types/, at the bottom, and every other dependency between folders goes one
+# way.
+#   cmake -DCORE=<src/core> -P CoreLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CORE} ${CORE}/*)
 set(edges "")
+set(failed FALSE)
 foreach(folder ${folders})
     if(NOT IS_DIRECTORY ${CORE}/${folder})
         continue()
@@ -12,7 +15,11 @@ foreach(folder ${folders})
     foreach(source ${sources})
         file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")
         foreach(line ${includes})
-            string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
+            if(line MATCHES "^#include \"gui/")
+                message(SEND_ERROR "${source} includes the Qt layer: ${line}")
+                set(failed TRUE)
+            endif()
+            string(REGEX REPLACE "^#include \"core/([a-z]+)/.*" "\\1" target "${line}")
             if(NOT target STREQUAL folder AND IS_DIRECTORY ${CORE}/${target})
                 list(APPEND edges "${folder}>${target}")
             endif()
@@ -20,7 +27,6 @@ foreach(folder ${folders})
     endforeach()
 endforeach()
 list(REMOVE_DUPLICATES edges)
-set(failed FALSE)
 foreach(edge ${edges})
     string(REPLACE ">" ";" ends "${edge}")
     list(GET ends 0 from)
@@ -31,5 +37,5 @@ foreach(edge ${edges})
     endif()
 endforeach()
 if(NOT failed)
-    message(STATUS "The core's folders include each other one way only")
+    message(STATUS "The core includes no Qt-layer header, and its folders each other one way")
 endif()
