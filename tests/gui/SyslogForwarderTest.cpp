@@ -1,8 +1,10 @@
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "ThrowAwayCertificates.h"
 
 #include "forward/ForwardSender.h"
+#include "forward/RetryWait.h"
 #include "forward/SyslogForwarder.h"
 #include "text/LanguageTable.h"
 
@@ -145,8 +148,7 @@ class SyslogForwarderTest : public QObject {
         AddLines(forwarder, 500, 700);
         QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(700), 10000);
         const ForwardStatus away = forwarder.Status();
-        QVERIFY(away.retryInSeconds >= 0 &&
-                away.retryInSeconds <= ForwardSender::kLongestRetrySeconds);
+        QVERIFY(away.retryInSeconds >= 0 && away.retryInSeconds <= RetryWait::kLongestSeconds);
         QVERIFY(!away.reason.empty());
 
         QVERIFY(central.Listen(port));
@@ -154,6 +156,41 @@ class SyslogForwarderTest : public QObject {
         QTest::qWait(200);
         QCOMPARE(Numbers(central.messages), Range(0, 1200));
         QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+    }
+
+    // Every second away while lines wait costs a second of the spool's room: the server is
+    // tried again every second then, and a longer wait from idle times is cut short.
+    void whileLinesWaitTheServerIsTriedEverySecond() {
+        StreamServer central;
+        QVERIFY(central.Listen());
+        const quint16 port = central.Port();
+        central.GoAway();
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
+        // Idle, the waits double: the third failure waits 4 s.
+        QTRY_VERIFY_WITH_TIMEOUT(forwarder.Status().state == ForwardStatus::State::Retrying &&
+                                     forwarder.Status().retryInSeconds >= 3,
+                                 20000);
+
+        AddLines(forwarder, 0, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(300), 10000);
+        int longestWait = 0;
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 4000) {
+            const ForwardStatus status = forwarder.Status();
+            if (status.state == ForwardStatus::State::Retrying) {
+                longestWait = std::max(longestWait, status.retryInSeconds);
+            }
+            QTest::qWait(20);
+        }
+        QCOMPARE(longestWait, RetryWait::kWhileLinesWaitSeconds);
+
+        QVERIFY(central.Listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 300, 20000);
+        QCOMPARE(Numbers(central.messages), Range(0, 300));
+        QTRY_COMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
     }
 
     void whatWaitsInTheSpoolIsSentAfterARestart() {

@@ -8,12 +8,14 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <climits>
 #include <variant>
 
 #include "files/PathKind.h"
 #include "forward/ForwardBatch.h"
 #include "forward/ForwardHandover.h"
 #include "forward/ForwardProblemText.h"
+#include "forward/RetryWait.h"
 #include "forward/TlsFiles.h"
 #include "recording/UserText.h"
 #include "syslog/SyslogLineParser.h"
@@ -91,7 +93,7 @@ void ForwardSender::Start(const ForwardConfig& wanted, const std::string& folder
     savedBegin = spool->Begin();
     TellSpoolFindings();
     writer = std::make_unique<ForwardMessageWriter>(config.format);
-    nextRetrySeconds = 1;
+    failures = 0;
     saveTimer.start(kSavePositionMs);
     UpdateCounts();
     Connect();
@@ -175,6 +177,7 @@ void ForwardSender::TakeLines() {
         status.unwrittenReason = SystemErrorText(spool->LastError());
     }
     SendMore();
+    ShortenRetryWhileLinesWait();
     UpdateCounts();
 }
 
@@ -199,7 +202,7 @@ void ForwardSender::StartUdp(const QHostAddress& address) {
     udpTarget = address;
     socket = std::make_unique<QUdpSocket>();
     ready = true;
-    nextRetrySeconds = 1;
+    failures = 0;
     SetState(ForwardStatus::State::Sending);
     sent = spool->Begin();
     SendMore();
@@ -251,7 +254,7 @@ void ForwardSender::OnStreamReady() {
     if (!probe.Attached()) probe.Attach(socket->socketDescriptor());
     ledger.Reset();
     ready = true;
-    nextRetrySeconds = 1;
+    failures = 0;
     SetState(ForwardStatus::State::Sending);
     sent = spool->Begin();
     SendMore();
@@ -276,13 +279,29 @@ void ForwardSender::OnStreamLost() {
 
 void ForwardSender::Retry(const QString& reason) {
     ready = false;
+    failures = failures < INT_MAX ? failures + 1 : failures;
+    SetState(ForwardStatus::State::Retrying, reason.toStdString());
+    WaitBeforeRetry(RetryWait::Seconds(failures, LinesWait()));
+}
+
+void ForwardSender::WaitBeforeRetry(int seconds) {
     {
         std::lock_guard lock(statusMutex);
-        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(nextRetrySeconds);
+        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     }
-    SetState(ForwardStatus::State::Retrying, reason.toStdString());
-    retryTimer.start(nextRetrySeconds * 1000);
-    nextRetrySeconds = std::min(nextRetrySeconds * 2, kLongestRetrySeconds);
+    retryTimer.start(seconds * 1000);
+}
+
+// Lines that come while a long wait runs shorten it: from now on each second away costs room
+// in the spool.
+void ForwardSender::ShortenRetryWhileLinesWait() {
+    if (!retryTimer.isActive() || !LinesWait()) return;
+    const int seconds = RetryWait::Seconds(failures, true);
+    if (retryTimer.remainingTime() > seconds * 1000) WaitBeforeRetry(seconds);
+}
+
+bool ForwardSender::LinesWait() const {
+    return spool && spool->WaitingMessages() > 0;
 }
 
 // ---- Sending ------------------------------------------------------------------------------

@@ -22,8 +22,8 @@ class LanguageTable;
 // Lives on the forwarding thread. Every line handed over is written as a message into the
 // spool on disk first, and sent from there in order: over UDP as soon as the server's address
 // is known, over TCP or TLS while connected. A stream connection that fails is tried again
-// after a wait that doubles up to 30 s; what the server's side acknowledged before it went
-// is the only thing not sent again.
+// after the wait RetryWait gives: a second while lines wait, else doubling up to 30 s; what
+// the server's side acknowledged before it went is the only thing not sent again.
 class ForwardSender : public ThreadWorker {
     Q_OBJECT
   public:
@@ -41,8 +41,6 @@ class ForwardSender : public ThreadWorker {
     // Any thread.
     ForwardStatus Status() const;
 
-    static constexpr int kLongestRetrySeconds = 30;
-
   private:
     Q_INVOKABLE void TakeLines();
     void Connect();
@@ -52,6 +50,9 @@ class ForwardSender : public ThreadWorker {
     void OnStreamWritten();
     void OnStreamLost();
     void Retry(const QString& reason);
+    void WaitBeforeRetry(int seconds);
+    void ShortenRetryWhileLinesWait();
+    bool LinesWait() const;
     void SendMore();
     void SendDatagrams();
     void SendOnStream();
@@ -77,7 +78,7 @@ class ForwardSender : public ThreadWorker {
     SpoolPosition savedBegin;  // where the position file stands
     DeliveryLedger ledger;
     TcpDeliveryProbe probe;
-    int nextRetrySeconds = 1;
+    int failures = 0;  // connection attempts failed in a row
     QTimer retryTimer{this};
     QTimer acknowledgeTimer{this};  // asks the kernel what the server took
     QTimer saveTimer{this};         // keeps the position file near where delivery stands
