@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "ThrowAwayCertificates.h"
@@ -38,6 +39,12 @@ class StreamServer : public QObject {
     }
 
     bool Listen(quint16 port = 0) { return server.listen(QHostAddress::LocalHost, port); }
+    // A window of a few KiB for the connections to come, so that little is taken unread.
+    bool NarrowWindow() {
+        const int bytes = 4096;
+        return setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes,
+                          sizeof bytes) == 0;
+    }
     quint16 Port() const { return server.serverPort(); }
 
     // Reads what has come and closes every connection and the listening socket.
@@ -53,6 +60,9 @@ class StreamServer : public QObject {
 
     QList<QByteArray> messages;
     int connections = 0;
+    // Once this many messages came, the connection is broken off as a killed server's would
+    // be: what the kernel took but nobody read goes with it.
+    qsizetype breakAfter = 0;
 
   private:
     void Read(QTcpSocket* client) {
@@ -65,7 +75,16 @@ class StreamServer : public QObject {
             if (buffer.size() < blank + 1 + length) return;
             messages << buffer.mid(blank + 1, length);
             buffer.remove(0, blank + 1 + length);
+            if (messages.size() == breakAfter) return BreakOff(client);
         }
+    }
+
+    void BreakOff(QTcpSocket* client) {
+        pending.remove(client);
+        std::erase(clients, client);
+        client->disconnect(this);
+        client->abort();
+        client->deleteLater();
     }
 
     QTcpServer server;
@@ -156,6 +175,31 @@ class SyslogForwarderTest : public QObject {
         QTest::qWait(200);
         QCOMPARE(Numbers(central.messages), Range(0, 1200));
         QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+    }
+
+    // A connection broken in the middle of a write: the next one starts after the last
+    // message the server's side acknowledged, so every line comes once and in order (the few
+    // the server's kernel took but the server never read are lost, as with any plain TCP
+    // syslog). It used to start again at the write's beginning.
+    void aBrokenConnectionGoesOnAfterWhatTheServerAcknowledged() {
+        StreamServer central;
+        central.breakAfter = 7000;  // inside the second write of about 256 KiB
+        QVERIFY(central.Listen());
+        QVERIFY(central.NarrowWindow());
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, central.Port()), Spool(state));
+        AddLines(forwarder, 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(0), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Numbers(central.messages).constLast() == 19999, 10000);
+        QTest::qWait(200);
+        QCOMPARE(central.connections, 2);
+        const QList<int> numbers = Numbers(central.messages);
+        for (qsizetype i = 1; i < numbers.size(); ++i) {
+            QVERIFY2(numbers[i] > numbers[i - 1],
+                     qPrintable(QString("#%1 came after #%2").arg(numbers[i]).arg(numbers[i - 1])));
+        }
+        QVERIFY2(numbers.size() > 19000, qPrintable(QString::number(numbers.size())));
     }
 
     // Every second away while lines wait costs a second of the spool's room: the server is

@@ -113,6 +113,7 @@ void ForwardSender::Stop() {
     }
     probe.Detach();
     ledger.Reset();
+    inWrite.clear();
     ready = false;
     retryTimer.stop();
     acknowledgeTimer.stop();
@@ -253,6 +254,7 @@ void ForwardSender::ConnectStream() {
 void ForwardSender::OnStreamReady() {
     if (!probe.Attached()) probe.Attach(socket->socketDescriptor());
     ledger.Reset();
+    inWrite.clear();
     ready = true;
     failures = 0;
     SetState(ForwardStatus::State::Sending);
@@ -267,6 +269,7 @@ void ForwardSender::OnStreamLost() {
     TakeAcknowledged();
     probe.Detach();
     ledger.Reset();
+    inWrite.clear();
     ready = false;
     acknowledgeTimer.stop();
     socket->disconnect(this);
@@ -352,7 +355,13 @@ void ForwardSender::SendOnStream() {
     if (messages.empty()) return;
     std::string framed;
     framed.reserve(kSendBytes + messages.size() * 8);
-    for (const SpooledMessage& message : messages) AppendOctetCounted(message.bytes, framed);
+    // Encryption hides where in the bytes a message ends; on a plain stream each end is known.
+    const bool plain = config.transport == ForwardTransport::Tcp;
+    inWrite.clear();
+    for (const SpooledMessage& message : messages) {
+        AppendOctetCounted(message.bytes, framed);
+        if (plain) inWrite.push_back({message.next, framed.size()});
+    }
     sent = messages.back().next;
     socket->write(framed.data(), static_cast<qint64>(framed.size()));
     if (!acknowledgeTimer.isActive()) acknowledgeTimer.start(kAcknowledgeCheckMs);
@@ -370,6 +379,8 @@ void ForwardSender::OnStreamWritten() {
 bool ForwardSender::MarkWrittenBytes() {
     const std::optional<uint64_t> written = probe.BytesWritten();
     if (!written) return false;
+    ledger.CheckpointEach(inWrite, *written);
+    inWrite.clear();
     ledger.Checkpoint(sent, *written);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "forward/DeliveryLedger.h"
 #include "forward/ForwardConfig.h"
@@ -23,7 +24,8 @@ class LanguageTable;
 // spool on disk first, and sent from there in order: over UDP as soon as the server's address
 // is known, over TCP or TLS while connected. A stream connection that fails is tried again
 // after the wait RetryWait gives: a second while lines wait, else doubling up to 30 s; what
-// the server's side acknowledged before it went is the only thing not sent again.
+// the server's side acknowledged before it went is the only thing not sent again: over TCP
+// to the message, over TLS to the write (which may send a few of them twice).
 class ForwardSender : public ThreadWorker {
     Q_OBJECT
   public:
@@ -77,6 +79,7 @@ class ForwardSender : public ThreadWorker {
     SpoolPosition sent;        // the first message not yet handed to the socket
     SpoolPosition savedBegin;  // where the position file stands
     DeliveryLedger ledger;
+    std::vector<DeliveryLedger::WrittenMessage> inWrite;  // the last write's, on plain TCP
     TcpDeliveryProbe probe;
     int failures = 0;  // connection attempts failed in a row
     QTimer retryTimer{this};
