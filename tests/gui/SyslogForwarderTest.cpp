@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include "RsyslogServer.h"
 #include "ThrowAwayCertificates.h"
 
 #include "forward/ForwardSender.h"
@@ -122,6 +123,22 @@ QList<int> Numbers(const QList<QByteArray>& messages) {
     return numbers;
 }
 
+// The longest wait before the next try that the status shows while `forwarder` watches for
+// `ms` milliseconds.
+int LongestRetryWait(const SyslogForwarder& forwarder, int ms) {
+    int longest = 0;
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < ms) {
+        const ForwardStatus status = forwarder.Status();
+        if (status.state == ForwardStatus::State::Retrying) {
+            longest = std::max(longest, status.retryInSeconds);
+        }
+        QTest::qWait(20);
+    }
+    return longest;
+}
+
 QList<int> Range(int first, int count) {
     QList<int> numbers;
     for (int i = first; i < first + count; ++i) numbers << i;
@@ -219,22 +236,42 @@ class SyslogForwarderTest : public QObject {
 
         AddLines(forwarder, 0, 300);
         QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(300), 10000);
-        int longestWait = 0;
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 4000) {
-            const ForwardStatus status = forwarder.Status();
-            if (status.state == ForwardStatus::State::Retrying) {
-                longestWait = std::max(longestWait, status.retryInSeconds);
-            }
-            QTest::qWait(20);
-        }
-        QCOMPARE(longestWait, RetryWait::kWhileLinesWaitSeconds);
+        QCOMPARE(LongestRetryWait(forwarder, 4000), RetryWait::kWhileLinesWaitSeconds);
 
         QVERIFY(central.Listen(port));
         QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 300, 20000);
         QCOMPARE(Numbers(central.messages), Range(0, 300));
         QTRY_COMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
+    }
+
+    // The same with the real server stopped as a service manager stops it: back within a
+    // second's try of its start, and the lines that waited follow in order.
+    void rsyslogStoppedWhileLinesWaitIsTriedEverySecond() {
+        if (RsyslogServer::Executable().isEmpty()) {
+            QSKIP("rsyslogd is not installed (scripts/install-deps.sh installs it)");
+        }
+        RsyslogServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, server.TcpPort()), Spool(state));
+        AddLines(forwarder, 0, 200);
+        QVERIFY2(server.WaitForLines(200, 20000), qPrintable(server.Output()));
+
+        server.Stop();
+        AddLines(forwarder, 200, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().state, ForwardStatus::State::Retrying, 10000);
+        QCOMPARE(LongestRetryWait(forwarder, 5000), RetryWait::kWhileLinesWaitSeconds);
+        QVERIFY(forwarder.Status().waiting > 0);
+
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        QVERIFY2(server.WaitForLines(500, 20000), qPrintable(server.Output()));
+        QList<int> numbers;
+        for (const RsyslogServer::Row& row : server.Lines()) {
+            numbers << row.msg.mid(row.msg.lastIndexOf('#') + 1).toInt();
+        }
+        QCOMPARE(numbers, Range(0, 500));
+        QCOMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
     }
 
     void whatWaitsInTheSpoolIsSentAfterARestart() {
