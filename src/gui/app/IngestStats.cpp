@@ -58,13 +58,18 @@ void IngestStats::Write() {
     // GUI thread must not stall on the disk while it is being measured.
     QFile file(path + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const ForwardStatus forwarding = window.Forwarder().Status();
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
-                       "timer_late_max_ms %5\n")
+                       "timer_late_max_ms %5\nforward_sending %6\nforward_waiting %7\n"
+                       "forward_dropped %8\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
                    .arg(window.Store().DroppedEntries())
                    .arg(latestLateMs)
+                   .arg(forwarding.state == ForwardStatus::State::Sending ? 1 : 0)
+                   .arg(forwarding.waiting)
+                   .arg(forwarding.dropped)
                    .toLatin1());
     file.close();
     QFile::remove(path);
