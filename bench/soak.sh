@@ -6,7 +6,9 @@
 # within a router, and the monitor's resident memory, descriptors and threads every 10 s.
 # Runs inside a private network namespace (tools/netns-run); needs root for that.
 # Usage: bench/soak.sh [seconds] [outage-seconds] [lines-per-second]   (600 20 50000)
-# SPOOL_MB sets ForwardSpoolMB (the monitor's default when unset).
+# SPOOL_MB sets ForwardSpoolMB (the monitor's default when unset); RSYSLOG_MAIN_QUEUE adds a
+# line to rsyslog's configuration, e.g. 'main_queue(queue.workerThreads="1")'; KEEP=1 keeps
+# the work folder in /tmp.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
@@ -83,11 +85,14 @@ simulator=$!
 
 sleep "$(awk -v s="$seconds" -v o="$outage" 'BEGIN { print (s - o) / 2 }')"
 stopped=$(now)
-kill -TERM $rsyslog; wait $rsyslog || true
+echo "stopping rsyslog at $stopped" >&2
+kill -TERM $rsyslog 2>/dev/null || true
+wait $rsyslog 2>/dev/null || true
 sleep "$outage"
 back=$(now)
 start_rsyslog
-wait $simulator
+echo "rsyslog started again at $back" >&2
+wait $simulator || echo "router-sim ended with $?" >&2
 sent=$(awk '{ print $2 }' "$work/sim.out")
 
 # Done once the spool is empty and rsyslog's file stops growing.
@@ -104,8 +109,10 @@ accepted=$(stats_value accepted)
 handover=$(stats_value handover_dropped)
 dropped=$(stats_value forward_dropped)
 waiting=$(stats_value forward_waiting)
-kill -TERM $monitor; wait $monitor || true
-kill -TERM $rsyslog; wait $rsyslog || true
+alive=yes
+kill -0 $monitor 2>/dev/null || alive="NO, it ended early"
+kill -TERM $monitor $rsyslog 2>/dev/null || true
+wait $monitor $rsyslog 2>/dev/null || true
 
 # The outage as the spool saw it: from the stop until the monitor was connected again.
 read -r reconnected < <(awk -v back="$back" '$1 > back && $2 == 1 { print $1; exit }' \
@@ -115,7 +122,7 @@ after_back=$(awk -v a="${reconnected:-0}" -v b="$back" 'BEGIN { printf "%.1f", a
 most_waiting=$(awk '$3 > m { m = $3 } END { print m + 0 }' "$work/forwarding")
 
 # Per router: a copy filed again, and a line filed after a later one of its router.
-LC_ALL=C grep -a ' #[0-9]*$' "$work/rs.out" | awk '{ print $1, substr($NF, 2) }' >"$work/seq"
+{ LC_ALL=C grep -a ' #[0-9]*$' "$work/rs.out" || true; } | awk '{ print $1, substr($NF, 2) }' >"$work/seq"
 copies=$(wc -l <"$work/seq")
 again=$(LC_ALL=C sort -S 512M "$work/seq" | uniq -c | awk '$1 > 1 { n += $1 - 1 } END { print n + 0 }')
 read -r behind behind_routers < <(awk '{
@@ -130,5 +137,6 @@ echo "filed by rsyslog=$copies distinct=$distinct filed_twice=$again lost=$((sen
 echo "lost: before the monitor=$((sent - received)) in forwarding=$((accepted - distinct)) of which the spool dropped=$dropped, left waiting=$waiting"
 echo "spool: most waiting=$most_waiting, outage as the spool saw it=${spool_seconds} s (connected ${after_back} s after rsyslog was back)"
 echo "order: lines behind a later one of their router=$behind ($behind_routers routers), of them copies filed twice=$again, out of order=$swaps"
+echo "monitor still running at the end: $alive"
 echo "monitor every 10 s (s, RSS MiB, descriptors, threads):"
 awk '{ printf "%s%s/%s/%s/%s", (NR > 1 ? " " : ""), $1, $2, $3, $4 } END { print "" }' "$work/process"
