@@ -1,16 +1,21 @@
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include "RsyslogServer.h"
 #include "ThrowAwayCertificates.h"
 
+#include "core/forward/RetryWait.h"
 #include "core/text/LanguageTable.h"
 #include "gui/forward/ForwardSender.h"
 #include "gui/forward/SyslogForwarder.h"
@@ -35,6 +40,12 @@ class StreamServer : public QObject {
     }
 
     bool Listen(quint16 port = 0) { return server.listen(QHostAddress::LocalHost, port); }
+    // A window of a few KiB for the connections to come, so that little is taken unread.
+    bool NarrowWindow() {
+        const int bytes = 4096;
+        return setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes,
+                          sizeof bytes) == 0;
+    }
     quint16 Port() const { return server.serverPort(); }
 
     // Reads what has come and closes every connection and the listening socket.
@@ -50,6 +61,9 @@ class StreamServer : public QObject {
 
     QList<QByteArray> messages;
     int connections = 0;
+    // Once this many messages came, the connection is broken off as a killed server's would
+    // be: what the kernel took but nobody read goes with it.
+    qsizetype breakAfter = 0;
 
   private:
     void Read(QTcpSocket* client) {
@@ -62,7 +76,16 @@ class StreamServer : public QObject {
             if (buffer.size() < blank + 1 + length) return;
             messages << buffer.mid(blank + 1, length);
             buffer.remove(0, blank + 1 + length);
+            if (messages.size() == breakAfter) return BreakOff(client);
         }
+    }
+
+    void BreakOff(QTcpSocket* client) {
+        pending.remove(client);
+        std::erase(clients, client);
+        client->disconnect(this);
+        client->abort();
+        client->deleteLater();
     }
 
     QTcpServer server;
@@ -98,6 +121,22 @@ QList<int> Numbers(const QList<QByteArray>& messages) {
         numbers << message.mid(message.lastIndexOf('#') + 1).toInt();
     }
     return numbers;
+}
+
+// The longest wait before the next try that the status shows while `forwarder` watches for
+// `ms` milliseconds.
+int LongestRetryWait(const SyslogForwarder& forwarder, int ms) {
+    int longest = 0;
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < ms) {
+        const ForwardStatus status = forwarder.Status();
+        if (status.state == ForwardStatus::State::Retrying) {
+            longest = std::max(longest, status.retryInSeconds);
+        }
+        QTest::qWait(20);
+    }
+    return longest;
 }
 
 QList<int> Range(int first, int count) {
@@ -145,8 +184,7 @@ class SyslogForwarderTest : public QObject {
         AddLines(forwarder, 500, 700);
         QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(700), 10000);
         const ForwardStatus away = forwarder.Status();
-        QVERIFY(away.retryInSeconds >= 0 &&
-                away.retryInSeconds <= ForwardSender::kLongestRetrySeconds);
+        QVERIFY(away.retryInSeconds >= 0 && away.retryInSeconds <= RetryWait::kLongestSeconds);
         QVERIFY(!away.reason.empty());
 
         QVERIFY(central.Listen(port));
@@ -154,6 +192,86 @@ class SyslogForwarderTest : public QObject {
         QTest::qWait(200);
         QCOMPARE(Numbers(central.messages), Range(0, 1200));
         QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+    }
+
+    // A connection broken in the middle of a write: the next one starts after the last
+    // message the server's side acknowledged, so every line comes once and in order (the few
+    // the server's kernel took but the server never read are lost, as with any plain TCP
+    // syslog). It used to start again at the write's beginning.
+    void aBrokenConnectionGoesOnAfterWhatTheServerAcknowledged() {
+        StreamServer central;
+        central.breakAfter = 7000;  // inside the second write of about 256 KiB
+        QVERIFY(central.Listen());
+        QVERIFY(central.NarrowWindow());
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, central.Port()), Spool(state));
+        AddLines(forwarder, 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(0), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Numbers(central.messages).constLast() == 19999, 10000);
+        QTest::qWait(200);
+        QCOMPARE(central.connections, 2);
+        const QList<int> numbers = Numbers(central.messages);
+        for (qsizetype i = 1; i < numbers.size(); ++i) {
+            QVERIFY2(numbers[i] > numbers[i - 1],
+                     qPrintable(QString("#%1 came after #%2").arg(numbers[i]).arg(numbers[i - 1])));
+        }
+        QVERIFY2(numbers.size() > 19000, qPrintable(QString::number(numbers.size())));
+    }
+
+    // Every second away while lines wait costs a second of the spool's room: the server is
+    // tried again every second then, and a longer wait from idle times is cut short.
+    void whileLinesWaitTheServerIsTriedEverySecond() {
+        StreamServer central;
+        QVERIFY(central.Listen());
+        const quint16 port = central.Port();
+        central.GoAway();
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, port), Spool(state));
+        // Idle, the waits double: the third failure waits 4 s.
+        QTRY_VERIFY_WITH_TIMEOUT(forwarder.Status().state == ForwardStatus::State::Retrying &&
+                                     forwarder.Status().retryInSeconds >= 3,
+                                 20000);
+
+        AddLines(forwarder, 0, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(300), 10000);
+        QCOMPARE(LongestRetryWait(forwarder, 4000), RetryWait::kWhileLinesWaitSeconds);
+
+        QVERIFY(central.Listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(central.messages.size(), 300, 20000);
+        QCOMPARE(Numbers(central.messages), Range(0, 300));
+        QTRY_COMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
+    }
+
+    // The same with the real server stopped as a service manager stops it: back within a
+    // second's try of its start, and the lines that waited follow in order.
+    void rsyslogStoppedWhileLinesWaitIsTriedEverySecond() {
+        if (RsyslogServer::Executable().isEmpty()) {
+            QSKIP("rsyslogd is not installed (scripts/install-deps.sh installs it)");
+        }
+        RsyslogServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        QTemporaryDir state;
+        SyslogForwarder forwarder(language);
+        forwarder.Configure(Config(ForwardTransport::Tcp, server.TcpPort()), Spool(state));
+        AddLines(forwarder, 0, 200);
+        QVERIFY2(server.WaitForLines(200, 20000), qPrintable(server.Output()));
+
+        server.Stop();
+        AddLines(forwarder, 200, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().state, ForwardStatus::State::Retrying, 10000);
+        QCOMPARE(LongestRetryWait(forwarder, 5000), RetryWait::kWhileLinesWaitSeconds);
+        QVERIFY(forwarder.Status().waiting > 0);
+
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        QVERIFY2(server.WaitForLines(500, 20000), qPrintable(server.Output()));
+        QList<int> numbers;
+        for (const RsyslogServer::Row& row : server.Lines()) {
+            numbers << row.msg.mid(row.msg.lastIndexOf('#') + 1).toInt();
+        }
+        QCOMPARE(numbers, Range(0, 500));
+        QCOMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
     }
 
     void whatWaitsInTheSpoolIsSentAfterARestart() {

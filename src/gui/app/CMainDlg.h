@@ -56,6 +56,7 @@ class CMainDlg : public QDialog, public INotifier {
 
     CRouterStore& Store() { return store; }
     CSyslogSocket& SyslogSocket() { return syslogSocket; }
+    const SyslogForwarder& Forwarder() const { return forwarder; }
     ::RouterBox& RouterBox() { return *routerBox; }
     RouterWatcher& Watcher() { return *watcher; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }

@@ -69,9 +69,11 @@ void IngestStats::Write() {
     // GUI thread must not stall on the disk while it is being measured.
     QFile file(path + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const ForwardStatus forwarding = window.Forwarder().Status();
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
-                       "first_router_filed %9\nsystem_dropped %10\n")
+                       "first_router_filed %9\nsystem_dropped %10\nforward_sending %11\n"
+                       "forward_waiting %12\nforward_dropped %13\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -82,6 +84,9 @@ void IngestStats::Write() {
                    .arg(socket.UnrelayedLines())
                    .arg(FiledOfFirstRouter())
                    .arg(socket.SystemDroppedDatagrams())
+                   .arg(forwarding.state == ForwardStatus::State::Sending ? 1 : 0)
+                   .arg(forwarding.waiting)
+                   .arg(forwarding.dropped)
                    .toLatin1());
     file.close();
     QFile::remove(path);

@@ -8,12 +8,14 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <climits>
 #include <variant>
 
 #include "core/files/PathKind.h"
 #include "core/forward/ForwardBatch.h"
 #include "core/forward/ForwardHandover.h"
 #include "core/forward/ForwardProblemText.h"
+#include "core/forward/RetryWait.h"
 #include "core/recording/UserText.h"
 #include "core/syslog/SyslogLineParser.h"
 #include "core/text/AsciiCase.h"
@@ -80,7 +82,7 @@ void ForwardSender::Start(const ForwardConfig& wanted, const std::string& folder
     savedBegin = spool->Begin();
     TellSpoolFindings();
     writer = std::make_unique<ForwardMessageWriter>(config.format);
-    nextRetrySeconds = 1;
+    failures = 0;
     saveTimer.start(kSavePositionMs);
     UpdateCounts();
     Connect();
@@ -100,6 +102,7 @@ void ForwardSender::Stop() {
     }
     probe.Detach();
     ledger.Reset();
+    inWrite.clear();
     ready = false;
     retryTimer.stop();
     acknowledgeTimer.stop();
@@ -164,6 +167,7 @@ void ForwardSender::TakeLines() {
         status.unwrittenReason = SystemErrorText(spool->LastError());
     }
     SendMore();
+    ShortenRetryWhileLinesWait();
     UpdateCounts();
 }
 
@@ -188,7 +192,7 @@ void ForwardSender::StartUdp(const QHostAddress& address) {
     udpTarget = address;
     socket = std::make_unique<QUdpSocket>();
     ready = true;
-    nextRetrySeconds = 1;
+    failures = 0;
     SetState(ForwardStatus::State::Sending);
     sent = spool->Begin();
     SendMore();
@@ -239,8 +243,9 @@ void ForwardSender::ConnectStream() {
 void ForwardSender::OnStreamReady() {
     if (!probe.Attached()) probe.Attach(socket->socketDescriptor());
     ledger.Reset();
+    inWrite.clear();
     ready = true;
-    nextRetrySeconds = 1;
+    failures = 0;
     SetState(ForwardStatus::State::Sending);
     sent = spool->Begin();
     SendMore();
@@ -253,6 +258,7 @@ void ForwardSender::OnStreamLost() {
     TakeAcknowledged();
     probe.Detach();
     ledger.Reset();
+    inWrite.clear();
     ready = false;
     acknowledgeTimer.stop();
     socket->disconnect(this);
@@ -265,13 +271,29 @@ void ForwardSender::OnStreamLost() {
 
 void ForwardSender::Retry(const QString& reason) {
     ready = false;
+    failures = failures < INT_MAX ? failures + 1 : failures;
+    SetState(ForwardStatus::State::Retrying, reason.toStdString());
+    WaitBeforeRetry(RetryWait::Seconds(failures, LinesWait()));
+}
+
+void ForwardSender::WaitBeforeRetry(int seconds) {
     {
         std::lock_guard lock(statusMutex);
-        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(nextRetrySeconds);
+        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     }
-    SetState(ForwardStatus::State::Retrying, reason.toStdString());
-    retryTimer.start(nextRetrySeconds * 1000);
-    nextRetrySeconds = std::min(nextRetrySeconds * 2, kLongestRetrySeconds);
+    retryTimer.start(seconds * 1000);
+}
+
+// Lines that come while a long wait runs shorten it: from now on each second away costs room
+// in the spool.
+void ForwardSender::ShortenRetryWhileLinesWait() {
+    if (!retryTimer.isActive() || !LinesWait()) return;
+    const int seconds = RetryWait::Seconds(failures, true);
+    if (retryTimer.remainingTime() > seconds * 1000) WaitBeforeRetry(seconds);
+}
+
+bool ForwardSender::LinesWait() const {
+    return spool && spool->WaitingMessages() > 0;
 }
 
 // ---- Sending ------------------------------------------------------------------------------
@@ -322,7 +344,13 @@ void ForwardSender::SendOnStream() {
     if (messages.empty()) return;
     std::string framed;
     framed.reserve(kSendBytes + messages.size() * 8);
-    for (const SpooledMessage& message : messages) AppendOctetCounted(message.bytes, framed);
+    // Encryption hides where in the bytes a message ends; on a plain stream each end is known.
+    const bool plain = config.transport == ForwardTransport::Tcp;
+    inWrite.clear();
+    for (const SpooledMessage& message : messages) {
+        AppendOctetCounted(message.bytes, framed);
+        if (plain) inWrite.push_back({message.next, framed.size()});
+    }
     sent = messages.back().next;
     socket->write(framed.data(), static_cast<qint64>(framed.size()));
     if (!acknowledgeTimer.isActive()) acknowledgeTimer.start(kAcknowledgeCheckMs);
@@ -340,6 +368,8 @@ void ForwardSender::OnStreamWritten() {
 bool ForwardSender::MarkWrittenBytes() {
     const std::optional<uint64_t> written = probe.BytesWritten();
     if (!written) return false;
+    ledger.CheckpointEach(inWrite, *written);
+    inWrite.clear();
     ledger.Checkpoint(sent, *written);
     return true;
 }

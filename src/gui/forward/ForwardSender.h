@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/forward/DeliveryLedger.h"
 #include "core/forward/ForwardConfig.h"
@@ -22,8 +23,9 @@ class LanguageTable;
 // Lives on the forwarding thread. Every line handed over is written as a message into the
 // spool on disk first, and sent from there in order: over UDP as soon as the server's address
 // is known, over TCP or TLS while connected. A stream connection that fails is tried again
-// after a wait that doubles up to 30 s; what the server's side acknowledged before it went
-// is the only thing not sent again.
+// after the wait RetryWait gives: a second while lines wait, else doubling up to 30 s; what
+// the server's side acknowledged before it went is the only thing not sent again: over TCP
+// to the message, over TLS to the write (which may send a few of them twice).
 class ForwardSender : public ThreadWorker {
     Q_OBJECT
   public:
@@ -41,8 +43,6 @@ class ForwardSender : public ThreadWorker {
     // Any thread.
     ForwardStatus Status() const;
 
-    static constexpr int kLongestRetrySeconds = 30;
-
   private:
     Q_INVOKABLE void TakeLines();
     void Connect();
@@ -52,6 +52,9 @@ class ForwardSender : public ThreadWorker {
     void OnStreamWritten();
     void OnStreamLost();
     void Retry(const QString& reason);
+    void WaitBeforeRetry(int seconds);
+    void ShortenRetryWhileLinesWait();
+    bool LinesWait() const;
     void SendMore();
     void SendDatagrams();
     void SendOnStream();
@@ -76,8 +79,9 @@ class ForwardSender : public ThreadWorker {
     SpoolPosition sent;        // the first message not yet handed to the socket
     SpoolPosition savedBegin;  // where the position file stands
     DeliveryLedger ledger;
+    std::vector<DeliveryLedger::WrittenMessage> inWrite;  // the last write's, on plain TCP
     TcpDeliveryProbe probe;
-    int nextRetrySeconds = 1;
+    int failures = 0;  // connection attempts failed in a row
     QTimer retryTimer{this};
     QTimer acknowledgeTimer{this};  // asks the kernel what the server took
     QTimer saveTimer{this};         // keeps the position file near where delivery stands

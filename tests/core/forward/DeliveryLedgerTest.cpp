@@ -46,6 +46,30 @@ TEST(DeliveryLedger, APositionIsNamedOnceAndTheRestWaitForMoreAcknowledgements) 
     EXPECT_TRUE(ledger.Empty());
 }
 
+// A write of three messages of 100, 150 and 150 bytes, after 1000 bytes (SYN included)
+// already in the kernel: a connection that breaks inside the write has delivered each message
+// whose last byte was acknowledged, and only those.
+TEST(DeliveryLedger, OnAPlainStreamEachMessageOfAWriteIsDeliveredByItsOwnLastByte) {
+    struct Case {
+        const char* what;
+        uint64_t acked;
+        std::optional<SpoolPosition> expected;
+    };
+    const std::vector<Case> cases = {
+        {"only bytes before the write", 1000, std::nullopt},
+        {"the first message but its last byte", 1099, std::nullopt},
+        {"the first message whole", 1100, kFirst},
+        {"inside the second", 1200, kFirst},
+        {"the second whole", 1250, kSecond},
+        {"the whole write", 1400, kThird},
+    };
+    for (const Case& c : cases) {
+        DeliveryLedger ledger;
+        ledger.CheckpointEach({{kFirst, 100}, {kSecond, 250}, {kThird, 400}}, 1400);
+        EXPECT_EQ(ledger.Acknowledged(c.acked), c.expected) << c.what;
+    }
+}
+
 TEST(DeliveryLedger, ANewConnectionForgetsTheOldCounts) {
     DeliveryLedger ledger;
     ledger.Checkpoint(kFirst, 5001);
