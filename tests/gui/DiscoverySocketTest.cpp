@@ -2,7 +2,7 @@
 
 #include "FakeRouter.h"
 #include "gui/net/CDiscoverySocket.h"
-#include "gui/pages/TextTableModel.h"
+#include "gui/rows/TextTableModel.h"
 
 namespace {
 

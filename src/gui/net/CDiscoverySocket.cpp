@@ -1,6 +1,6 @@
 #include "gui/net/CDiscoverySocket.h"
 
-#include "gui/pages/TextTableModel.h"
+#include "gui/rows/TextTableModel.h"
 
 CDiscoverySocket::CDiscoverySocket(QObject* parent) : CRouterSocket(parent) {}
 

@@ -13,7 +13,7 @@
 #include "core/net/LocalInfo.h"
 #include "core/net/LocalMachine.h"
 #include "gui/net/CDiscoverySocket.h"
-#include "gui/pages/TextTableModel.h"
+#include "gui/rows/TextTableModel.h"
 
 class LanguageTable;
 class QComboBox;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "gui/pages/TextTableModel.h"
+#include "gui/rows/TextTableModel.h"
 
 class LanguageTable;
 class QLabel;

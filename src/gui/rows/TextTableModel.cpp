@@ -1,4 +1,4 @@
-#include "gui/pages/TextTableModel.h"
+#include "gui/rows/TextTableModel.h"
 
 TextTableModel::TextTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
