@@ -115,6 +115,18 @@ void AddLines(SyslogForwarder& forwarder, int first, int count) {
 }
 
 // The numbers at the end of the messages, in the order they came.
+// The next `count` datagrams `central` receives, fewer when they stop coming for 10 s.
+QList<QByteArray> Datagrams(QUdpSocket& central, int count) {
+    QList<QByteArray> messages;
+    while (messages.size() < count &&
+           (central.hasPendingDatagrams() || central.waitForReadyRead(10000))) {
+        QByteArray datagram(int(central.pendingDatagramSize()), '\0');
+        central.readDatagram(datagram.data(), datagram.size());
+        messages << datagram;
+    }
+    return messages;
+}
+
 QList<int> Numbers(const QList<QByteArray>& messages) {
     QList<int> numbers;
     for (const QByteArray& message : messages) {
@@ -307,13 +319,7 @@ class SyslogForwarderTest : public QObject {
         config.format = ForwardFormat::Rfc3164;
         forwarder.Configure(config, Spool(state));
         AddLines(forwarder, 0, 1000);
-        QList<QByteArray> messages;
-        while (messages.size() < 1000 &&
-               (central.hasPendingDatagrams() || central.waitForReadyRead(10000))) {
-            QByteArray datagram(int(central.pendingDatagramSize()), '\0');
-            central.readDatagram(datagram.data(), datagram.size());
-            messages << datagram;
-        }
+        const QList<QByteArray> messages = Datagrams(central, 1000);
         QCOMPARE(Numbers(messages), Range(0, 1000));
         QVERIFY2(
             messages[1].startsWith("<9>Dec ") && messages[1].endsWith(" 192.168.1.1 ppp: line #1"),
@@ -344,13 +350,7 @@ class SyslogForwarderTest : public QObject {
         SyslogForwarder forwarder(language);
         forwarder.Configure(Config(ForwardTransport::Udp, central.localPort()), Spool(state));
         AddLines(forwarder, 0, 10);
-        QList<QByteArray> messages;
-        while (messages.size() < 10 &&
-               (central.hasPendingDatagrams() || central.waitForReadyRead(10000))) {
-            QByteArray datagram(int(central.pendingDatagramSize()), '\0');
-            central.readDatagram(datagram.data(), datagram.size());
-            messages << datagram;
-        }
+        const QList<QByteArray> messages = Datagrams(central, 10);
         QCOMPARE(Numbers(messages), Range(0, 10));
         const ForwardStatus status = forwarder.Status();
         QCOMPARE(status.notRegularFiles, std::vector<std::string>{"0000000000000000.spool"});
