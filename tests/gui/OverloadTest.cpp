@@ -41,7 +41,9 @@ constexpr uint64_t kShedEnough = 400000;
 constexpr int64_t kFloodInFlight = 1000;
 constexpr size_t kShortestFlood = 1000;
 constexpr size_t kLongestFlood = 1400;
-constexpr int kMostStalls = 200;
+// The flood runs until kShedEnough were shed; a slow machine (two cores shared with other
+// tests under a sanitizer) takes minutes for it, a fast one a few seconds.
+constexpr int kMostStalls = 1200;
 
 sockaddr_in Ipv4(uint32_t address, quint16 port) {
     sockaddr_in socketAddress{};
@@ -193,7 +195,10 @@ class OverloadTest : public QObject {
         QVERIFY2(sink.routerInOrder * 1000 >= sent * 999,
                  qPrintable(QString("%1 of %2 relayed").arg(sink.routerInOrder).arg(sent)));
         QCOMPARE(sink.routerOther.load(), uint64_t{0});
-        QVERIFY2(socket.ShedDatagrams() >= kShedEnough, "the flood never outran the window");
+        QVERIFY2(
+            socket.ShedDatagrams() >= kShedEnough,
+            qPrintable(
+                QString("the flood never outran the window: %1 shed").arg(socket.ShedDatagrams())));
         // What the router lost, if anything, is among the counts.
         QVERIFY(sent - filed <= socket.DroppedDatagrams() + systemDropped);
         const QString shed =
