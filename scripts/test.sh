@@ -24,8 +24,9 @@ cmake --build build-san
 # hand-over, the table of known senders, and the copy and export worker; and a race of ours
 # that must be reported, so that no suppression hides our code. The flood beside a router
 # (OverloadTest) runs in the other builds only: under ThreadSanitizer on two shared cores the
-# known router lost lines too (36 426 of 43 276 filed), which no other build has shown; it
-# stays out of this one until that is understood.
+# flood starts so slowly that its senders are filed, and known, for a second before the
+# monitor falls behind, so they are kept and the router loses lines in the hand-over
+# (counted) like them.
 tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest
                 FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
                 SyslogForwarderTest RowsExportTest BackgroundJobTest DeliberateRaceTest)
