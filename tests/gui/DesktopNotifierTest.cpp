@@ -288,7 +288,12 @@ class DesktopNotifierTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(call.at(4).toString(), QString("gw (10.0.0.7) has gone silent."));
         QVERIFY(call.at(5).toStringList().contains("default"));
         QVERIFY(call.at(6).toStringList().contains("urgency"));
+        QVERIFY(!call.at(6).toStringList().contains("sound-name"));
         QCOMPARE(balloons.size(), 1);
+        // A rule that asks for a sound asks the desktop for one.
+        notifier.Send({kAppName, "WAN down", NoticeUrgency::Normal, true});
+        QTRY_COMPARE(fake.calls.size(), service ? 3 : 2);
+        QVERIFY(fake.calls.last().at(6).toStringList().contains("sound-name"));
 
         serviceSide.unregisterObject("/org/freedesktop/Notifications");
         QDBusConnection::disconnectFromBus("service");

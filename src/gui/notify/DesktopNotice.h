@@ -9,4 +9,5 @@ struct DesktopNotice {
     QString summary;
     QString body;
     NoticeUrgency urgency = NoticeUrgency::Normal;
+    bool sound = false;  // ask the desktop to play its sound for a new message
 };

@@ -56,11 +56,14 @@ bool ReadsMarkup(const QStringList& capabilities) {
     return false;
 }
 
-QVariantMap Hints(NoticeUrgency urgency) {
+QVariantMap Hints(const DesktopNotice& notice) {
     QVariantMap hints{
-        {QStringLiteral("urgency"), QVariant::fromValue(uchar(urgency))},
+        {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))},
         {QStringLiteral("desktop-entry"), AppId()},
     };
+    // The sound theme's name for a new message, which every sound theme has.
+    if (notice.sound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     if (!QIcon::hasThemeIcon(AppId())) {
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(BuiltInImage()));
     }
@@ -117,8 +120,8 @@ void DesktopNotifier::Notify(const DesktopNotice& notice) {
     // The tray menu's word for showing the window; the desktop rarely shows the default
     // action's label at all.
     const QStringList actions{kDefaultAction, QStringLiteral("Open")};
-    call << appName << uint(0) << AppId() << notice.summary << body << actions
-         << Hints(notice.urgency) << kServerDecidesTimeout;
+    call << appName << uint(0) << AppId() << notice.summary << body << actions << Hints(notice)
+         << kServerDecidesTimeout;
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, notice](QDBusPendingCallWatcher* done) { OnNotified(done, notice); });
