@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/rules/RuleEngine.h"
+#include "core/rules/RuleProgramFailures.h"
 
 class QProcess;
 
@@ -22,15 +23,8 @@ class RuleProgramRunner : public QObject {
     static constexpr size_t kWaiting = 32;
     static constexpr int kLongestMs = 30'000;
 
-    enum class Failure { None, DidNotStart, ExitStatus, Crashed, TooLong };
-    // What went wrong with the programs, for the listening line.
-    struct Failures {
-        uint64_t failed = 0;   // did not start, ended with an error status or ran too long
-        uint64_t skipped = 0;  // the queue was full
-        std::string lastProgram;
-        Failure last = Failure::None;
-        std::string lastDetail;  // the system's words, or the exit status
-    };
+    using Failures = RuleProgramFailures;
+    using Failure = RuleProgramFailures::Failure;
 
     explicit RuleProgramRunner(int longestMs = kLongestMs, QObject* parent = nullptr);
     ~RuleProgramRunner() override;
