@@ -1,0 +1,103 @@
+#include "gui/rules/RuleWatch.h"
+
+#include <QDateTime>
+
+#include "core/recording/UserText.h"
+#include "gui/find/TextMatcherFactory.h"
+#include "gui/widgets/LanguageText.h"
+
+namespace {
+
+constexpr int kTickMs = 1000;
+constexpr int kAlertsNoticeMs = 250;
+
+// Rules are kept as UTF-8; the window's matchers take what the user typed.
+std::shared_ptr<const ITextMatcher> MatcherOf(const std::string& pattern, bool regex) {
+    return MakeTextMatcher(QString::fromStdString(pattern), regex, nullptr);
+}
+
+}  // namespace
+
+RuleWatch::RuleWatch(const LanguageTable& language, QObject* parent)
+    : QObject(parent),
+      language(language),
+      texts(language),
+      programs(RuleProgramRunner::kLongestMs, this),
+      clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      notifier([](const DesktopNotice&) {}),
+      routerName([](const std::string& address) { return address; }) {
+    engine.SetSinks([this](const RuleEngine::Notice& notice) { Tell(notice); },
+                    [this](const RuleEngine::Run& run) { programs.Run(run); });
+    tick.setInterval(kTickMs);
+    connect(&tick, &QTimer::timeout, this, [this] { engine.Tick(clock()); });
+    tick.start();
+    alertsNotice.setSingleShot(true);
+    alertsNotice.setInterval(kAlertsNoticeMs);
+    connect(&alertsNotice, &QTimer::timeout, this, &RuleWatch::AlertsAdded);
+    connect(&programs, &RuleProgramRunner::FailuresChanged, this,
+            &RuleWatch::ProgramProblemsChanged);
+}
+
+void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFactor) {
+    engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor));
+}
+
+void RuleWatch::OnLine(const SyslogEntry& entry, std::optional<LogCategory> category) {
+    const uint64_t before = engine.Alerts().Added();
+    engine.OnLine(entry, category, clock());
+    if (engine.Alerts().Added() != before) NoteAlerts();
+}
+
+void RuleWatch::OnStatus(const std::string& router, const RouterStatus& status) {
+    const uint64_t before = engine.Alerts().Added();
+    engine.OnStatus(router, status, clock());
+    if (engine.Alerts().Added() != before) NoteAlerts();
+}
+
+RuleWatch::SilenceTelling RuleWatch::OnSilence(const std::string& router, bool silent) {
+    silenceNotice.reset();
+    const uint64_t before = engine.Alerts().Added();
+    engine.OnSilence(router, silent, clock());
+    if (engine.Alerts().Added() != before) NoteAlerts();
+    if (!silenceNotice) return {};
+    return {true, silenceNotice->sound};
+}
+
+void RuleWatch::NoteAlerts() {
+    if (!alertsNotice.isActive()) alertsNotice.start();
+}
+
+void RuleWatch::Tell(const RuleEngine::Notice& notice) {
+    // The watch over silent routers words its own notices; it only asks whether to.
+    if (notice.kind == Alert::Kind::Silence) {
+        silenceNotice = notice;
+        return;
+    }
+    const std::string router = routerName(notice.router);
+    DesktopNotice desktop;
+    desktop.summary = QString::fromStdString(texts.NoticeTitle(notice, router));
+    desktop.body = QString::fromStdString(texts.NoticeBody(notice, router));
+    desktop.urgency = notice.ended ? NoticeUrgency::Low : NoticeUrgency::Normal;
+    desktop.sound = notice.sound;
+    notifier(desktop);
+}
+
+std::optional<QColor> RuleWatch::HighlightOf(const SyslogEntry& entry,
+                                             std::optional<LogCategory> category) const {
+    const std::optional<std::string> colour = engine.HighlightOf(entry, category);
+    if (!colour) return std::nullopt;
+    return QColor(QString::fromStdString(*colour));
+}
+
+QString RuleWatch::MatchesOn(const std::string& router) const {
+    QStringList parts;
+    for (const auto& [rule, count] : engine.Counts().OfRouter(router)) {
+        parts << QString::fromStdString(UserText(
+            language, "RU_TipMatches", {engine.Book().Rules()[rule].name, std::to_string(count)}));
+    }
+    return parts.join('\n');
+}
+
+std::string RuleWatch::ProgramProblems() const {
+    return texts.ProgramFailures(programs.Failed());
+}
