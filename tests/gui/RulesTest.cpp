@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <random>
+
 #include "UnnamedControls.h"
 #include "core/text/LanguageTable.h"
+#include "gui/find/PatternSetScan.h"
+#include "gui/find/TextMatcherFactory.h"
 #include "gui/rules/AlertsPage.h"
 #include "gui/rules/RuleWatch.h"
 #include "gui/rules/RulesDialog.h"
@@ -40,6 +44,52 @@ class RulesTest : public QObject {
     }
 
   private slots:
+    // The scan only narrows down what the rules look at: with it, every line matches the
+    // same rules as without, whatever the patterns, the fields and the bytes of the host.
+    void theScanChangesNoMatch() {
+        const std::vector<std::string> texts = {
+            "a when message has drop",
+            "b when message has \"SRC=10.\"",
+            "c when message matches \"^fw: (drop|accept)\"",
+            "d when message matches \"DPT=\\d{2} \"",
+            "e when message matches \"(ab)\\1\"",
+            "f when host has rtr1",
+            "g when either matches \"^RTR2$\"",
+            "h when host has caf\u00e9",
+            "i when either has \"=0x\"",
+            "j when message matches \"x*\"",
+            "k when message has \"a.b\" severity err",
+            "l when message matches \"LEN=6[0-9]$\"",
+            // \w takes the code page's letters, which the scan would not.
+            "m when host matches \"^caf\\w$\"",
+        };
+        const auto scanless = [](const std::string& pattern, bool regex) {
+            return MakeTextMatcher(QString::fromStdString(pattern), regex, nullptr);
+        };
+        const RuleBook plain(texts, scanless, 3);
+        const RuleBook scanned(texts, scanless, 3, PatternSetScan::Make);
+        std::mt19937 random(5);
+        const std::vector<std::string> hosts = {"rtr1",    "RTR2",    "rtr22",
+                                                "caf\xe9", "CAF\xc9", "x\x01y"};
+        const std::vector<std::string> words = {
+            "FW: DROP", "fw: accept", "SRC=10.1.2.3", "DPT=22 ", "abab",
+            "a.b",      "axb",        "TOS=0x00",     "LEN=60",  "x"};
+        int matches = 0;
+        for (int n = 0; n < 3000; ++n) {
+            SyslogEntry line = Line("", hosts[random() % hosts.size()]);
+            line.severity = static_cast<int>(random() % 8);
+            for (int w = random() % 4; w >= 0; --w)
+                line.text += words[random() % words.size()] + " ";
+            if (random() % 3 == 0) line.text = line.text.substr(0, line.text.size() - 1);
+            std::vector<size_t> without, with;
+            plain.MatchLine(line, LogCategory::Firewall, without);
+            scanned.MatchLine(line, LogCategory::Firewall, with);
+            QCOMPARE(with, without);
+            matches += static_cast<int>(with.size());
+        }
+        QVERIFY(matches > 1000);
+    }
+
     void theDialogListsAddsChangesRemovesAndKeepsBrokenRulesWithTheirReason() {
         RulesDialog dialog(language, {"a when message has x", "b when message has"}, {});
         QCOMPARE(dialog.List().count(), 2);

@@ -2,8 +2,18 @@
 
 #include <algorithm>
 
+#include "core/text/ControlBytes.h"
+
+namespace {
+
+bool IsPlainAscii(std::string_view text) {
+    return PrintableAsciiPrefix(text) == text.size();
+}
+
+}  // namespace
+
 RuleBook::RuleBook(const std::vector<std::string>& texts, const MatcherMaker& makeMatcher,
-                   int silenceFactor) {
+                   int silenceFactor, const MultiPatternScanMaker& makeScan) {
     for (const std::string& text : texts) Add(text, makeMatcher);
     const bool hasSilence = std::any_of(rules.begin(), rules.end(), [](const Rule& rule) {
         return std::holds_alternative<SilenceCondition>(rule.condition);
@@ -13,9 +23,7 @@ RuleBook::RuleBook(const std::vector<std::string>& texts, const MatcherMaker& ma
         silence.actions.notify = true;
         rules.push_back(std::move(silence));
     }
-    // Pointed at only now: the rules no longer move.
-    for (LineRule& line : lineRules)
-        line.condition = &std::get<LineCondition>(rules[line.rule].condition);
+    if (makeScan) MakeScan(makeScan);
 }
 
 void RuleBook::Add(const std::string& text, const MatcherMaker& makeMatcher) {
@@ -30,9 +38,32 @@ void RuleBook::Add(const std::string& text, const MatcherMaker& makeMatcher) {
             broken.push_back({text, RuleText::Problem::BadExpression, line->pattern});
             return;
         }
-        lineRules.push_back({rules.size(), nullptr, std::move(matcher)});
+        lineRules.push_back({rules.size(), std::move(matcher)});
     }
     rules.push_back(std::move(*reading.rule));
+}
+
+void RuleBook::MakeScan(const MultiPatternScanMaker& makeScan) {
+    std::vector<ScanPattern> patterns;
+    for (const LineRule& line : lineRules) {
+        patterns.push_back({ConditionOf(line).pattern, ConditionOf(line).regex});
+    }
+    if (patterns.empty()) return;
+    scan = makeScan(patterns);
+    if (!scan) return;
+    for (uint32_t i = 0; i < lineRules.size(); ++i) {
+        const RuleField field = ConditionOf(lineRules[i]).field;
+        if (!scan->Takes(i)) {
+            unscanned.push_back(i);
+            continue;
+        }
+        if (field != RuleField::Host) scannedInText.push_back(i);
+        if (field != RuleField::Message) scannedInHost.push_back(i);
+    }
+}
+
+const LineCondition& RuleBook::ConditionOf(const LineRule& line) const {
+    return std::get<LineCondition>(rules[line.rule].condition);
 }
 
 std::vector<std::string> RuleBook::Texts() const {
@@ -43,8 +74,8 @@ std::vector<std::string> RuleBook::Texts() const {
 }
 
 bool RuleBook::Matches(const LineRule& line, const SyslogEntry& entry,
-                       std::optional<LogCategory> category) {
-    const LineCondition& condition = *line.condition;
+                       std::optional<LogCategory> category) const {
+    const LineCondition& condition = ConditionOf(line);
     if (condition.severityAtLeast && entry.severity > *condition.severityAtLeast) return false;
     if (condition.category && category != condition.category) return false;
     if (condition.router && *condition.router != entry.address) return false;
@@ -59,11 +90,37 @@ bool RuleBook::Matches(const LineRule& line, const SyslogEntry& entry,
     return false;
 }
 
+void RuleBook::CandidatesFor(const SyslogEntry& entry) const {
+    candidates = unscanned;
+    // The scan reads printable ASCII only, which a received line's text always is; a host
+    // word may hold any byte, and is then left to the rules' own matchers.
+    const auto look = [&](const std::string& text, const std::vector<uint32_t>& rulesThere) {
+        if (rulesThere.empty()) return;
+        if (IsPlainAscii(text)) {
+            scan->Scan(text, candidates);
+        } else {
+            candidates.insert(candidates.end(), rulesThere.begin(), rulesThere.end());
+        }
+    };
+    look(entry.text, scannedInText);
+    look(entry.host, scannedInHost);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+}
+
 void RuleBook::MatchLine(const SyslogEntry& entry, std::optional<LogCategory> category,
                          std::vector<size_t>& matched) const {
-    for (const LineRule& line : lineRules) {
+    const auto check = [&](const LineRule& line) {
         if (rules[line.rule].on && Matches(line, entry, category)) matched.push_back(line.rule);
+    };
+    if (!scan) {
+        for (const LineRule& line : lineRules) check(line);
+        return;
     }
+    // What the scan did not find is not there; what it found, each rule confirms, so that
+    // a rule means the same with the scan as without.
+    CandidatesFor(entry);
+    for (uint32_t candidate : candidates) check(lineRules[candidate]);
 }
 
 const Rule* RuleBook::SilenceRule() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/find/MultiPatternScan.h"
 #include "core/find/TextMatcher.h"
 #include "core/rules/Rule.h"
 #include "core/rules/RuleText.h"
@@ -31,9 +32,11 @@ class RuleBook {
     };
 
     RuleBook() = default;
-    // A book without a silence rule gets the built-in one, on, with `silenceFactor`.
+    // A book without a silence rule gets the built-in one, on, with `silenceFactor`. With a
+    // scan maker the line rules' patterns are looked for in one scan of a line's texts, and
+    // a rule's own matcher only confirms what the scan found.
     RuleBook(const std::vector<std::string>& texts, const MatcherMaker& makeMatcher,
-             int silenceFactor);
+             int silenceFactor, const MultiPatternScanMaker& makeScan = {});
 
     const std::vector<Rule>& Rules() const { return rules; }
     const std::vector<Broken>& BrokenRules() const { return broken; }
@@ -41,7 +44,7 @@ class RuleBook {
     std::vector<std::string> Texts() const;
 
     // The line rules that are on and match the line, filed in `category` (none: in no page),
-    // by their index in Rules(), in order.
+    // by their index in Rules(), in order. One thread at a time.
     void MatchLine(const SyslogEntry& entry, std::optional<LogCategory> category,
                    std::vector<size_t>& matched) const;
     // The silence rule that is on, if any.
@@ -49,15 +52,25 @@ class RuleBook {
 
   private:
     struct LineRule {
-        size_t rule = 0;
-        const LineCondition* condition = nullptr;
+        size_t rule = 0;  // its index in Rules()
         std::shared_ptr<const ITextMatcher> matcher;
     };
     void Add(const std::string& text, const MatcherMaker& makeMatcher);
-    static bool Matches(const LineRule& line, const SyslogEntry& entry,
-                        std::optional<LogCategory> category);
+    void MakeScan(const MultiPatternScanMaker& makeScan);
+    const LineCondition& ConditionOf(const LineRule& line) const;
+    bool Matches(const LineRule& line, const SyslogEntry& entry,
+                 std::optional<LogCategory> category) const;
+    // The line rules that may match: those the scan found, and those it does not take.
+    void CandidatesFor(const SyslogEntry& entry) const;
 
     std::vector<Rule> rules;
     std::vector<Broken> broken;
     std::vector<LineRule> lineRules;
+    std::shared_ptr<const IMultiPatternScan> scan;
+    // By their index among the line rules: those the scan takes that look at the message,
+    // those that look at the host, and those it does not take.
+    std::vector<uint32_t> scannedInText;
+    std::vector<uint32_t> scannedInHost;
+    std::vector<uint32_t> unscanned;
+    mutable std::vector<uint32_t> candidates;  // of the line being matched
 };
