@@ -60,8 +60,9 @@ class RulesTest : public QObject {
             "j when message matches \"x*\"",
             "k when message has \"a.b\" severity err",
             "l when message matches \"LEN=6[0-9]$\"",
-            // \w takes the code page's letters, which the scan would not.
-            "m when host matches \"^caf\\w$\"",
+            // Regardless of case, \xe9 takes the code page's capital too, which the scan would
+            // not: a host with such a byte is left to the rule.
+            "m when host matches \"^caf\\xe9$\"",
         };
         const auto scanless = [](const std::string& pattern, bool regex) {
             return MakeTextMatcher(QString::fromStdString(pattern), regex, nullptr);
