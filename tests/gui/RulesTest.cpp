@@ -175,6 +175,30 @@ class RulesTest : public QObject {
                  QString("silent"));
         QCOMPARE(UnnamedControls(page), QStringList());
     }
+
+    // Status rules see the router's status as its general and ADSL reports build it.
+    void statusReportsFiledDriveTheStatusRules() {
+        RuleWatch watch(language);
+        QList<DesktopNotice> notices;
+        watch.SetNotifier([&](const DesktopNotice& notice) { notices << notice; });
+        int64_t now = 0;
+        watch.SetClock([&] { return now; });
+        watch.Load({"snr when status snr-below 6 do notify"}, 3);
+        SyslogEntry adsl = Line(
+            "ADSL_Status:[Mode=G.dmt States=SHOWTIME UpSpeed=640 "
+            "DownSpeed=8000 SNR=5 Atten=30]");
+        adsl.facility = kStatusFacility;
+        adsl.severity = 6;
+        SyslogEntry general =
+            Line("General_Status:[Model=T1 Style=2 GW_IP=1.1.1.1 BBandIp=1.1.1.2]");
+        general.facility = kStatusFacility;
+        general.severity = 6;
+        watch.OnFiled(general, {});
+        watch.OnFiled(adsl, {});
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].summary, QString("snr on 10.0.0.3"));
+        QCOMPARE(notices[0].body, QString("SNR=5"));
+    }
 };
 
 }  // namespace

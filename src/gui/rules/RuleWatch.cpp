@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include "core/recording/UserText.h"
+#include "core/store/Classification.h"
+#include "core/store/StatusParser.h"
 #include "gui/find/TextMatcherFactory.h"
 #include "gui/widgets/LanguageText.h"
 
@@ -40,6 +42,14 @@ RuleWatch::RuleWatch(const LanguageTable& language, QObject* parent)
 
 void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFactor) {
     engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor));
+}
+
+void RuleWatch::OnFiled(const SyslogEntry& entry, std::optional<LogCategory> category) {
+    OnLine(entry, category);
+    if (DestinationOf(entry.facility, entry.severity) != Destination::Status) return;
+    RouterStatus& status = statuses[entry.address];
+    ParseStatusText(entry.text, status);
+    OnStatus(entry.address, status);
 }
 
 void RuleWatch::OnLine(const SyslogEntry& entry, std::optional<LogCategory> category) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/rules/RuleEngine.h"
@@ -46,6 +47,9 @@ class RuleWatch : public QObject {
     const RuleEngine& Engine() const { return engine; }
     RuleProgramRunner& Programs() { return programs; }
 
+    // A line as the store files it: line rules, and for a status report the status rules on
+    // the router's status merged from its reports, as the store merges it.
+    void OnFiled(const SyslogEntry& entry, std::optional<LogCategory> category);
     void OnLine(const SyslogEntry& entry, std::optional<LogCategory> category);
     void OnStatus(const std::string& router, const RouterStatus& status);
     SilenceTelling OnSilence(const std::string& router, bool silent);
@@ -78,4 +82,6 @@ class RuleWatch : public QObject {
     QTimer tick;          // lets the throttle tell what it held back
     QTimer alertsNotice;  // gathers new alerts into one notice
     std::optional<RuleEngine::Notice> silenceNotice;
+    // Each router's status as its reports built it; as many as the store has routers.
+    std::unordered_map<std::string, RouterStatus> statuses;
 };
