@@ -4,6 +4,7 @@
 
 #include "MonitorWindowFixture.h"
 #include "gui/app/CMainDlg.h"
+#include "gui/tray/CSystemTray.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ class RouterWatchTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices[0].contains("R (10.0.0.1) has gone silent"), qPrintable(notices[0]));
         QVERIFY(window->RouterBox().itemText(0).contains("(silent since "));
+        QCOMPARE(window->Tray().toolTip(), QString("Quolmar Syslog (silent routers: 1)"));
 
         now = QDateTime::currentMSecsSinceEpoch();
         Send("10.0.0.1", "<134>t h back");
@@ -76,6 +78,7 @@ class RouterWatchTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices[1].contains("R (10.0.0.1) is sending again"), qPrintable(notices[1]));
         QVERIFY(!window->RouterBox().itemText(0).contains("silent"));
+        QCOMPARE(window->Tray().toolTip(), QString("Quolmar Syslog"));
     }
 
     // Sent straight from the router (a relayed line's time is not compared: when the first
