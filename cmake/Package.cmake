@@ -12,9 +12,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin")
-# Without the platform plugin and the SVG icon engine the window would not open or would show
-# only the built-in icon; neither is a shared library that dpkg-shlibdeps can see.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, libqt6svg6")
+# Without the platform plugins the window would not open, or would open through XWayland on a
+# Wayland desktop; without the SVG icon engine it would show only the built-in icon; without
+# Qt's translations its own buttons and file dialogs would stay English. None is a shared
+# library that dpkg-shlibdeps can see.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland, libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
    "desktop monitor for the syslog messages of routers
 Quolmar Syslog receives the syslog messages that routers on the local network
