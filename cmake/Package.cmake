@@ -28,7 +28,10 @@ relays to another monitor and forwards to a central syslog server.")
 set(QUOLMAR_INSTALLED_EXECUTABLE ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${QUOLMAR_EXECUTABLE})
 set(QUOLMAR_DEBIAN_OUTPUT ${PROJECT_BINARY_DIR}/debian)
 configure_file(${PROJECT_SOURCE_DIR}/res/debian/postinst.in ${QUOLMAR_DEBIAN_OUTPUT}/postinst @ONLY)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QUOLMAR_DEBIAN_OUTPUT}/postinst)
+# The lnav format lies in /etc, where an admin may edit it: dpkg keeps such edits.
+configure_file(${PROJECT_SOURCE_DIR}/res/debian/conffiles.in ${QUOLMAR_DEBIAN_OUTPUT}/conffiles @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QUOLMAR_DEBIAN_OUTPUT}/postinst
+    ${QUOLMAR_DEBIAN_OUTPUT}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's policy wants a copyright file and a compressed changelog in the package's doc folder.
