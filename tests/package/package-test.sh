@@ -52,7 +52,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
 deb=$(ls "$work"/${package}_*.deb)
 echo "Built $deb"
-lintian --fail-on error "$deb"
+# Warnings too: a package users install should leave lintian nothing to say.
+lintian --fail-on error,warning "$deb"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >/dev/null
 getcap "$executable" | grep -q 'cap_net_bind_service=ep' ||
