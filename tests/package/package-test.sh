@@ -63,6 +63,8 @@ files=$(dpkg -L "$package")
 [[ $(man -w "$package") == /usr/share/man/man1/$package.1.gz ]] || fail "man does not find the page"
 # lnav, run by a user who installed nothing of their own, reads a log file with the format.
 if command -v lnav >/dev/null; then
+    # A home that exists: lnav keeps its configuration in the working folder without one.
+    mkdir -p "$work/lnav-home"
     printf '\x1e131\x1f\x1eJan  2 03:04:05\x1f\x1egw\x1f\x1eDROP\x1f\r\n' >"$work/one.log"
     levels=$(HOME="$work/lnav-home" lnav -n -q -c ';SELECT log_level FROM quolmar_syslog' \
         -c ':write-csv-to -' "$work/one.log")
