@@ -1,5 +1,6 @@
-# `cmake --install`: the executable, its desktop entry, icons and AppStream data under the
-# GNU directories, the same files the Debian package (cmake/Package.cmake) carries.
+# `cmake --install`: the executable, its desktop entry, icons, AppStream data and manual page
+# under the GNU directories and the lnav format where lnav looks, the same files the Debian
+# package (cmake/Package.cmake) carries.
 include(GNUInstallDirs)
 
 # The release date beside the project's version: it goes into the AppStream release and the
@@ -22,6 +23,25 @@ install(TARGETS quolmar-syslog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QUOLMAR_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUOLMAR_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QUOLMAR_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual page: its one source in res/man gets the version and date, and is compressed as
+# Debian's policy wants it.
+set(QUOLMAR_MAN_OUTPUT ${PROJECT_BINARY_DIR}/man)
+set(QUOLMAR_MAN_PAGE ${QUOLMAR_MAN_OUTPUT}/${QUOLMAR_EXECUTABLE}.1)
+configure_file(${PROJECT_SOURCE_DIR}/res/man/${QUOLMAR_EXECUTABLE}.1.in ${QUOLMAR_MAN_PAGE} @ONLY)
+add_custom_command(
+    OUTPUT ${QUOLMAR_MAN_PAGE}.gz
+    COMMAND gzip -9nc ${QUOLMAR_MAN_PAGE} > ${QUOLMAR_MAN_PAGE}.gz
+    DEPENDS ${QUOLMAR_MAN_PAGE}
+    COMMENT "Compressing the manual page")
+add_custom_target(man-page ALL DEPENDS ${QUOLMAR_MAN_PAGE}.gz)
+install(FILES ${QUOLMAR_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# lnav reads system formats from /etc/lnav/formats/*/ only, whatever the prefix.
+set(QUOLMAR_LNAV_FORMATS_DIR /etc/lnav/formats/${QUOLMAR_EXECUTABLE}
+    CACHE PATH "Where lnav finds the format of the monitor's log files")
+install(FILES ${PROJECT_SOURCE_DIR}/res/lnav/quolmar_syslog.json
+        DESTINATION ${QUOLMAR_LNAV_FORMATS_DIR})
 
 # The PNG sizes are rendered from the SVG when the build runs, so they never drift from it.
 find_package(Qt6 6.4 QUIET COMPONENTS Svg)
@@ -51,3 +71,9 @@ add_test(NAME DesktopFilesValidate
          COMMAND ${PROJECT_SOURCE_DIR}/tests/package/validate-desktop-files.sh
                  ${QUOLMAR_DESKTOP_FILE} ${QUOLMAR_METAINFO_FILE})
 set_tests_properties(DesktopFilesValidate PROPERTIES SKIP_RETURN_CODE 77)
+
+# The manual page as man-db renders it.
+add_test(NAME ManPageRenders
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/package/man-page-test.sh ${QUOLMAR_MAN_PAGE}.gz
+                 $<TARGET_FILE:quolmar-syslog>)
+set_tests_properties(ManPageRenders PROPERTIES SKIP_RETURN_CODE 77)

@@ -12,9 +12,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin")
-# Without the platform plugin and the SVG icon engine the window would not open or would show
-# only the built-in icon; neither is a shared library that dpkg-shlibdeps can see.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, libqt6svg6")
+# Without the platform plugins the window would not open, or would open through XWayland on a
+# Wayland desktop; without the SVG icon engine it would show only the built-in icon; without
+# Qt's translations its own buttons and file dialogs would stay English. None is a shared
+# library that dpkg-shlibdeps can see.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland, libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
    "desktop monitor for the syslog messages of routers
 Quolmar Syslog receives the syslog messages that routers on the local network
@@ -26,7 +28,10 @@ relays to another monitor and forwards to a central syslog server.")
 set(QUOLMAR_INSTALLED_EXECUTABLE ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${QUOLMAR_EXECUTABLE})
 set(QUOLMAR_DEBIAN_OUTPUT ${PROJECT_BINARY_DIR}/debian)
 configure_file(${PROJECT_SOURCE_DIR}/res/debian/postinst.in ${QUOLMAR_DEBIAN_OUTPUT}/postinst @ONLY)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QUOLMAR_DEBIAN_OUTPUT}/postinst)
+# The lnav format lies in /etc, where an admin may edit it: dpkg keeps such edits.
+configure_file(${PROJECT_SOURCE_DIR}/res/debian/conffiles.in ${QUOLMAR_DEBIAN_OUTPUT}/conffiles @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QUOLMAR_DEBIAN_OUTPUT}/postinst
+    ${QUOLMAR_DEBIAN_OUTPUT}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's policy wants a copyright file and a compressed changelog in the package's doc folder.

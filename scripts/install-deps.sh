@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
           libbenchmark-dev iproute2 util-linux clang-format clang-14 libclang-rt-14-dev
           qt6-charts-dev libqt6opengl6-dev openssl rsyslog rsyslog-gnutls dbus dunst xvfb
-          qt6-svg-dev libpcre2-dev libvectorscan-dev pkgconf desktop-file-utils appstream lintian libcap2-bin
-          g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 wine "$@")
+          qt6-svg-dev libpcre2-dev libvectorscan-dev pkgconf desktop-file-utils appstream lintian
+          libcap2-bin g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 wine
+          weston qt6-wayland qt6-translations-l10n lnav man-db "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

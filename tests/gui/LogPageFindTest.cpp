@@ -187,6 +187,26 @@ class LogPageFindTest : public QObject {
         QCOMPARE(page->Rows().rowCount(), 215);
     }
 
+    // Paused, the page says so in words until the pause ends, whichever way it ends.
+    void aPausedListSaysSo() {
+        auto* notice = page->findChild<QLabel*>("pausedNotice");
+        QVERIFY(notice);
+        QVERIFY(!notice->isVisible());
+        page->PauseButton().click();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QString("Paused: new lines wait until Pause is pressed again."));
+        page->PauseButton().click();
+        QVERIFY(!notice->isVisible());
+
+        page->PauseButton().click();
+        page->View().InsertTop(LogRowEntry("paused", "h", "arrived"));
+        page->Model().Flush();
+        QTRY_VERIFY(page->NewLinesButton().isVisible());
+        page->NewLinesButton().click();
+        QVERIFY(!page->PauseButton().isChecked());
+        QVERIFY(!notice->isVisible());
+    }
+
     // Selected rows copy as one line each, the shown columns joined by tabs; the message
     // alone on request; all shown rows export as text or CSV.
     void rowsCopyAndExport() {

@@ -1,9 +1,10 @@
 #include <QDateTime>
-#include <QLocale>
 #include <QTest>
 
 #include "MonitorWindowFixture.h"
+#include "SyslogHeaderTime.h"
 #include "gui/app/CMainDlg.h"
+#include "gui/tray/CSystemTray.h"
 
 namespace {
 
@@ -11,15 +12,6 @@ const QByteArray kStatus =
     "<174>Jan  1 10:00:00 R: LAN_Status:[Tx=100 Rx=200 ] WAN_Status:[BBandMode=PPPoE "
     "GW_IP=10.0.0.1 BBandIp=10.0.0.2 TxPkt=5 TxRate=1 RxPkt=6 RxRate=2 ] "
     "Model:[Style=52 ModelName=R 1000]";
-
-// A syslog header time ("Mmm dd hh:mm:ss", English month, space-padded day) `seconds` from
-// now.
-QByteArray HeaderTime(qint64 seconds) {
-    const QDateTime at = QDateTime::currentDateTime().addSecs(seconds);
-    return (QLocale::c().toString(at, "MMM") + " " +
-            QString::number(at.date().day()).rightJustified(2, ' ') + " " + at.toString("hh:mm:ss"))
-        .toLatin1();
-}
 
 }  // namespace
 
@@ -67,6 +59,7 @@ class RouterWatchTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices[0].contains("R (10.0.0.1) has gone silent"), qPrintable(notices[0]));
         QVERIFY(window->RouterBox().itemText(0).contains("(silent since "));
+        QCOMPARE(window->Tray().toolTip(), QString("Quolmar Syslog (silent routers: 1)"));
 
         now = QDateTime::currentMSecsSinceEpoch();
         Send("10.0.0.1", "<134>t h back");
@@ -76,12 +69,13 @@ class RouterWatchTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices[1].contains("R (10.0.0.1) is sending again"), qPrintable(notices[1]));
         QVERIFY(!window->RouterBox().itemText(0).contains("silent"));
+        QCOMPARE(window->Tray().toolTip(), QString("Quolmar Syslog"));
     }
 
     // Sent straight from the router (a relayed line's time is not compared: when the first
     // monitor received it is not known).
     void theChosenRoutersLineTellsItsClockAndCounts() {
-        SendDirect("<134>" + HeaderTime(-13 * 60) + " h fw line");
+        SendDirect("<134>" + SyslogHeaderTime(-13 * 60) + " h fw line");
         QTRY_VERIFY(Activity("127.0.0.1") && Activity("127.0.0.1")->LastHeardMs() > 0);
         window->Watcher().Check();
         const QString line = window->Watcher().Line().text();
@@ -93,7 +87,7 @@ class RouterWatchTest : public QObject, public MonitorWindowFixture {
         // A clock a minute off is right enough to say nothing about. (A router's header is
         // read at most once a second.)
         QTest::qWait(1100);
-        SendDirect("<134>" + HeaderTime(-60) + " h fw line");
+        SendDirect("<134>" + SyslogHeaderTime(-60) + " h fw line");
         QTRY_COMPARE(Activity("127.0.0.1")->Counters().lines[0], uint64_t(2));
         window->Watcher().Check();
         QVERIFY(!window->Watcher().Line().text().contains("Router clock"));

@@ -26,6 +26,7 @@
 #include "core/settings/PlatformSettingsBackends.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/LanguageTable.h"
+#include "gui/app/StartupLanguage.h"
 #include "gui/dialogs/CSetupDlg.h"
 
 class SetupDialogTest : public QObject {
@@ -209,6 +210,27 @@ class SetupDialogTest : public QObject {
         Find<QCheckBox>("launchOnStartup")->click();
         Press("ok");
         QVERIFY(!QFile::exists(AutostartEntry()));
+    }
+
+    void theLanguageIsTakenAtTheNextStart() {
+        auto* combo = Find<QComboBox>("language");
+        QCOMPARE(combo->currentData().toString(), QString("automatic"));
+        // Each language by its own name.
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+        QCOMPARE(shown, QStringList({"Automatic (the desktop's language)", "English",
+                                     QString::fromUtf8("Fran\u00e7ais"), "Deutsch"}));
+        QCOMPARE(Find<QLabel>("languageNote")->text(), QString("Takes effect at the next start."));
+
+        Choose("language", "german");
+        Press("ok");
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->language, std::string("german"));
+        QCOMPARE(StartupLanguage::Chosen(), UiLanguage::German);
+        // This run's texts stay as they were.
+        QCOMPARE(dialog->windowTitle(), QString("Setup"));
+        ReopenDialog();
+        QCOMPARE(Find<QComboBox>("language")->currentData().toString(), QString("german"));
     }
 
     void cancelChangesAndSavesNothing() {

@@ -20,6 +20,12 @@ class TrayWithArea : public CSystemTray {
     bool Available() const override { return true; }
 };
 
+// A tray on Wayland, where the tray's host shows the menu.
+class HostShowsMenu : public TrayWithArea {
+  public:
+    bool PlacesItsOwnMenu() const override { return false; }
+};
+
 }  // namespace
 
 class TrayTest : public QObject {
@@ -54,6 +60,8 @@ class TrayTest : public QObject {
 
     void theMenuShowsOnlyWhileTheWindowIsInTheTray() {
         TrayWithArea tray;
+        tray.Install();
+        QVERIFY(!tray.contextMenu());
         QWidget window;
         window.show();
         QVERIFY(!MenuShownOnRightClick(tray));
@@ -68,6 +76,20 @@ class TrayTest : public QObject {
         QVERIFY(!window.isMinimized());
         QVERIFY(!MenuShownOnRightClick(tray));
         QVERIFY(!tray.RestoreFromTray(window));
+    }
+
+    // Nothing is placed by screen position where the platform refuses it: the host gets the
+    // menu instead, and a right click leaves it to the host.
+    void whereTheHostShowsTheMenuItIsHandedOver() {
+        HostShowsMenu tray;
+        QVERIFY(!tray.contextMenu());
+        tray.Install();
+        QCOMPARE(tray.contextMenu(), &tray.Menu());
+        QWidget window;
+        window.showMinimized();
+        QVERIFY(tray.HideToTray(window));
+        QVERIFY(!MenuShownOnRightClick(tray));
+        tray.hide();
     }
 
     void aDoubleClickSendsOpenWhetherHiddenOrNot() {

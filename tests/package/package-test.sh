@@ -52,13 +52,24 @@ fail() { echo "FAIL: $*"; exit 1; }
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
 deb=$(ls "$work"/${package}_*.deb)
 echo "Built $deb"
-lintian --fail-on error "$deb"
+# Warnings too: a package users install should leave lintian nothing to say.
+lintian --fail-on error,warning "$deb"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >/dev/null
 getcap "$executable" | grep -q 'cap_net_bind_service=ep' ||
     fail "$executable lacks cap_net_bind_service: $(getcap "$executable")"
 "$executable" --version | grep -qx "$package [0-9.]*" || fail "--version: $("$executable" --version)"
 files=$(dpkg -L "$package")
+[[ $(man -w "$package") == /usr/share/man/man1/$package.1.gz ]] || fail "man does not find the page"
+# lnav, run by a user who installed nothing of their own, reads a log file with the format.
+if command -v lnav >/dev/null; then
+    # A home that exists: lnav keeps its configuration in the working folder without one.
+    mkdir -p "$work/lnav-home"
+    printf '\x1e131\x1f\x1eJan  2 03:04:05\x1f\x1egw\x1f\x1eDROP\x1f\r\n' >"$work/one.log"
+    levels=$(HOME="$work/lnav-home" lnav -n -q -c ';SELECT log_level FROM quolmar_syslog' \
+        -c ':write-csv-to -' "$work/one.log")
+    [[ $levels == $'log_level\nerror' ]] || fail "lnav does not read the log file with the installed format: $levels"
+fi
 
 monitor_home="$work/home"
 mkdir -p "$monitor_home/config" "$monitor_home/state" "$monitor_home/runtime"

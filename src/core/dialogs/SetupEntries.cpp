@@ -9,6 +9,7 @@
 #include "core/net/Ipv4Address.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/TrustedRelayList.h"
+#include "core/text/LanguageChoice.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             .forwardFormat = settings.forwardFormat,
             .forwardCaFile = settings.forwardCaFile,
             .forwardCertFile = settings.forwardCertFile,
-            .forwardKeyFile = settings.forwardKeyFile};
+            .forwardKeyFile = settings.forwardKeyFile,
+            // In its own spelling, whatever case the file wrote it in.
+            .language = std::string(
+                LanguageChoice::NameOf(LanguageChoice::SettingNamed(settings.language)))};
 }
 
 void SetupEntries::TakeForwarding(SettingsStore& settings) const {
@@ -105,6 +109,7 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     settings.relayIP = relayIP;
     settings.trustedRelays = relays.list->Format();
     TakeForwarding(settings);
+    settings.language = language;
     if (!settings.Save()) return {Result::Kind::NotSaved};
     if (!settings.WriteLaunchOnStartup(launchOnStartup)) return {Result::Kind::LaunchNotSaved};
     return {Result::Kind::Saved};

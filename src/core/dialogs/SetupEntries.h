@@ -34,6 +34,9 @@ struct SetupEntries {
     std::string forwardCertFile;
     std::string forwardKeyFile;
 
+    // The Language setting in the settings file's word, taken at the next start.
+    std::string language;
+
     // What the dialog shows when it opens: the settings held in memory and the launch switch
     // as the caller read it.
     static SetupEntries FromSettings(const SettingsStore& settings, bool launchOnStartup);

@@ -22,6 +22,7 @@ constexpr std::string_view kForwardCaFile = "ForwardCaFile";
 constexpr std::string_view kForwardCertFile = "ForwardCertFile";
 constexpr std::string_view kForwardKeyFile = "ForwardKeyFile";
 constexpr std::string_view kForwardSpoolMB = "ForwardSpoolMB";
+constexpr std::string_view kLanguage = "Language";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -72,6 +73,8 @@ bool SettingsStore::Load() {
     forwardCertFile = ReadText(kForwardCertFile, kForwardTextBufferSize);
     forwardKeyFile = ReadText(kForwardKeyFile, kForwardTextBufferSize);
     forwardSpoolMB = static_cast<uint32_t>(ReadNumber(kForwardSpoolMB, 0));
+
+    language = ReadText(kLanguage, kValueBufferSize, kDefaultLanguage);
     return true;
 }
 
@@ -95,7 +98,9 @@ bool SettingsStore::Save() {
                        {kForwardCaFile, RegValue::String(forwardCaFile)},
                        {kForwardCertFile, RegValue::String(forwardCertFile)},
                        {kForwardKeyFile, RegValue::String(forwardKeyFile)},
-                       {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)}});
+                       {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)},
+
+                       {kLanguage, RegValue::String(language)}});
     if (written) replaced_.clear();
     return written;
 }

@@ -26,6 +26,9 @@ struct SettingsValues {
     static constexpr std::string_view kDefaultForwardTransport = "udp";
     static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
 
+    // The language the monitor starts in; see LanguageChoice::SettingNamed.
+    static constexpr std::string_view kDefaultLanguage = "automatic";
+
     int32_t port = kDefaultPort;                // UDP port of the syslog socket
     int32_t maxMessages = kDefaultMaxMessages;  // limit of each router's log lists
     int32_t relay = kDefaultRelay;              // non-zero: relay received datagrams
@@ -45,6 +48,9 @@ struct SettingsValues {
     std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
     std::string forwardKeyFile;
     uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
+
+    // Read once at start-up: the windows' texts are chosen before any window is built.
+    std::string language{kDefaultLanguage};  // "automatic", "english", "french" or "german"
 
     static bool IsPort(int32_t number) { return number >= kLowestPort && number <= kHighestPort; }
 };

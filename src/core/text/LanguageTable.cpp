@@ -16,8 +16,11 @@ bool IsKeyCharacter(char c) {
 }  // namespace
 
 LanguageTable LanguageTable::FromEnglishFile() {
+    return FromFile(EnglishLanguageFile());
+}
+
+LanguageTable LanguageTable::FromFile(std::string_view file) {
     LanguageTable table;
-    const std::string_view file = EnglishLanguageFile();
     table.Parse(file.data(), file.size());
     return table;
 }

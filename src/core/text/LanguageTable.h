@@ -18,6 +18,8 @@ class LanguageTable {
 
     // The table of the English language file that is built into the program.
     static LanguageTable FromEnglishFile();
+    // The table of a language file's bytes.
+    static LanguageTable FromFile(std::string_view file);
 
     // Appends one entry per accepted line of the buffer, in file order.
     void Parse(const char* bytes, size_t length);

@@ -315,6 +315,7 @@ void CMainDlg::InstallTray() {
     tray = new CSystemTray(ApplicationIcon(), LanguageText(language, "Main_Window_Title"), this);
     tray->Install();
     connect(tray, &CSystemTray::CommandSent, this, &CMainDlg::OnTrayCommand);
+    connect(watcher, &RouterWatcher::TrayTipChanged, tray, &QSystemTrayIcon::setToolTip);
 }
 
 void CMainDlg::OpenSyslogSocket() {

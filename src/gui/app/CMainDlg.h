@@ -59,6 +59,7 @@ class CMainDlg : public QDialog, public INotifier {
     const SyslogForwarder& Forwarder() const { return forwarder; }
     ::RouterBox& RouterBox() { return *routerBox; }
     RouterWatcher& Watcher() { return *watcher; }
+    CSystemTray& Tray() { return *tray; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
     TrendsPage& Trends() { return *trendsPage; }
     QLabel& ListeningLine() { return *listeningLine; }

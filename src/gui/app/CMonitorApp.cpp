@@ -7,6 +7,7 @@
 #include "core/app/SingleInstanceRefusal.h"
 #include "gui/app/CMainDlg.h"
 #include "gui/app/IngestStats.h"
+#include "gui/app/StartupLanguage.h"
 #include "gui/widgets/LanguageText.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool HasDisplay() {
 
 }  // namespace
 
-CMonitorApp::CMonitorApp() : language(LanguageTable::FromEnglishFile()), guard("QuolmarSysLog") {}
+CMonitorApp::CMonitorApp() : language(StartupLanguage::Start()), guard("QuolmarSysLog") {}
 
 int CMonitorApp::Run() {
     switch (guard.Acquire()) {

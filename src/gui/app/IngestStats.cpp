@@ -1,7 +1,9 @@
 #include "gui/app/IngestStats.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QWindow>
 
 #include "gui/app/CMainDlg.h"
 #include "gui/pages/CLogPage.h"
@@ -63,6 +65,11 @@ uint64_t IngestStats::FiledOfFirstRouter() const {
     return filed;
 }
 
+// Whether the window system shows the window: on Wayland, once the compositor has mapped it.
+bool IngestStats::WindowExposed() const {
+    return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
 void IngestStats::Write() {
     CSyslogSocket& socket = window.SyslogSocket();
     // Written aside and renamed, without the flush to disk a QSaveFile would wait for: the
@@ -73,7 +80,8 @@ void IngestStats::Write() {
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
                        "first_router_filed %9\nsystem_dropped %10\nforward_sending %11\n"
-                       "forward_waiting %12\nforward_dropped %13\n")
+                       "forward_waiting %12\nforward_dropped %13\nwindow_exposed %14\n"
+                       "platform %15\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -87,6 +95,8 @@ void IngestStats::Write() {
                    .arg(forwarding.state == ForwardStatus::State::Sending ? 1 : 0)
                    .arg(forwarding.waiting)
                    .arg(forwarding.dropped)
+                   .arg(WindowExposed() ? 1 : 0)
+                   .arg(QGuiApplication::platformName())
                    .toLatin1());
     file.close();
     QFile::remove(path);

@@ -11,8 +11,9 @@ class CMainDlg;
 
 // Diagnostics for measuring the monitor under load: how many datagrams it took and lost, and
 // how late a 16 ms timer of the GUI thread ran, whether forwarding is connected and what its
-// spool holds and dropped, written to a file every 200 ms so that the figures survive however
-// the process ends. Only made when QUOLMAR_STATS_FILE names a file.
+// spool holds and dropped, whether the window system shows the window and which platform it
+// is, written to a file every 200 ms so that the figures survive however the process ends.
+// Only made when QUOLMAR_STATS_FILE names a file.
 // With `recordFolder` set, every router is recorded into it from the moment it appears, to
 // measure the monitor while it writes. With `filter` set, every log page is filtered by it as
 // if typed into the page's filter bar, to measure the monitor while it filters.
@@ -26,6 +27,7 @@ class IngestStats : public QObject {
     void Write();
     void RecordNewRouters();
     uint64_t FiledOfFirstRouter() const;
+    bool WindowExposed() const;
 
     CMainDlg& window;
     QString path;

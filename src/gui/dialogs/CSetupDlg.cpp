@@ -28,6 +28,7 @@
 #include "core/settings/ReplacedSettingText.h"
 #include "core/settings/TrustedRelayList.h"
 #include "core/text/FieldName.h"
+#include "core/text/LanguageChoice.h"
 #include "core/text/LanguageTable.h"
 #include "gui/dialogs/FieldLabel.h"
 #include "gui/forward/TlsFiles.h"
@@ -162,9 +163,31 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addLayout(BuildLanguageRow(table));
     layout->addWidget(forwarding);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLayout* CSetupDlg::BuildLanguageRow(const LanguageTable& table) {
+    languageChoice = Named(new QComboBox, "language");
+    languageChoice->addItem(
+        LanguageText(table, "SP_LanguageAuto"),
+        QString::fromLatin1(LanguageChoice::NameOf(LanguageSetting::Automatic)));
+    // Each language by its own name, so that a user who cannot read the one shown finds it.
+    for (const UiLanguage each : LanguageChoice::kAllLanguages) {
+        languageChoice->addItem(
+            LanguageText(LanguageChoice::TableOf(each), "Language"),
+            QString::fromLatin1(LanguageChoice::NameOf(LanguageChoice::SettingOf(each))));
+    }
+    auto* note = Named(new QLabel(LanguageText(table, "SP_LanguageNextStart")), "languageNote");
+    note->setTextFormat(Qt::PlainText);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label(languageChoice, LanguageText(table, "SP_Language")));
+    row->addWidget(languageChoice);
+    row->addWidget(note);
+    row->addStretch();
+    return row;
 }
 
 QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
@@ -278,6 +301,7 @@ void CSetupDlg::ShowEntries(const SetupEntries& entries) {
     launchOnStartup->setChecked(entries.launchOnStartup);
     UpdateRelayEnabling();
     ShowForwarding(entries);
+    ChooseItemWithData(*languageChoice, entries.language);
 }
 
 void CSetupDlg::ShowForwarding(const SetupEntries& entries) {
@@ -309,7 +333,8 @@ SetupEntries CSetupDlg::Entries() const {
             .forwardFormat = forwardFormat->currentData().toString().toStdString(),
             .forwardCaFile = forwardCaFile->text().toStdString(),
             .forwardCertFile = forwardCertFile->text().toStdString(),
-            .forwardKeyFile = forwardKeyFile->text().toStdString()};
+            .forwardKeyFile = forwardKeyFile->text().toStdString(),
+            .language = languageChoice->currentData().toString().toStdString()};
 }
 
 void CSetupDlg::UpdateRelayEnabling() {

@@ -16,6 +16,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 struct SetupEntries;
 
@@ -59,6 +60,7 @@ class CSetupDlg : public QDialog {
     void ShowEntries(const SetupEntries& entries);
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
+    QLayout* BuildLanguageRow(const LanguageTable& table);
     QGroupBox* BuildForwarding(const LanguageTable& table);
     void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
                     const QString& chooseTitle);
@@ -108,6 +110,7 @@ class CSetupDlg : public QDialog {
     QLineEdit* forwardCaFile;
     QLineEdit* forwardCertFile;
     QLineEdit* forwardKeyFile;
+    QComboBox* languageChoice;      // taken at the next start
     QList<QWidget*> forwardFields;  // enabled while forwarding is ticked
     QList<QWidget*> tlsFields;      // the file rows: enabled while TLS is chosen too
     ForwardTransport shownTransport = ForwardTransport::Udp;

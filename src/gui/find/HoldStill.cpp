@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -10,14 +11,18 @@
 #include "gui/rows/LogRowsModel.h"
 #include "gui/widgets/LanguageText.h"
 
-HoldStill::HoldStill(QAbstractItemView& list, QPushButton& newLines, QToolButton& pause)
-    : list(list), newLines(newLines), pause(pause) {
+HoldStill::HoldStill(QAbstractItemView& list, QPushButton& newLines, QToolButton& pause,
+                     QLabel& pausedNotice)
+    : list(list), newLines(newLines), pause(pause), pausedNotice(pausedNotice) {
     newLines.setObjectName(QStringLiteral("newLinesButton"));
     newLines.setAccessibleName(QStringLiteral("New lines"));
     newLines.hide();
     pause.setObjectName(QStringLiteral("pauseButton"));
     pause.setCheckable(true);
     pause.setAccessibleName(QStringLiteral("Pause"));
+    pausedNotice.setObjectName(QStringLiteral("pausedNotice"));
+    pausedNotice.setTextFormat(Qt::PlainText);
+    pausedNotice.hide();
     connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, &HoldStill::Update);
     connect(&pause, &QToolButton::toggled, this, &HoldStill::Update);
     connect(&newLines, &QPushButton::clicked, this, &HoldStill::ShowNewRows);
@@ -41,6 +46,7 @@ void HoldStill::SetTexts(const LanguageTable& language) {
     pause.setText(pauseText);
     pause.setToolTip(pauseText);
     pause.setAccessibleName(pauseText);
+    pausedNotice.setText(LanguageText(language, "FB_Paused"));
     newLinesText = LanguageText(language, "FB_NewLines");
     ShowWaiting();
 }
@@ -59,6 +65,7 @@ void HoldStill::Update() {
     if (!model) return;
     const bool atTop = list.verticalScrollBar()->value() == 0;
     const bool selected = list.selectionModel() && list.selectionModel()->hasSelection();
+    pausedNotice.setVisible(pause.isChecked());
     held = pause.isChecked() || !atTop || selected;
     model->SetHeld(held);
     ShowWaiting();

@@ -42,9 +42,10 @@ CLogPage::CLogPage(QWidget* parent)
       findBar(this),
       newLines(this),
       pause(this),
+      pausedNotice(this),
       list(this),
       delegate(new MatchDelegate(&list)),
-      hold(list, newLines, pause),
+      hold(list, newLines, pause, pausedNotice),
       exporter(*this) {
     list.setAccessibleName(QStringLiteral("Log list"));
     list.setItemDelegate(delegate);
@@ -75,6 +76,7 @@ QLayout* CLogPage::BuildTopRow() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(&newLines);
+    row->addWidget(&pausedNotice);
     row->addStretch(1);
     row->addWidget(&pause);
     pause.setAutoRaise(true);

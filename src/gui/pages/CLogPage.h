@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
@@ -111,6 +112,7 @@ class CLogPage : public QWidget {
     FindBar findBar;
     QPushButton newLines;
     QToolButton pause;
+    QLabel pausedNotice;
     ReportListView list;
     MatchDelegate* delegate;
     HoldStill hold;

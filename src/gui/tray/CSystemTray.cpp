@@ -1,6 +1,7 @@
 #include "gui/tray/CSystemTray.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -44,7 +45,12 @@ bool CSystemTray::Available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool CSystemTray::PlacesItsOwnMenu() const {
+    return QGuiApplication::platformName() != QLatin1String("wayland");
+}
+
 bool CSystemTray::Install() {
+    if (!PlacesItsOwnMenu()) setContextMenu(menu.get());
     show();
     return Available();
 }
@@ -69,8 +75,9 @@ bool CSystemTray::RestoreFromTray(QWidget& window) {
 void CSystemTray::OnActivated(ActivationReason reason) {
     switch (reason) {
         case Context:
-            // No context menu is handed to the platform: some trays would show it at any time.
-            if (inTray) menu->popup(QCursor::pos());
+            // Where it can, the monitor shows the menu itself: handed to the platform, some
+            // trays would show it at any time.
+            if (inTray && PlacesItsOwnMenu()) menu->popup(QCursor::pos());
             break;
         case Trigger:
             if (kClickOpens) emit CommandSent(kOpenCommand);

@@ -8,7 +8,8 @@ class QWidget;
 
 // The monitor's icon in the desktop's notification area, with the main window's title as its
 // tip. Minimising hides the main window into it; its menu (About, Open, Exit) shows only
-// while the window is hidden there, and a double-click sends Open at any time. The choices
+// while the window is hidden there (where the tray's host shows the menu, as on Wayland, at
+// any time), and a double-click sends Open at any time. The choices
 // reach the main window as CommandSent with the command numbers below.
 class CSystemTray : public QSystemTrayIcon {
     Q_OBJECT
@@ -23,6 +24,10 @@ class CSystemTray : public QSystemTrayIcon {
     // Whether the desktop has a notification area now. Without one a hidden window could not
     // be brought back, so minimising must leave it minimised.
     virtual bool Available() const;
+    // Whether the monitor may place its own menu where the pointer is. Wayland tells no
+    // program where the pointer is outside its windows, nor lets it place a window by screen
+    // position: there the tray's host shows the menu it is handed.
+    virtual bool PlacesItsOwnMenu() const;
 
     // Puts the icon into the notification area for the rest of the run; it appears by itself
     // should the area only start later. Returns whether the area is there now.

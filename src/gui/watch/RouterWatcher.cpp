@@ -41,11 +41,17 @@ RouterWatcher::RouterWatcher(CRouterStore& store, RouterBox& box, const Language
 void RouterWatcher::Check() {
     const int64_t now = clock();
     TellChanges(now);
+    int silent = 0;
     for (int slot = 0; slot < store.RouterCount(); ++slot) {
         const std::string& address = store.Router(slot).ipAddress;
         if (const RouterActivity* activity = store.ActivityOf(address)) {
             box.SetTip(address, texts.Counters(activity->Counters()));
+            if (activity->Silent()) ++silent;
         }
+    }
+    if (silent != silentRouters) {
+        silentRouters = silent;
+        emit TrayTipChanged(texts.TrayTip(silent));
     }
     ShowChosen();
 }

@@ -19,7 +19,7 @@ class RouterBox;
 // which routers fell silent or came back, marks them in the router box and tells the desktop
 // once for each change, never again while nothing changes; it rewrites the chosen router's
 // line under the status (when last heard, how far its clock is off) and the box's tips
-// (each router's counts).
+// (each router's counts), and tells the tray how many routers are silent.
 class RouterWatcher : public QObject {
     Q_OBJECT
   public:
@@ -42,6 +42,10 @@ class RouterWatcher : public QObject {
     // Rewrites the chosen router's line, as when another router is chosen.
     void ShowChosen();
 
+  signals:
+    // The tray's tip, sent when the number of silent routers changes.
+    void TrayTipChanged(const QString& tip);
+
   private:
     void TellChanges(int64_t now);
     void TellDesktop(const ActivityNotice& notice);
@@ -54,4 +58,5 @@ class RouterWatcher : public QObject {
     Notifier notifier;
     QLabel line;
     QTimer timer;
+    int silentRouters = 0;
 };

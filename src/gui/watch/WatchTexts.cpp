@@ -59,3 +59,8 @@ QString WatchTexts::Notice(const ActivityNotice& notice) const {
     }
     return Text("WT_CameBack").arg(router);
 }
+
+QString WatchTexts::TrayTip(int silentRouters) const {
+    const QString title = Text("Main_Window_Title");
+    return silentRouters == 0 ? title : Text("WT_TraySilent").arg(title).arg(silentRouters);
+}

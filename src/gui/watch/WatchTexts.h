@@ -28,6 +28,8 @@ class WatchTexts {
     // The desktop notification's text: "gw-office (192.168.1.1) has gone silent: nothing
     // heard since 14:03:22." or "... is sending again.".
     QString Notice(const ActivityNotice& notice) const;
+    // The tray icon's tip: the program's name, and how many routers are silent while any is.
+    QString TrayTip(int silentRouters) const;
 
   private:
     QString Text(const char* key) const;

@@ -138,6 +138,17 @@ TEST_F(SetupEntriesTest, OkWithNothingChangedSavesTheSameSettingsAgain) {
     EXPECT_EQ(reloaded.trustedRelays, "10.0.0.7");
 }
 
+TEST_F(SetupEntriesTest, TheLanguageShowsInItsOwnSpellingAndIsSaved) {
+    settings.language = "German";  // as a user may have typed it into the file
+    SetupEntries entries = Opened();
+    EXPECT_EQ(entries.language, "german");
+    entries.language = "french";
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
+    SettingsStore reloaded(registry, launchEntry);
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.language, "french");
+}
+
 struct MalformedCase {
     std::string relayIP;
     std::string trustedRelays;

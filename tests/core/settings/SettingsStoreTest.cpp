@@ -281,6 +281,19 @@ TEST_F(SettingsStoreTest, ForwardValuesAbsentOrTooLongReadAsDefaults) {
     EXPECT_EQ(ForwardFieldsOf(store), expected);
 }
 
+TEST_F(SettingsStoreTest, LanguageSavesAsTextAndReadsAbsentAsAutomatic) {
+    registry.CreateKey(kKey);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.language, "automatic");
+
+    store.language = "french";
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Setting("Language"), RegValue::String("french"));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.language, "french");
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();
