@@ -30,6 +30,11 @@ const OrderCase kOrderedPairs[] = {
     {"1.2.3.4", "gw-office"},
     {"1.2.3", "gw-office"},     // among themselves, text order
     {"010.0.0.1", "10.0.0.1"},  // one address spelt two ways: their texts decide
+    {"255.255.255.255", "::"},  // IPv6 after every IPv4 address
+    {"::1", "::2"},
+    {"2001:db8::9", "2001:db8::10"},  // by number, not text
+    {"fe80::1", "gw-office"},         // and before any other text
+    {"2001:DB8::1", "2001:db8::1"},   // one address spelt two ways
 };
 
 TEST(RouterAddressOrder, PairsComeInListOrderAndNeverTheOtherWay) {
@@ -48,14 +53,14 @@ TEST(RouterAddressOrder, NothingComesBeforeItself) {
 }
 
 TEST(RouterAddressOrder, SortsAMixedListAsShown) {
-    std::vector<std::string> routers = {"zeta",      "10.0.0.10", "127.0.0.50",
-                                        "9.1.1.1",   "10.0.0.9",  "alpha",
-                                        "127.0.0.5", "1.1.1",     "192.168.0.1"};
+    std::vector<std::string> routers = {"zeta",     "10.0.0.10", "127.0.0.50", "9.1.1.1",
+                                        "10.0.0.9", "alpha",     "fd00::a",    "127.0.0.5",
+                                        "1.1.1",    "::1",       "192.168.0.1"};
     std::sort(routers.begin(), routers.end(),
               [](const std::string& a, const std::string& b) { return RouterAddressBefore(a, b); });
-    const std::vector<std::string> expected = {"9.1.1.1",   "10.0.0.9",   "10.0.0.10",
-                                               "127.0.0.5", "127.0.0.50", "192.168.0.1",
-                                               "1.1.1",     "alpha",      "zeta"};
+    const std::vector<std::string> expected = {
+        "9.1.1.1", "10.0.0.9", "10.0.0.10", "127.0.0.5", "127.0.0.50", "192.168.0.1",
+        "::1",     "fd00::a",  "1.1.1",     "alpha",     "zeta"};
     EXPECT_EQ(routers, expected);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "TimeZone.h"
 #include "core/syslog/Rfc5424Line.h"
 
 namespace {
@@ -65,18 +65,15 @@ TEST(Rfc5424LineTest, LeavesOtherLinesToTheOlderLayout) {
 }
 
 TEST(Rfc5424LineTest, WritesTheStampInTheOlderLayoutInLocalTime) {
-    const char* const before = std::getenv("TZ");
-    const std::string zone = before ? before : "";
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    EXPECT_EQ(BsdStampAt(1'798'737'000'123), "Dec 31 18:10:00");
-    EXPECT_EQ(BsdStampAt(1'783'000'000'000), "Jul  2 15:46:40");  // summer time
-    if (before) {
-        setenv("TZ", zone.c_str(), 1);
-    } else {
-        unsetenv("TZ");
+    {
+        const TimeZone winter("CET-1");
+        EXPECT_EQ(BsdStampAt(1'798'737'000'123), "Dec 31 18:10:00");
+        EXPECT_EQ(BsdStampAt(1'782'000'000'000), "Jun 21 01:00:00");
     }
-    tzset();
+    const std::string withSummer = "CET-1CEST,M3.5.0,M10.5.0/3";
+    if (!TimeZone::CanFollowRulesOf(withSummer)) GTEST_SKIP() << "no summer time rules here";
+    const TimeZone zone(withSummer);
+    EXPECT_EQ(BsdStampAt(1'783'000'000'000), "Jul  2 15:46:40");
 }
 
 }  // namespace
