@@ -1,6 +1,7 @@
 #include "core/viewer/ViewerRowArena.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/viewer/ViewerTabId.h"
 
@@ -8,7 +9,8 @@ namespace {
 
 // An entry line holds four field starts, four field ends and its CR LF at least.
 constexpr uint64_t kShortestEntryBytes = 10;
-// Eight huge pages, nearly full.
+// 16 MiB: the chunks of a large file are few, and each is memory only where rows were
+// written.
 constexpr size_t kMostBlocksPerChunk = (size_t{16} << 20) / sizeof(ViewerRowBlock);
 
 }  // namespace
@@ -28,11 +30,13 @@ ViewerRowBlock* ViewerRowArena::TakeBlock() {
         // A file that grows while it is followed outgrows the chunks its first length asked
         // for: they double, so that their number stays small however many rows come.
         if (!chunks.empty()) blocksPerChunk = std::min(2 * blocksPerChunk, kMostBlocksPerChunk);
-        HugePageMapping chunk(blocksPerChunk * sizeof(ViewerRowBlock));
-        if (chunk.Data() == nullptr) return nullptr;
-        chunks.push_back(std::move(chunk));
+        try {
+            // Not zeroed: a slot is read only once a row was written into it.
+            chunks.push_back(std::make_unique_for_overwrite<ViewerRowBlock[]>(blocksPerChunk));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
         takenFromLast = 0;
     }
-    return reinterpret_cast<ViewerRowBlock*>(chunks.back().Data() +
-                                             takenFromLast++ * sizeof(ViewerRowBlock));
+    return &chunks.back()[takenFromLast++];
 }

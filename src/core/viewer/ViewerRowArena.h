@@ -6,8 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "core/memory/HugePageMapping.h"
-
 // A block of rows of one tab: each row's line start and its check value (LineCheck). Line
 // starts are kept as the distance from the row before, two bytes, with the full start at the
 // head of each group of rows, so that a row costs four bytes and finding its start adds up
@@ -38,9 +36,11 @@ struct ViewerRowBlock {
 };
 
 // The memory that holds the row index of one loaded file: fixed blocks of rows, taken by the
-// scanning threads as they fill them. It is mapped a chunk at a time as rows are found, so
+// scanning threads as they fill them. It is allocated a chunk at a time as rows are found, so
 // that memory and address space follow the rows a file holds and never its length: a file
-// of gigabytes without entries costs nothing here.
+// of gigabytes without entries costs nothing here. Small pages: a chunk's memory then ends
+// where its rows do, and where fresh huge pages are slow to come by (bench/README.md) they
+// cost more than they save.
 class ViewerRowArena {
   public:
     // An arena for the rows of a file of `fileLength` bytes scanned in `parts` parts; its
@@ -58,7 +58,7 @@ class ViewerRowArena {
     // A block is taken once per ViewerRowBlock::kRows rows: a lock costs nothing next to the
     // rows.
     std::mutex mutex;
-    std::vector<HugePageMapping> chunks;
+    std::vector<std::unique_ptr<ViewerRowBlock[]>> chunks;
     // Blocks taken from the last chunk.
     size_t takenFromLast = 0;
 };
