@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RowSteps, PartsAndContinuationsJoinInOrder) {
     auto arena = ViewerRowArena::ForFile(uint64_t{1} << 30, 3);
     const std::vector<Row> all = Stepped(0, {90, 300, 80000, 90}, 3 * ViewerRowBlock::kRows);
-    const size_t cuts[] = {0, 1000, 1001, 6000, 9000, all.size()};
+    // Row 6003 lies 80 000 bytes past the row before: the second continuation starts far.
+    const size_t cuts[] = {0, 1000, 1001, 6003, 9000, all.size()};
     ViewerTabRows whole;
     for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
         const std::vector<Row> piece(all.begin() + cuts[k], all.begin() + cuts[k + 1]);
