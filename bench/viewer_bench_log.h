@@ -1,5 +1,6 @@
 // The log file the viewer benchmarks load: one million recorded lines (about 100 MB) over
-// the five categories, three in ten of a severity the viewer hides.
+// the five categories, three in ten of a severity the viewer hides, or that many times a
+// million.
 #pragma once
 
 #include <fstream>
@@ -34,8 +35,11 @@ inline std::string MakeViewerBenchLog() {
     return bytes;
 }
 
-inline bool WriteViewerBenchLog(const std::string& path) {
+// Writes the million lines `millions` times over, so that a larger file holds the same lines
+// and tabs in the same proportions, and its figures compare with the million's by the lines.
+inline bool WriteViewerBenchLog(const std::string& path, int millions = 1) {
+    const std::string bytes = MakeViewerBenchLog();
     std::ofstream file(path, std::ios::binary);
-    file << MakeViewerBenchLog();
+    for (int i = 0; i < millions; ++i) file << bytes;
     return static_cast<bool>(file.flush());
 }

@@ -2,8 +2,11 @@
 // line: the time from the start of the load until its rows are in the five tabs' models
 // (load_ms) and the processor time all threads spent meanwhile (load_cpu_ms), the time until
 // the visible tab has been laid out and drawn (shown_ms), the longest the window's event loop
-// went unanswered meanwhile, and the process's memory before the load and at its peak.
-// bench/viewer.sh runs it in fresh processes beside `grep -c ''`.
+// went unanswered meanwhile (longest_pause_ms) and in the 1.5 s after (idle_pause_ms), and the
+// process's memory before the load and at its peak by then. Then it shows each other tab in
+// turn, as a user looking through them does, and prints the longest pause that took
+// (tabs_pause_ms) and the peak after it (tabs_peak_MiB). bench/viewer.sh runs it in fresh
+// processes beside `grep -c ''`.
 //
 // With `follow`, FILE is loaded and followed while a thread appends to it as a recording
 // does, 10 000 lines a second in a write every 10 ms, for SECONDS. Prints how long the
@@ -11,12 +14,14 @@
 // it was in the model (median and longest), the lines written and shown, and how much the
 // process's memory and address space grew meanwhile.
 //
-//   viewer_window_bench write FILE            writes the benchmark's log file of a million lines
+//   viewer_window_bench write FILE [MILLIONS] writes the benchmark's log file of a million
+//                                             lines, or of that many millions
 //   viewer_window_bench load FILE             loads FILE and prints the figures
 //   viewer_window_bench follow FILE SECONDS   follows FILE while it grows
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -29,8 +34,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProcessStatus.h"
@@ -54,40 +61,90 @@ double ProcessorMilliseconds() {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
+// The longest time the event loop went unanswered: a timer meant to tick every millisecond
+// notes the gaps between its ticks, and Take() the gap up to now as well.
+class PauseWatch {
+  public:
+    PauseWatch() {
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [this] { Note(); });
+    }
+    void Start() {
+        clock.start();
+        ticks.start();
+    }
+    qint64 Now() const { return clock.nsecsElapsed(); }
+    // The longest pause since the last Take(), in milliseconds.
+    double Take() {
+        Note();
+        return Milliseconds(std::exchange(longest, 0));
+    }
+
+  private:
+    void Note() {
+        longest = std::max(longest, clock.nsecsElapsed() - lastTick);
+        lastTick = clock.nsecsElapsed();
+    }
+
+    QElapsedTimer clock;
+    QTimer ticks;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+};
+
+// How long the window is left alone after the load, past the first look for a changed file.
+constexpr int kIdleAfterLoadMs = 1500;
+
+// Shows each tab behind the visible one in turn, as a user going through them does, each
+// drawn at once; then `done`. The longest pause meanwhile goes to `longest`.
+void ShowEachOtherTab(CViewDlg& viewer, PauseWatch& watch, double& longest,
+                      const std::function<void()>& done, int tab = 1) {
+    auto* tabs = viewer.findChild<QTabWidget*>(QStringLiteral("logTabs"));
+    if (tab == tabs->count()) {
+        longest = std::max(longest, watch.Take());
+        return done();
+    }
+    QTimer::singleShot(0, [&viewer, &watch, &longest, done, tabs, tab] {
+        tabs->setCurrentIndex(tab);
+        viewer.repaint();
+        longest = std::max(longest, watch.Take());
+        ShowEachOtherTab(viewer, watch, longest, done, tab + 1);
+    });
+}
+
 int Load(CViewDlg& viewer, const char* path) {
     // Everything the window needs before a load, drawn once.
     QCoreApplication::processEvents();
     viewer.repaint();
     const double residentBefore = StatusMiB("VmRSS");
 
-    QElapsedTimer clock;
+    PauseWatch watch;
     qint64 loaded = 0;
     double loadProcessor = 0;
     qint64 shown = 0;
-    qint64 lastTick = 0;
-    qint64 longestPause = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, clock.nsecsElapsed() - lastTick);
-        lastTick = clock.nsecsElapsed();
-    });
+    double loadPause = 0;
+    double idlePause = 0;
+    double peak = 0;
+    double tabsPause = 0;
     bool succeeded = false;
     QObject::connect(&viewer, &CViewDlg::LoadEnded, [&](bool ok) {
         succeeded = ok;
-        loaded = clock.nsecsElapsed();
+        loaded = watch.Now();
         loadProcessor = ProcessorMilliseconds() - loadProcessor;
         QTimer::singleShot(0, [&] {
             viewer.repaint();
-            shown = clock.nsecsElapsed();
-            longestPause = std::max(longestPause, shown - lastTick);
-            QCoreApplication::quit();
+            shown = watch.Now();
+            loadPause = watch.Take();
+            QTimer::singleShot(kIdleAfterLoadMs, [&] {
+                idlePause = watch.Take();
+                peak = StatusMiB("VmHWM");
+                ShowEachOtherTab(viewer, watch, tabsPause, [] { QCoreApplication::quit(); });
+            });
         });
     });
     loadProcessor = ProcessorMilliseconds();
-    clock.start();
-    ticks.start();
+    watch.Start();
     viewer.LoadPath(QString::fromLocal8Bit(path));
     QApplication::exec();
     if (!succeeded) return 1;
@@ -96,11 +153,12 @@ int Load(CViewDlg& viewer, const char* path) {
     for (int tab = 0; tab < kLogCategoryCount; ++tab)
         rows += viewer.Page(static_cast<LogCategory>(tab)).List().model()->rowCount();
     std::printf(
-        "load_ms=%.1f load_cpu_ms=%.1f shown_ms=%.1f longest_pause_ms=%.1f rows=%d "
-        "file_MiB=%.1f resident_before_MiB=%.1f peak_MiB=%.1f\n",
-        Milliseconds(loaded), loadProcessor, Milliseconds(shown), Milliseconds(longestPause), rows,
-        static_cast<double>(std::filesystem::file_size(path)) / (1 << 20), residentBefore,
-        StatusMiB("VmHWM"));
+        "load_ms=%.1f load_cpu_ms=%.1f shown_ms=%.1f longest_pause_ms=%.1f idle_pause_ms=%.1f "
+        "rows=%d file_MiB=%.1f resident_before_MiB=%.1f peak_MiB=%.1f tabs_pause_ms=%.1f "
+        "tabs_peak_MiB=%.1f\n",
+        Milliseconds(loaded), loadProcessor, Milliseconds(shown), loadPause, idlePause, rows,
+        static_cast<double>(std::filesystem::file_size(path)) / (1 << 20), residentBefore, peak,
+        tabsPause, StatusMiB("VmHWM"));
     return 0;
 }
 
@@ -181,12 +239,13 @@ int Follow(CViewDlg& viewer, const char* path, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "write") == 0)
-        return WriteViewerBenchLog(argv[2]) ? 0 : 1;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "write") == 0)
+        return WriteViewerBenchLog(argv[2], argc == 4 ? std::atoi(argv[3]) : 1) ? 0 : 1;
     const bool load = argc == 3 && std::strcmp(argv[1], "load") == 0;
     const bool follow = argc == 4 && std::strcmp(argv[1], "follow") == 0;
     if (!load && !follow) {
-        std::fprintf(stderr, "usage: %s write|load FILE, or follow FILE SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s write FILE [MILLIONS], load FILE, or follow FILE SECONDS\n",
+                     argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -11,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "core/memory/HugePageMapping.h"
 #include "core/viewer/LogLineCutting.h"
 #include "core/viewer/ViewerLineScanner.h"
 
@@ -82,14 +82,16 @@ ViewerReadStatus ScanParts(const ViewerLogFile& file, const std::vector<Part>& p
     const size_t threads = std::min<size_t>(std::max(plan.threads, 1u), parts.size());
     // Each thread's piece, after the longest rest a scanner leaves.
     const size_t share = plan.pieceBytes + kLongestLogLine + 1;
-    // At least one huge page, which the buffers then share: they are first touched by the
-    // copies from the file, and a fault for each small page would cost as much as the scan.
-    HugePageMapping buffers(std::max(threads * share, HugePageMapping::kHugePageBytes));
-    if (buffers.Data() == nullptr) return ViewerReadStatus::NotEnoughMemory;
+    // A buffer for each thread, in small pages: where fresh huge pages are slow to come by
+    // (bench/README.md), faulting in one cost more than scanning a part, and threads that
+    // shared it waited for each other's fault. No memory for them ends the read.
+    std::vector<std::unique_ptr<char[]>> buffers;
+    for (size_t thread = 0; thread < threads; ++thread)
+        buffers.push_back(std::make_unique_for_overwrite<char[]>(share));
     std::vector<ViewerReadStatus> statuses(parts.size(), ViewerReadStatus::Loaded);
     std::atomic<size_t> next{0};
     const auto work = [&](size_t thread) {
-        char* const buffer = buffers.Data() + thread * share;
+        char* const buffer = buffers[thread].get();
         for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
             try {
                 statuses[i] = ScanPart(file, parts[i], plan.pieceBytes, stop, buffer, scanners[i]);

@@ -12,7 +12,7 @@
 #include "core/viewer/ViewerTabRows.h"
 
 // The entries of each viewer tab, in file order, by ViewerTabId::Index(). An entry is kept in
-// its category's tab and in the tab of all entries: six bytes more a row buy that tab its
+// its category's tab and in the tab of all entries: four bytes more a row buy that tab its
 // interleaved order without a merge.
 using ViewerTabIndex = std::array<ViewerTabRows, kViewerTabCount>;
 

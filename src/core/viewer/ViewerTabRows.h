@@ -7,10 +7,10 @@
 
 #include "core/viewer/ViewerRowArena.h"
 
-// The entries of one viewer tab from one file, in file order, each kept as no more than the
-// offset where its line starts and a check value of its line: the texts stay in the file
-// until a row is drawn. The offsets
-// fill blocks of an arena, so a million rows cost a few megabytes and are never copied.
+// The entries of one viewer tab from one file, in file order, each kept as no more than where
+// its line starts and a check value of its line: the texts stay in the file until a row is
+// drawn. The rows fill blocks of an arena, four bytes a row, so a million rows cost a few
+// megabytes and are never copied.
 //
 // A copy shares the blocks and sees the rows there were when it was made: rows added later
 // go into places a copy never reads, so a worker may read a copy while the rows grow.
@@ -18,10 +18,18 @@ class ViewerTabRows {
   public:
     // False when the arena had no memory for the row.
     [[nodiscard]] bool Add(uint32_t lineStart, uint16_t check, ViewerRowArena& arena) {
-        if (next == limit && !StartBlock(arena)) return false;
-        uint32_t* const block = limit - ViewerRowArena::kRowsPerBlock;
-        ViewerRowArena::Checks(block)[next - block] = check;
-        *next++ = lineStart;
+        const bool groupHead = ViewerRowBlock::IsGroupHead(slot);
+        if (block == nullptr || slot == ViewerRowBlock::kRows ||
+            (!groupHead && lineStart - lastStart > ViewerRowBlock::kLongestStep)) {
+            if (!StartGroup(arena)) return false;
+        }
+        if (ViewerRowBlock::IsGroupHead(slot)) {
+            block->groupStarts[slot / ViewerRowBlock::kRowsPerGroup] = lineStart;
+        } else {
+            block->steps[slot] = static_cast<uint16_t>(lineStart - lastStart);
+        }
+        block->checks[slot++] = check;
+        lastStart = lineStart;
         ++count;
         return true;
     }
@@ -42,34 +50,46 @@ class ViewerTabRows {
     uint16_t Check(size_t index) const;
 
     // Calls visit(index, lineStart, check) for the entries from `first` up to `end` in file
-    // order, block by block rather than looking each one up.
+    // order, block by block rather than looking each one up, until visit returns false.
     template <typename Visit>
     void VisitRows(size_t first, size_t end, Visit&& visit) const {
         if (first >= end) return;
-        for (auto block = BlockIterator(first); first < end; ++block) {
-            // A block may be partly filled when the rows of a later part follow it.
-            const size_t blockEnd = block + 1 == blocks.end() ? end : std::min(end, block[1].first);
-            const uint16_t* checks = ViewerRowArena::Checks(block->rows);
-            for (; first < blockEnd; ++first) {
-                const size_t at = first - block->first;
-                if (!visit(first, block->rows[at], checks[at])) return;
+        for (auto run = RunIterator(first); first < end; ++run) {
+            // A run ends where the next begins: in another block, or at a later group.
+            const size_t runEnd = run + 1 == runs.end() ? end : std::min(end, run[1].first);
+            const ViewerRowBlock& rows = *run->block;
+            size_t slot = run->slot + (first - run->first);
+            uint32_t start = rows.LineStart(slot);
+            for (;;) {
+                if (!visit(first, start, rows.checks[slot])) return;
+                if (++first == runEnd) break;
+                ++slot;
+                start = ViewerRowBlock::IsGroupHead(slot)
+                            ? rows.groupStarts[slot / ViewerRowBlock::kRowsPerGroup]
+                            : start + rows.steps[slot];
             }
         }
     }
 
   private:
-    struct Block {
-        uint32_t* rows;
+    // Rows that lie one after the other in a block, from `slot` on.
+    struct Run {
+        ViewerRowBlock* block;
+        size_t slot;
         // The index of its first row.
         size_t first;
     };
 
-    bool StartBlock(ViewerRowArena& arena);
-    std::vector<Block>::const_iterator BlockIterator(size_t index) const;
+    // Makes room for a row that cannot follow in the group being filled: the next group of
+    // the block, or a new block. False when the arena has no memory.
+    bool StartGroup(ViewerRowArena& arena);
+    std::vector<Run>::const_iterator RunIterator(size_t index) const;
 
-    std::vector<Block> blocks;
-    // The free part of the block being filled; both null when none is.
-    uint32_t* next = nullptr;
-    uint32_t* limit = nullptr;
+    std::vector<Run> runs;
+    // The block being filled and its next free slot; null when none is.
+    ViewerRowBlock* block = nullptr;
+    size_t slot = 0;
+    // The line start of the last row added, which the next row's step is counted from.
+    uint32_t lastStart = 0;
     size_t count = 0;
 };

@@ -239,3 +239,15 @@ std::unique_ptr<RowsSnapshot> ViewerTableModel::Snapshot(
 int ViewerTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shownRows;
 }
+
+QModelIndex ViewerTableModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= shownRows || column < 0 || column >= kColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+Qt::ItemFlags ViewerTableModel::flags(const QModelIndex& index) const {
+    // An index of this model is always one of its cells: index() made it.
+    if (!index.isValid()) return {};
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}

@@ -39,6 +39,11 @@ class ViewerTableModel : public LogRowsModel {
     std::unique_ptr<RowsSnapshot> Snapshot(const std::vector<RowRange>& ranges) const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // A view asks for these of every row when it lays its rows out, a million times for a
+    // large file: they look at the row and column numbers only, never through other calls.
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
     struct Load {
