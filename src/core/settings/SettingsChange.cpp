@@ -25,9 +25,10 @@ SettingsChange SettingsChange::Between(const SettingsValues& before, const Setti
     change.forwarding = ForwardValues(before) != ForwardValues(after);
     change.silenceFactor = before.silenceFactor != after.silenceFactor;
     change.logColumns = before.logColumns != after.logColumns;
+    change.rules = before.rules != after.rules;
     return change;
 }
 
 SettingsChange SettingsChange::Everything() {
-    return {true, true, true, true, true, true, true, true};
+    return {true, true, true, true, true, true, true, true, true};
 }

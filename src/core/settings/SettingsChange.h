@@ -15,6 +15,7 @@ struct SettingsChange {
     bool forwarding = false;     // any forwarding value
     bool silenceFactor = false;  // the watch over silent routers
     bool logColumns = false;     // the log pages' optional columns
+    bool rules = false;          // the rules the monitor watches by
 
     static SettingsChange Between(const SettingsValues& before, const SettingsValues& after);
     // Every part, as at start-up.

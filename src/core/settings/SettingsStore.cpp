@@ -1,5 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
+#include "core/settings/RuleSettings.h"
+
 #include <optional>
 
 namespace {
@@ -75,6 +77,7 @@ bool SettingsStore::Load() {
     forwardSpoolMB = static_cast<uint32_t>(ReadNumber(kForwardSpoolMB, 0));
 
     language = ReadText(kLanguage, kValueBufferSize, kDefaultLanguage);
+    rules = RuleSettings::Read(registry_);
     return true;
 }
 
@@ -102,7 +105,7 @@ bool SettingsStore::Save() {
 
                        {kLanguage, RegValue::String(language)}});
     if (written) replaced_.clear();
-    return written;
+    return written && RuleSettings::Write(registry_, rules);
 }
 
 bool SettingsStore::ReadLaunchOnStartup() {

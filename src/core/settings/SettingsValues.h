@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/watch/RouterActivity.h"
 
@@ -48,6 +49,9 @@ struct SettingsValues {
     std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
     std::string forwardKeyFile;
     uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
+
+    // Each rule's text as stored (RuleText reads it), in order; see RuleSettings.
+    std::vector<std::string> rules;
 
     // Read once at start-up: the windows' texts are chosen before any window is built.
     std::string language{kDefaultLanguage};  // "automatic", "english", "french" or "german"

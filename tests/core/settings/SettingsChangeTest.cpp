@@ -41,6 +41,7 @@ TEST(SettingsChange, EachValueChangesItsOwnPart) {
         {"spool", [](SettingsValues& s) { s.forwardSpoolMB = 8; }, &SettingsChange::forwarding},
         {"silence", [](SettingsValues& s) { s.silenceFactor = 5; }, &SettingsChange::silenceFactor},
         {"columns", [](SettingsValues& s) { s.logColumns = 3; }, &SettingsChange::logColumns},
+        {"rules", [](SettingsValues& s) { s.rules = {"r when silent 2"}; }, &SettingsChange::rules},
     };
     const SettingsValues before;
     for (const Case& c : cases) {

@@ -294,6 +294,15 @@ TEST_F(SettingsStoreTest, LanguageSavesAsTextAndReadsAbsentAsAutomatic) {
     EXPECT_EQ(reloaded.language, "french");
 }
 
+TEST_F(SettingsStoreTest, RulesSaveAsValuesOfTheirOwnKeyAndLoadBack) {
+    registry.CreateKey(kKey);
+    store.rules = {"\"WAN down\" when status wan-down do notify", "broken when"};
+    ASSERT_TRUE(store.Save());
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.rules, store.rules);
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();

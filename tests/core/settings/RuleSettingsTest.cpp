@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "core/rules/RuleSettings.h"
 #include "core/settings/MemoryRegistry.h"
+#include "core/settings/RuleSettings.h"
 
 namespace {
 
 TEST(RuleSettingsTest, WritesEachRuleAsAValueAndReadsThemBackInOrder) {
     MemoryRegistry registry;
     EXPECT_TRUE(RuleSettings::Read(registry).empty());
+    // No rules written where there were none makes no key for them.
+    ASSERT_TRUE(RuleSettings::Write(registry, {}));
+    EXPECT_FALSE(registry.OpenKey(RuleSettings::kRulesKey, RegAccess::Read));
     const std::vector<std::string> three = {"a when silent 3", "b when message has \"x y\"", "c"};
     ASSERT_TRUE(RuleSettings::Write(registry, three));
     EXPECT_EQ(RuleSettings::Read(registry), three);

@@ -1,4 +1,4 @@
-#include "core/rules/RuleSettings.h"
+#include "core/settings/RuleSettings.h"
 
 #include <optional>
 
@@ -29,6 +29,8 @@ std::vector<std::string> RuleSettings::Read(const IRegistry& registry) {
 }
 
 bool RuleSettings::Write(IRegistry& registry, const std::vector<std::string>& texts) {
+    // No rules where there never were any: the settings file stays as it was.
+    if (texts.empty() && !registry.OpenKey(kRulesKey, RegAccess::Read)) return true;
     if (!registry.CreateKey(kRulesKey)) return false;
     std::vector<std::string> names;
     for (size_t i = 0; i < texts.size(); ++i) names.push_back(ValueName(i));
