@@ -169,7 +169,7 @@ class RulesTest : public QObject {
                  QString("blocked 8"));
 
         // A silence rule without "notify" keeps the desktop quiet but is on the page.
-        QCOMPARE(watch.OnSilence("10.0.0.4", true).tell, false);
+        QCOMPARE(watch.OnSilence("10.0.0.4", true), std::nullopt);
         page.Model().Refresh();
         QCOMPARE(page.Model().data(page.Model().index(0, AlertsModel::WhatColumn)).toString(),
                  QString("silent"));

@@ -64,13 +64,13 @@ void RuleWatch::OnStatus(const std::string& router, const RouterStatus& status) 
     if (engine.Alerts().Added() != before) NoteAlerts();
 }
 
-RuleWatch::SilenceTelling RuleWatch::OnSilence(const std::string& router, bool silent) {
+std::optional<bool> RuleWatch::OnSilence(const std::string& router, bool silent) {
     silenceNotice.reset();
     const uint64_t before = engine.Alerts().Added();
     engine.OnSilence(router, silent, clock());
     if (engine.Alerts().Added() != before) NoteAlerts();
-    if (!silenceNotice) return {};
-    return {true, silenceNotice->sound};
+    if (!silenceNotice) return std::nullopt;
+    return silenceNotice->sound;
 }
 
 void RuleWatch::NoteAlerts() {

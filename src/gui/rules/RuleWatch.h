@@ -29,12 +29,6 @@ class RuleWatch : public QObject {
     // How the user knows a router: "gw (10.0.0.1)", or the address alone.
     using RouterName = std::function<std::string(const std::string& address)>;
 
-    // Whether the desktop hears of a router going silent or coming back, and with a sound.
-    struct SilenceTelling {
-        bool tell = false;
-        bool sound = false;
-    };
-
     explicit RuleWatch(const LanguageTable& language, QObject* parent = nullptr);
 
     void SetClock(Clock clock) { this->clock = std::move(clock); }
@@ -52,7 +46,9 @@ class RuleWatch : public QObject {
     void OnFiled(const SyslogEntry& entry, std::optional<LogCategory> category);
     void OnLine(const SyslogEntry& entry, std::optional<LogCategory> category);
     void OnStatus(const std::string& router, const RouterStatus& status);
-    SilenceTelling OnSilence(const std::string& router, bool silent);
+    // Whether the desktop hears of a router going silent or coming back: nothing when not,
+    // else whether with a sound.
+    std::optional<bool> OnSilence(const std::string& router, bool silent);
 
     // The row's colour when a highlighting rule matches it.
     std::optional<QColor> HighlightOf(const SyslogEntry& entry,

@@ -65,12 +65,17 @@ void RouterWatcher::TellChanges(int64_t now) {
         }
         const auto notice = ActivityNotice::Of(
             change.change, change.address, HostNameOf(store, change.address), change.lastHeardMs);
-        if (notice) TellDesktop(*notice);
+        if (!notice) continue;
+        const bool silent = change.change == RouterActivity::Change::WentSilent;
+        const std::optional<bool> sound =
+            changeFilter ? changeFilter(change.address, silent) : std::optional<bool>(false);
+        if (sound) TellDesktop(*notice, *sound);
     }
 }
 
-void RouterWatcher::TellDesktop(const ActivityNotice& notice) {
-    notifier({LanguageText(language, "Main_Window_Title"), texts.Notice(notice), notice.urgency});
+void RouterWatcher::TellDesktop(const ActivityNotice& notice, bool sound) {
+    notifier(
+        {LanguageText(language, "Main_Window_Title"), texts.Notice(notice), notice.urgency, sound});
 }
 
 void RouterWatcher::ShowChosen() {

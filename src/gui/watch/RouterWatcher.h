@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "gui/notify/DesktopNotice.h"
 #include "gui/watch/WatchTexts.h"
@@ -27,6 +29,12 @@ class RouterWatcher : public QObject {
     using Clock = std::function<int64_t()>;
     // Shows a desktop notification.
     using Notifier = std::function<void(const DesktopNotice& notice)>;
+    // Whether the desktop is told that the router fell silent (or came back): nothing when
+    // not, else whether with a sound. Without one, every change is told, without a sound.
+    using ChangeFilter =
+        std::function<std::optional<bool>(const std::string& address, bool silent)>;
+    // More for a router's tip, after its counts; empty for nothing.
+    using TipMore = std::function<QString(const std::string& address)>;
 
     // All must outlive the watcher.
     RouterWatcher(CRouterStore& store, RouterBox& box, const LanguageTable& language,
@@ -34,6 +42,8 @@ class RouterWatcher : public QObject {
 
     void SetClock(Clock clock) { this->clock = std::move(clock); }
     void SetNotifier(Notifier notifier) { this->notifier = std::move(notifier); }
+    void SetChangeFilter(ChangeFilter filter) { changeFilter = std::move(filter); }
+    void SetTipMore(TipMore more) { tipMore = std::move(more); }
     // The line about the chosen router; the window places it.
     QLabel& Line() { return line; }
 
@@ -48,7 +58,7 @@ class RouterWatcher : public QObject {
 
   private:
     void TellChanges(int64_t now);
-    void TellDesktop(const ActivityNotice& notice);
+    void TellDesktop(const ActivityNotice& notice, bool sound);
 
     CRouterStore& store;
     RouterBox& box;
@@ -56,6 +66,8 @@ class RouterWatcher : public QObject {
     WatchTexts texts;
     Clock clock;
     Notifier notifier;
+    ChangeFilter changeFilter;
+    TipMore tipMore;
     QLabel line;
     QTimer timer;
     int silentRouters = 0;
