@@ -22,7 +22,7 @@ LogTableModel::LogTableModel(QObject* parent) : LogRowsModel(parent) {
     connect(&flushTimer, &QTimer::timeout, this, &LogTableModel::Flush);
 }
 
-void LogTableModel::InsertTop(const SyslogEntry& entry) {
+void LogTableModel::InsertTop(const SyslogEntryView& entry) {
     spare.time.assign(entry.time);
     spare.host.assign(entry.host);
     spare.text.assign(entry.text);

@@ -35,7 +35,7 @@ class LogTableModel : public LogRowsModel, public ILogView {
     // The widget that Enable() enables and disables; not owned.
     void SetView(QWidget* view) { this->view = view; }
 
-    void InsertTop(const SyslogEntry& entry) override;
+    void InsertTop(const SyslogEntryView& entry) override;
     int Count() const override;
     void DeleteRow(int index) override;
     void DeleteAll() override;

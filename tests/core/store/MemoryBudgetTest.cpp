@@ -22,7 +22,7 @@ std::string Numbered(int n, size_t length) {
 
 std::vector<std::string> TextsOf(const LogList& list) {
     std::vector<std::string> texts;
-    for (const SyslogEntry& entry : list) texts.push_back(entry.text);
+    for (const SyslogEntryView entry : list) texts.emplace_back(entry.text);
     return texts;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> Newest(int sent, size_t count, size_t length) {
 
 size_t Footprints(const LogList& list) {
     size_t bytes = 0;
-    for (const SyslogEntry& entry : list) bytes += EntryFootprint(entry);
+    for (const SyslogEntryView entry : list) bytes += EntryFootprint(entry);
     return bytes;
 }
 
