@@ -24,6 +24,7 @@
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -294,6 +295,10 @@ void Print(const char* when, const Figures& figures, const CRouterStore& store) 
         "removed early\n",
         when, figures.residentMiB, figures.peakMiB, MiB(store.LogBytes()),
         static_cast<unsigned long long>(store.EarlyRemovedEntries()));
+    // What the allocator hands out, what it keeps free between, and what it maps on its own.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("   allocated %.0f MiB, free in the heap %.0f MiB, mapped apart %.0f MiB\n",
+                MiB(heap.uordblks), MiB(heap.fordblks), MiB(heap.hblkhd));
 }
 
 // Whether the filled monitor's peak is within the lines' own bytes, a quarter more, and the

@@ -12,7 +12,7 @@ namespace entry_footprint {
 // What the allocator adds to each allocation: its header and the rounding to 16 bytes.
 constexpr size_t kAllocationOverhead = 16;
 // An entry's slot in its list (LogList checks that its slot is this size).
-constexpr size_t kSlot = 24;
+constexpr size_t kSlot = 20;
 // A deque keeps its slots in chunks of as many as fit in 512 bytes, each chunk an allocation
 // with a pointer in the deque's map; the chunk's slots share these and its unused end.
 constexpr size_t kDequeChunk = 512;

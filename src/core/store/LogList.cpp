@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "core/store/EntryFootprint.h"
@@ -21,6 +22,21 @@ constexpr size_t kFewestPerBlock = 4;
 
 constexpr size_t kLongestText = std::numeric_limits<uint16_t>::max();
 constexpr size_t kLongestAddress = std::numeric_limits<uint8_t>::max();
+
+// Arrival times are kept apart from their block's first by wrapping 64-bit arithmetic, so that
+// any two times read back exactly when their distance fits.
+std::optional<int32_t> MillisecondsAfter(int64_t first, int64_t receivedMs) {
+    const auto after =
+        static_cast<int64_t>(static_cast<uint64_t>(receivedMs) - static_cast<uint64_t>(first));
+    if (after < std::numeric_limits<int32_t>::min() || after > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(after);
+}
+
+int64_t ReceivedMs(int64_t first, int32_t after) {
+    return static_cast<int64_t>(static_cast<uint64_t>(first) +
+                                static_cast<uint64_t>(int64_t{after}));
+}
 
 std::string_view Cut(std::string_view text, size_t longest) {
     return text.substr(0, std::min(text.size(), longest));
@@ -40,8 +56,8 @@ LogList::LogList(const LogList& other)
       bytes(other.bytes),
       address(other.address) {
     for (const Block& block : other.blocks) {
-        Block& copy = blocks.emplace_back(
-            Block{std::unique_ptr<char[]>(new char[block.capacity]), block.capacity, block.used});
+        Block& copy = blocks.emplace_back(Block{std::unique_ptr<char[]>(new char[block.capacity]),
+                                                block.capacity, block.used, block.firstReceivedMs});
         Append(copy.bytes.get(), std::string_view(block.bytes.get(), block.used));
     }
 }
@@ -66,7 +82,7 @@ SyslogEntryView LogList::operator[](size_t index) const {
     entry.severity = slot.severity;
     entry.port = slot.port;
     entry.relayed = slot.relayed;
-    entry.receivedMs = slot.receivedMs;
+    entry.receivedMs = ReceivedMs(BlockOf(slot).firstReceivedMs, slot.receivedAfter);
     return entry;
 }
 
@@ -79,14 +95,13 @@ void LogList::PushFront(const SyslogEntryView& entry) {
     const bool ownAddress = entry.address != address;
     const std::string_view sender = Cut(entry.address, kLongestAddress);
     Slot slot{};
-    char* at =
-        Place(time.size() + host.size() + text.size() + (ownAddress ? 1 + sender.size() : 0), slot);
+    char* at = Place(time.size() + host.size() + text.size() + (ownAddress ? 1 + sender.size() : 0),
+                     entry.receivedMs, slot);
     at = Append(Append(Append(at, time), host), text);
     if (ownAddress) {
         *at = static_cast<char>(sender.size());
         Append(at + 1, sender);
     }
-    slot.receivedMs = entry.receivedMs;
     slot.timeSize = static_cast<uint16_t>(time.size());
     slot.hostSize = static_cast<uint16_t>(host.size());
     slot.textSize = static_cast<uint16_t>(text.size());
@@ -105,14 +120,20 @@ size_t LogList::RecordSize(const Slot& slot) const {
     return texts + 1 + static_cast<unsigned char>(BlockOf(slot).bytes[slot.offset + texts]);
 }
 
-char* LogList::Place(size_t size, Slot& slot) {
-    if (blocks.empty() || blocks.front().capacity - blocks.front().used < size) {
+char* LogList::Place(size_t size, int64_t receivedMs, Slot& slot) {
+    std::optional<int32_t> after =
+        blocks.empty() ? std::nullopt
+                       : MillisecondsAfter(blocks.front().firstReceivedMs, receivedMs);
+    if (!after || blocks.front().capacity - blocks.front().used < size) {
         const uint32_t capacity = NextBlockCapacity(size);
-        blocks.push_front(Block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
+        blocks.push_front(
+            Block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0, receivedMs});
         ++newestBlock;
         blockBytes += capacity;
+        after = 0;
     }
     Block& block = blocks.front();
+    slot.receivedAfter = *after;
     slot.block = newestBlock;
     slot.offset = static_cast<uint16_t>(block.used);
     block.used += static_cast<uint32_t>(size);

@@ -11,9 +11,10 @@
 
 // One router's entries of one category, newest at the front, held at little more than the
 // cost of their bytes. Each entry's time, host and text lie back to back in blocks that many
-// entries share, and a slot of 24 bytes per entry says where they lie and holds the parsed
-// numbers. Entries come at the front and go from the back, so the blocks form a ring: the
-// newest block fills, the oldest is freed once its last entry has gone.
+// entries share, and a slot of 20 bytes per entry says where they lie and holds the parsed
+// numbers; its arrival time is kept as milliseconds after the first of its block's. Entries come at
+// the front and go from the back, so the blocks form a ring: the newest block fills, the oldest is
+// freed once its last entry has gone.
 //
 // The sender's address is kept once for the list, from its first entry; an entry from another
 // sender (which the store never files into a router's list) keeps its own beside its text.
@@ -79,7 +80,8 @@ class LogList {
 
   private:
     struct Slot {
-        int64_t receivedMs;
+        // After the block's first arrival time.
+        int32_t receivedAfter;
         // The block's number, counting up as blocks are made, and where in it the bytes lie.
         uint32_t block;
         uint16_t offset;
@@ -97,10 +99,12 @@ class LogList {
         std::unique_ptr<char[]> bytes;
         uint32_t capacity;
         uint32_t used;
+        int64_t firstReceivedMs;
     };
 
-    // Where a record of `size` bytes goes: the newest block, or a new one when it is full.
-    char* Place(size_t size, Slot& slot);
+    // Where a record of `size` bytes, received at `receivedMs`, goes: the newest block, or a
+    // new one when it is full or its first arrival is too far off.
+    char* Place(size_t size, int64_t receivedMs, Slot& slot);
     uint32_t NextBlockCapacity(size_t recordSize) const;
     size_t RecordSize(const Slot& slot) const;
     const Block& BlockOf(const Slot& slot) const { return blocks[newestBlock - slot.block]; }
