@@ -12,10 +12,11 @@
 namespace {
 
 // A block is a thirty-second of what the list's blocks hold, so that the parts of the oldest
-// and the newest block not in use cost a few percent of the list; at least 1 KiB, so that a
-// list of a few entries costs little, and at most 32 KiB, so that offsets fit the slot.
+// and the newest block not in use cost a few percent of the list; at least a page, so that
+// what the allocator adds to each block is small beside it, and at most 32 KiB, so that
+// offsets fit the slot.
 constexpr size_t kBlocksPerList = 32;
-constexpr size_t kSmallestBlock = size_t{1} << 10;
+constexpr size_t kSmallestBlock = size_t{4} << 10;
 constexpr size_t kLargestBlock = size_t{32} << 10;
 // A record that would leave a shared block with room for fewer has a block of its own size.
 constexpr size_t kFewestPerBlock = 4;
