@@ -138,6 +138,25 @@ TEST_F(MemoryBudget, ListsOfEqualSizeShrinkInTurnAndOtherPagesStay) {
     ExpectEstimateMatchesLists();
 }
 
+// Thousands of short lines share their list's blocks: past the budget the oldest go first,
+// those freed blocks or not, and the lines left read back whole while new ones push on.
+TEST_F(MemoryBudget, LinesSharingBlocksGoOldestFirst) {
+    store.SetMaxMessages(10000);
+    Send("10.0.0.1", kFirewall, 6000, 60);
+    const size_t budget = store.LogBytes() / 3;
+    store.SetMemoryBudget(budget);
+    const LogList& list = store.Router(0).firewallLog;
+    EXPECT_LE(store.LogBytes(), budget);
+    EXPECT_GE(store.LogBytes(), budget - budget / 16);
+    EXPECT_EQ(TextsOf(list), Newest(6000, list.size(), 60));
+    EXPECT_EQ(store.EarlyRemovedEntries(), 6000 - list.size());
+
+    for (int n = 6000; n < 9000; ++n) Receive("10.0.0.1", kFirewall, Numbered(n, 60));
+    EXPECT_LE(store.LogBytes(), budget);
+    EXPECT_EQ(TextsOf(list), Newest(9000, list.size(), 60));
+    ExpectEstimateMatchesLists();
+}
+
 TEST_F(MemoryBudget, FullListsWithinTheBudgetLoseNothingEarly) {
     Send("10.0.0.1", kFirewall, 1500, 200);
     Send("10.0.0.2", kWan, 1500, 200);
