@@ -70,15 +70,14 @@ LogList& LogList::operator=(const LogList& other) {
 
 SyslogEntryView LogList::operator[](size_t index) const {
     const Slot& slot = entrySlots[index];
-    const char* bytes = BlockOf(slot).bytes.get() + slot.offset;
+    const char* at = BlockOf(slot).bytes.get() + slot.offset;
     SyslogEntryView entry;
-    entry.time = std::string_view(bytes, slot.timeSize);
-    entry.host = std::string_view(bytes += slot.timeSize, slot.hostSize);
-    entry.text = std::string_view(bytes += slot.hostSize, slot.textSize);
-    bytes += slot.textSize;
-    entry.address = slot.ownAddress
-                        ? std::string_view(bytes + 1, static_cast<unsigned char>(bytes[0]))
-                        : std::string_view(address);
+    entry.time = std::string_view(at, slot.timeSize);
+    entry.host = std::string_view(at += slot.timeSize, slot.hostSize);
+    entry.text = std::string_view(at += slot.hostSize, slot.textSize);
+    at += slot.textSize;
+    entry.address = slot.ownAddress ? std::string_view(at + 1, static_cast<unsigned char>(at[0]))
+                                    : std::string_view(address);
     entry.facility = slot.facility;
     entry.severity = slot.severity;
     entry.port = slot.port;

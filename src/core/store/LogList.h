@@ -12,9 +12,9 @@
 // One router's entries of one category, newest at the front, held at little more than the
 // cost of their bytes. Each entry's time, host and text lie back to back in blocks that many
 // entries share, and a slot of 20 bytes per entry says where they lie and holds the parsed
-// numbers; its arrival time is kept as milliseconds after the first of its block's. Entries come at
-// the front and go from the back, so the blocks form a ring: the newest block fills, the oldest is
-// freed once its last entry has gone.
+// numbers, the arrival time as milliseconds after the first of its block's. Entries come at
+// the front and go from the back, so the blocks form a ring: the newest block fills, the
+// oldest is freed once its last entry has gone.
 //
 // The sender's address is kept once for the list, from its first entry; an entry from another
 // sender (which the store never files into a router's list) keeps its own beside its text.
