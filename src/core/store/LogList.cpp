@@ -18,8 +18,9 @@ namespace {
 constexpr size_t kBlocksPerList = 32;
 constexpr size_t kSmallestBlock = size_t{4} << 10;
 constexpr size_t kLargestBlock = size_t{32} << 10;
-// A record that would leave a shared block with room for fewer has a block of its own size.
-constexpr size_t kFewestPerBlock = 4;
+// A shared block holds at least this many records, so that its unused end, less than one
+// record, is at most a sixteenth of it; a longer record has a block of its own size.
+constexpr size_t kFewestPerBlock = 16;
 
 constexpr size_t kLongestText = std::numeric_limits<uint16_t>::max();
 constexpr size_t kLongestAddress = std::numeric_limits<uint8_t>::max();
