@@ -18,7 +18,7 @@ namespace {
 // Keeps only a row count, like a list that is never painted.
 class CountingView : public ILogView {
   public:
-    void InsertTop(const SyslogEntry&) override { ++rows; }
+    void InsertTop(const SyslogEntryView&) override { ++rows; }
     int Count() const override { return rows; }
     void DeleteRow(int) override { --rows; }
     void DeleteAll() override { rows = 0; }

@@ -2,16 +2,19 @@
 // window, offscreen, fed over loopback by 255 routers named in relay prefixes from a trusted
 // 127.0.0.1.
 //
-//  a) every router fills each of its five lists with 1000 lines of 1500 bytes (the default
-//     limit), sent no faster than the window reads them, so that nothing is lost;
+//  a) every router fills each of its five lists with 1000 lines of LINE_BYTES bytes (the
+//     default limit), sent no faster than the window reads them, so that nothing is lost;
 //  b) then a burst of a million such datagrams arrives while the window's thread is blocked
 //     for two seconds, and is filed.
 //
 // After each it prints the resident memory (VmRSS) and its peak so far (VmHWM), and checks
-// both against the log lists' memory budget plus 100 MiB for everything else.
+// both against the log lists' memory budget plus 100 MiB for everything else. After a) it
+// also sets the peak beside the lines' own bytes: the lists should cost at most a quarter
+// more than the bytes they hold, and the rest of the monitor 60 MiB.
 //
-//   memory_bench [BUDGET_MB]   BUDGET_MB becomes the settings' MemoryBudgetMB; without it the
-//                              default budget applies
+//   memory_bench [BUDGET_MB [LINE_BYTES]]   BUDGET_MB becomes the settings' MemoryBudgetMB;
+//                                           without it, or 0, the default budget applies.
+//                                           LINE_BYTES: 40 to 1500, by default 1500
 //
 // It binds a free port on all addresses and sends to 127.0.0.1 only; run it inside
 // /work/shared/tools/netns-run to keep even that private.
@@ -21,6 +24,7 @@
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +57,12 @@ constexpr std::array<int, kLogCategoryCount> kPriorities = {134, 141, 150, 158, 
 constexpr size_t kBurstDatagrams = 1'000'000;
 constexpr auto kBlockedFor = std::chrono::seconds(2);
 constexpr double kAllowanceMiB = 100;
+// What the whole filled monitor may take: the lines' own bytes and a quarter more for their
+// lists, and this much for the rest.
+constexpr double kLineBytesFactor = 1.25;
+constexpr double kRestMiB = 60;
+// The line's head, "<166>Jan  1 10:00:00 R: line ", and a few bytes of text.
+constexpr size_t kShortestLine = 40;
 // Datagrams sent but not yet read while the lists fill: a small part of the socket's buffer.
 constexpr uint64_t kInFlight = 1024;
 // Sent per turn of the event loop, so that the window's own work keeps its turn.
@@ -70,15 +80,15 @@ std::string RouterAddress(int router) {
     return "10.0." + std::to_string(router / 250) + "." + std::to_string(router % 250 + 1);
 }
 
-// One 1500-byte line for each list, router by router in category order: a datagram behind
-// the prefix naming its router.
-std::vector<std::string> ListDatagrams() {
+// One line of `lineBytes` for each list, router by router in category order: a datagram
+// behind the prefix naming its router.
+std::vector<std::string> ListDatagrams(size_t lineBytes) {
     std::vector<std::string> datagrams;
     for (int router = 0; router < kRouters; ++router) {
         const std::string prefix = "[RIP=" + RouterAddress(router) + " RPORT=514]";
         for (int priority : kPriorities) {
             std::string line = "<" + std::to_string(priority) + ">Jan  1 10:00:00 R: line ";
-            line.resize(kMaxSyslogLine, static_cast<char>('a' + router % 26));
+            line.resize(lineBytes, static_cast<char>('a' + router % 26));
             datagrams.push_back(prefix + line);
         }
     }
@@ -140,8 +150,12 @@ Figures Measure() {
 
 class MemoryRun {
   public:
-    MemoryRun(CMainDlg& window, quint16 port)
-        : window(window), socket(window.SyslogSocket()), sender(port), port(port) {}
+    MemoryRun(CMainDlg& window, quint16 port, size_t lineBytes)
+        : window(window),
+          socket(window.SyslogSocket()),
+          sender(port),
+          port(port),
+          datagrams(ListDatagrams(lineBytes)) {}
 
     // Sends until every list holds its limit, or, once the budget removes lines early, until
     // every line has been sent once; the event loop runs meanwhile.
@@ -255,7 +269,7 @@ class MemoryRun {
     CSyslogSocket& socket;
     LoopbackSender sender;
     quint16 port;
-    const std::vector<std::string> datagrams = ListDatagrams();
+    const std::vector<std::string> datagrams;
     std::vector<size_t> plan;
     size_t next = 0;
     uint64_t sentDatagrams = 0;
@@ -265,9 +279,8 @@ class MemoryRun {
     double burstSeconds = 0;
 };
 
-bool WriteSettings(const QTemporaryDir& home, quint16 port, const char* budgetMB) {
+bool WriteSettings(const QTemporaryDir& home, quint16 port, int budget) {
     // 0 leaves the default budget.
-    const int budget = budgetMB ? static_cast<int>(std::strtoul(budgetMB, nullptr, 10)) : 0;
     return UseConfigHome(home) &&
            WriteMonitorSettings(home,
                                 {{"Port", port},
@@ -282,13 +295,31 @@ void Print(const char* when, const Figures& figures, const CRouterStore& store) 
         "removed early\n",
         when, figures.residentMiB, figures.peakMiB, MiB(store.LogBytes()),
         static_cast<unsigned long long>(store.EarlyRemovedEntries()));
+    // What the allocator hands out, what it keeps free between, and what it maps on its own.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("   allocated %.0f MiB, free in the heap %.0f MiB, mapped apart %.0f MiB\n",
+                MiB(heap.uordblks), MiB(heap.fordblks), MiB(heap.hblkhd));
+}
+
+// Whether the filled monitor's peak is within the lines' own bytes, a quarter more, and the
+// rest's allowance.
+bool WithinLineBytes(const Figures& filled, size_t lineBytes) {
+    const double linesMiB = MiB(kAllLines * lineBytes);
+    const double goalMiB = kLineBytesFactor * linesMiB + kRestMiB;
+    const bool within = filled.peakMiB <= goalMiB;
+    std::printf("   lines' own bytes %.0f MiB; %s %.2f x them plus %.0f MiB, %.0f MiB\n", linesMiB,
+                within ? "within" : "OVER", kLineBytesFactor, kRestMiB, goalMiB);
+    return within;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [BUDGET_MB]\n", argv[0]);
+    const int budgetMB = argc > 1 ? static_cast<int>(std::strtoul(argv[1], nullptr, 10)) : 0;
+    const size_t lineBytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : kMaxSyslogLine;
+    if (argc > 3 || lineBytes < kShortestLine || lineBytes > kMaxSyslogLine) {
+        std::fprintf(stderr, "usage: %s [BUDGET_MB [LINE_BYTES]]  (LINE_BYTES %zu to %zu)\n",
+                     argv[0], kShortestLine, kMaxSyslogLine);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -296,7 +327,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
     const quint16 port = FreePort();
-    if (!WriteSettings(home, port, argc == 2 ? argv[1] : nullptr)) return 1;
+    if (!WriteSettings(home, port, budgetMB)) return 1;
     const LanguageTable language = LanguageTable::FromEnglishFile();
     // Check and discovery requests go to a loopback port nobody listens on.
     const CMainDlg::RouterDestination routers{QHostAddress(QHostAddress::LocalHost), FreePort()};
@@ -309,16 +340,19 @@ int main(int argc, char** argv) {
     const CRouterStore& store = window.Store();
     const double limitMiB = MiB(store.MemoryBudget()) + kAllowanceMiB;
     std::printf("memory budget of the log lists: %.0f MiB%s; limit checked: %.0f MiB\n",
-                MiB(store.MemoryBudget()), argc == 2 ? "" : " (a quarter of physical memory)",
+                MiB(store.MemoryBudget()), budgetMB ? "" : " (a quarter of physical memory)",
                 limitMiB);
     Print("started", Measure(), store);
 
-    MemoryRun run(window, port);
+    MemoryRun run(window, port, lineBytes);
     const Clock::time_point fillStart = Clock::now();
     run.FillEveryList();
     const Figures filled = Measure();
-    Print("a) 255 routers x 5 lists x 1000 lines of 1500 bytes", filled, store);
+    const std::string filledWhat =
+        "a) 255 routers x 5 lists x 1000 lines of " + std::to_string(lineBytes) + " bytes";
+    Print(filledWhat.c_str(), filled, store);
     std::printf("   lines held: %zu of %zu\n", run.HeldLines(), kAllLines);
+    const bool compact = WithinLineBytes(filled, lineBytes);
     std::printf("   filled in %.1f s\n",
                 std::chrono::duration<double>(Clock::now() - fillStart).count());
 
@@ -338,5 +372,5 @@ int main(int argc, char** argv) {
     // The peak covers the resident memory at both moments.
     const bool within = burst.peakMiB <= limitMiB;
     std::printf("%s the budget plus %.0f MiB\n", within ? "within" : "OVER", kAllowanceMiB);
-    return within ? 0 : 1;
+    return within && compact ? 0 : 1;
 }

@@ -302,14 +302,15 @@ class Sequence {
         size_t start = 0;
         for (LogCategory c : kFileOrder) {
             const LogList& list = router.List(c);
-            for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
+            for (size_t i = list.size(); i-- > 0;) {
+                const SyslogEntryView entry = list[i];
                 const size_t end = FindLineEnd(file, start);
                 FUZZ_REQUIRE(end != std::string_view::npos);
                 const std::optional<LogFields> fields =
                     SplitLogFields(file.substr(start, end - start));
                 FUZZ_REQUIRE(fields.has_value());
-                FUZZ_REQUIRE((*fields)[0] == std::to_string(entry->facility * 8 + entry->severity));
-                FUZZ_REQUIRE((*fields)[3] == entry->text);
+                FUZZ_REQUIRE((*fields)[0] == std::to_string(entry.facility * 8 + entry.severity));
+                FUZZ_REQUIRE((*fields)[3] == entry.text);
                 start = end + 2;
             }
         }
@@ -340,7 +341,7 @@ class Sequence {
             const LogList& list = router.List(c);
             FUZZ_REQUIRE(list.size() <= expected_.bound[slot][static_cast<int>(c)]);
             size_t listBytes = 0;
-            for (const SyslogEntry& entry : list) {
+            for (const SyslogEntryView entry : list) {
                 FUZZ_REQUIRE(entry.address == router.ipAddress);
                 FUZZ_REQUIRE(CategoryOfFacility(entry.facility) == c);
                 listBytes += EntryFootprint(entry);

@@ -23,7 +23,7 @@ class TrapView : public ILogView {
     TrapView(ILogView& page, std::function<bool()> draining, std::function<void()> trap)
         : page(page), draining(std::move(draining)), trap(std::move(trap)) {}
 
-    void InsertTop(const SyslogEntry& entry) override {
+    void InsertTop(const SyslogEntryView& entry) override {
         page.InsertTop(entry);
         if (trap && draining()) std::exchange(trap, {})();
     }

@@ -182,15 +182,16 @@ class ReceiveStressTest : public QObject {
         for (int slot = 0; slot < store.RouterCount(); ++slot) {
             const RouterRecord& router = store.Router(slot);
             for (int c = 0; c < kLogCategoryCount; ++c) {
-                for (const SyslogEntry& entry : router.List(static_cast<LogCategory>(c))) {
+                for (const SyslogEntryView entry : router.List(static_cast<LogCategory>(c))) {
+                    const std::string text(entry.text);
                     int k = -1;
                     unsigned long long n = 0;
-                    const bool read = sscanf(entry.text.c_str(), "%d %llu", &k, &n) == 2;
+                    const bool read = sscanf(text.c_str(), "%d %llu", &k, &n) == 2;
                     const bool fromSender = read && k >= 0 && k < kSenders &&
                                             router.ipAddress == SenderAddress(k) && n >= start[k] &&
                                             n < begun[k];
-                    if (!fromSender || !seen.insert(entry.text).second) {
-                        return router.ipAddress + ": " + entry.text;
+                    if (!fromSender || !seen.insert(text).second) {
+                        return router.ipAddress + ": " + text;
                     }
                 }
             }

@@ -71,7 +71,8 @@ class RelayLoopTest : public QObject {
         QCOMPARE(b.Received(), uint64_t(2));
         QCOMPARE(a.FirewallLines(), size_t(2));
         QCOMPARE(b.FirewallLines(), size_t(2));
-        QCOMPARE(QString::fromStdString(b.window->Store().Router(0).firewallLog.front().text),
+        QCOMPARE(QString::fromStdString(
+                     std::string(b.window->Store().Router(0).firewallLog.front().text)),
                  QString(1491, 'x'));
     }
 

@@ -12,8 +12,9 @@ class RowsLogView : public ILogView {
     struct Row {
         std::string time, host, text;
     };
-    void InsertTop(const SyslogEntry& entry) override {
-        rows.push_front({entry.time, entry.host, entry.text});
+    void InsertTop(const SyslogEntryView& entry) override {
+        rows.push_front(
+            {std::string(entry.time), std::string(entry.host), std::string(entry.text)});
     }
     int Count() const override { return static_cast<int>(rows.size()); }
     void DeleteRow(int index) override {

@@ -11,7 +11,6 @@
 #include "core/platform/INotifier.h"
 #include "core/platform/ISyslogSocket.h"
 #include "core/store/Classification.h"
-#include "core/store/EntryFootprint.h"
 #include "core/store/LogFileFormat.h"
 #include "core/store/StatusParser.h"
 
@@ -30,7 +29,7 @@ class NullErrorReporter : public IErrorReporter {
 
 class NullLogView : public ILogView {
   public:
-    void InsertTop(const SyslogEntry&) override {}
+    void InsertTop(const SyslogEntryView&) override {}
     int Count() const override { return 0; }
     void DeleteRow(int) override {}
     void DeleteAll() override {}
@@ -130,15 +129,15 @@ void CRouterStore::DrainQueue() {
     unsigned taken = 0;
     do {
         if (!incoming.TakeEntry(entry, kTakeTimeoutMs)) return;
-        ProcessEntry(std::move(entry));
+        ProcessEntry(entry);
         if (++taken % kEntriesPerClockLook == 0 && Clock::now() >= end) return;
     } while (incoming.QueueNotEmpty());
 }
 
-void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
+void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
     int slot = -1;
     if (FindRouter(entry.address, slot)) {
-        AddRouter(slot, std::move(entry));
+        AddRouter(slot, entry);
         return;
     }
     RouterRecord& router = routers[slot];
@@ -148,18 +147,15 @@ void CRouterStore::ProcessEntry(SyslogEntry&& entry) {
         mainWindow->Post(WM_ROUTER_NAMED);
     }
     NoteActivity(router.activity, entry);
-    // A recording takes its line before filing, so that the entry can then move into its
-    // list; filing a log line posts nothing, so the order is not visible.
     recordings.Record(router, entry);
-    const int32_t relayed = entry.relayed;
-    Classify(router, std::move(entry));
-    if (router.ipAddress == selectedIp && relayed != displayedRelayed) {
-        displayedRelayed = relayed;
+    Classify(router, entry);
+    if (router.ipAddress == selectedIp && entry.relayed != displayedRelayed) {
+        displayedRelayed = entry.relayed;
         mainWindow->Post(WM_RECORD_STATE);
     }
 }
 
-void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
+void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
     if (slot < 0) {
         // The table is full: the entry has nowhere to go.
         ++droppedEntries;
@@ -178,7 +174,7 @@ void CRouterStore::AddRouter(int slot, SyslogEntry&& entry) {
     newRouterIps.push_back(router.ipAddress);
     ++routerCount;
     NoteActivity(router.activity, entry);
-    Classify(router, std::move(entry));
+    Classify(router, entry);
     mainWindow->Post(WM_ROUTER_ADDED);
 }
 
@@ -238,11 +234,11 @@ void CRouterStore::Report(const char* text) {
 
 // ---- Classification -----------------------------------------------------------------------
 
-void CRouterStore::Classify(RouterRecord& router, SyslogEntry entry) {
+void CRouterStore::Classify(RouterRecord& router, const SyslogEntry& entry) {
     router.relayed = entry.relayed;
     switch (DestinationOf(entry.facility, entry.severity)) {
         case Destination::Log:
-            AddLogEntry(CategoryOfFacility(entry.facility), router, std::move(entry));
+            AddLogEntry(CategoryOfFacility(entry.facility), router, entry);
             break;
         case Destination::Status:
             ParseStatusMessage(router, entry);
@@ -263,29 +259,15 @@ void CRouterStore::TrimView(ILogView& view, size_t rows) {
     }
 }
 
-void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry entry) {
+void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry) {
     router.ipAddress = entry.address;
     LogList& list = router.List(c);
-    size_t& bytes = router.ListBytes(c);
+    const size_t held = list.Bytes();
     if (selectedIp == entry.address) View(c).InsertTop(entry);
-    if (!list.empty() && list.size() >= Limit()) {
-        // A full list recycles its oldest entry: its strings' storage takes the new texts,
-        // which spares an allocation and a free of cold memory per entry.
-        router.activity.OnDroppedFull();
-        const size_t recycledBytes = EntryFootprint(list.back());
-        SyslogEntry recycled = std::move(list.back());
-        list.pop_back();
-        recycled = entry;
-        list.push_front(std::move(recycled));
-        budget.Count(bytes, EntryFootprint(list.front()), recycledBytes);
-    } else {
-        list.push_front(std::move(entry));
-        budget.Count(bytes, EntryFootprint(list.front()), 0);
-    }
-    while (list.size() > Limit()) {
-        budget.Count(bytes, 0, EntryFootprint(list.back()));
-        list.pop_back();
-    }
+    if (!list.empty() && list.size() >= Limit()) router.activity.OnDroppedFull();
+    list.PushFront(entry);
+    while (list.size() > Limit()) list.PopBack();
+    budget.Count(held, list.Bytes());
     TrimView(View(c), Limit());
     if (budget.Exceeded()) KeepWithinBudget();
 }
@@ -313,12 +295,12 @@ std::vector<ListMemoryBudget::ListSize> CRouterStore::ListSizes() const {
 
 size_t CRouterStore::RemoveOldestEntry(RouterRecord& router, LogCategory c) {
     LogList& list = router.List(c);
-    size_t& bytes = router.ListBytes(c);
-    budget.Count(bytes, 0, EntryFootprint(list.back()));
-    list.pop_back();
+    const size_t held = list.Bytes();
+    list.PopBack();
+    budget.Count(held, list.Bytes());
     // The displayed router's page shows no line its list no longer holds.
     if (router.ipAddress == selectedIp) TrimView(View(c), list.size());
-    return bytes;
+    return list.Bytes();
 }
 
 void CRouterStore::RefillLogViews(const RouterRecord& router) {
@@ -326,9 +308,7 @@ void CRouterStore::RefillLogViews(const RouterRecord& router) {
         ILogView& view = View(c);
         view.DeleteAll();
         const LogList& list = router.List(c);
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            view.InsertTop(*it);
-        }
+        for (size_t i = list.size(); i-- > 0;) view.InsertTop(list[i]);
     }
 }
 
@@ -340,7 +320,7 @@ void CRouterStore::ClearLogs(const std::string& ip) {
     }
     recordings.WriteFor(*router);
     for (LogCategory c : kFileOrder) {
-        budget.Count(router->ListBytes(c), 0, router->ListBytes(c));
+        budget.Count(router->ListBytes(c), 0);
         router->List(c).clear();
     }
 }
@@ -400,8 +380,8 @@ bool CRouterStore::HasHeardFrom(const std::string& ip) const {
 
 bool CRouterStore::WriteLogList(const LogList& list, AtomicFileWriter& file) {
     std::string piece;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        AppendLogLine(piece, *it);
+    for (size_t i = list.size(); i-- > 0;) {
+        AppendLogLine(piece, list[i]);
         if (piece.size() >= kWritePiece) {
             if (!file.Write(piece)) return false;
             piece.clear();

@@ -91,10 +91,10 @@ class CRouterStore {
     // 1 for an address the table does not hold.
     int IsRelayed(const std::string& ip) const;
 
-    // Classification and the log views.
-    // Both take the entry by value: the store moves each entry from the queue into its list.
-    void Classify(RouterRecord& router, SyslogEntry entry);
-    void AddLogEntry(LogCategory c, RouterRecord& router, SyslogEntry entry);
+    // Classification and the log views. AddLogEntry is where a log line is filed, its
+    // category known: its list copies its bytes.
+    void Classify(RouterRecord& router, const SyslogEntry& entry);
+    void AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry);
     void RefillLogViews(const RouterRecord& router);
     void ClearLogs(const std::string& ip);
     void ChangeMaxMessages(int n);
@@ -163,8 +163,8 @@ class CRouterStore {
     bool HasHeardFrom(const std::string& ip) const;                 // any syslog since start
 
   private:
-    void ProcessEntry(SyslogEntry&& entry);
-    void AddRouter(int slot, SyslogEntry&& entry);
+    void ProcessEntry(const SyslogEntry& entry);
+    void AddRouter(int slot, const SyslogEntry& entry);
     static void NoteActivity(RouterActivity& activity, const SyslogEntry& entry);
     void DrainQueue();
     RouterRecord* FindRecord(const std::string& ip);

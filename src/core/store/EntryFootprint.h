@@ -1,33 +1,38 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 
-// An estimate of the memory one entry holds in a log list, counted against the memory
-// budget. It is taken at every filed entry, so it reads only the strings' capacities.
+// The memory one entry holds in a LogList, counted against the memory budget. It is the
+// same for an entry when it comes and when it goes, so that the budget's running total is
+// the sum over the entries held, whatever blocks they share.
 namespace entry_footprint {
 
 // What the allocator adds to each allocation: its header and the rounding to 16 bytes.
 constexpr size_t kAllocationOverhead = 16;
-// A string this short lives inside the entry and holds no heap memory. Not constexpr: clang
-// 14, which builds the fuzz targets, cannot evaluate a std::string at compile time.
-inline const size_t kInlineCapacity = std::string().capacity();
-// A deque keeps its entries in blocks of as many as fit in 512 bytes (at least one), each
-// block an allocation with a pointer in the deque's map; the block's entries share these.
-constexpr size_t kEntriesPerBlock = sizeof(SyslogEntry) < 512 ? 512 / sizeof(SyslogEntry) : 1;
-constexpr size_t kDequeOverhead =
-    (kAllocationOverhead + sizeof(void*) + kEntriesPerBlock - 1) / kEntriesPerBlock;
+// An entry's slot in its list (LogList checks that its slot is this size).
+constexpr size_t kSlot = 20;
+// A deque keeps its slots in chunks of as many as fit in 512 bytes, each chunk an allocation
+// with a pointer in the deque's map; the chunk's slots share these and its unused end.
+constexpr size_t kDequeChunk = 512;
+constexpr size_t kSlotsPerChunk = kDequeChunk / kSlot;
+constexpr size_t kSlotShare = (kAllocationOverhead + sizeof(void*) + kDequeChunk -
+                               kSlotsPerChunk * kSlot + kSlotsPerChunk - 1) /
+                              kSlotsPerChunk;
+// The bytes lie in blocks of many entries each: the unused end of each block, the parts of a
+// list's oldest and newest blocks not in use, and what the allocator adds to each block come
+// to about a sixteenth of the bytes.
+constexpr size_t kBlockShareDivisor = 16;
 
-inline size_t HeapBytes(const std::string& s) {
-    return s.capacity() > kInlineCapacity ? s.capacity() + 1 + kAllocationOverhead : 0;
+// An entry whose texts, back to back, take `bytes`.
+constexpr size_t OfBytes(size_t bytes) {
+    return kSlot + kSlotShare + bytes + bytes / kBlockShareDivisor;
 }
 
 }  // namespace entry_footprint
 
-inline size_t EntryFootprint(const SyslogEntry& entry) {
-    using namespace entry_footprint;
-    return sizeof(SyslogEntry) + kDequeOverhead + HeapBytes(entry.time) + HeapBytes(entry.host) +
-           HeapBytes(entry.text) + HeapBytes(entry.address);
+// An entry from its list's own sender.
+inline size_t EntryFootprint(const SyslogEntryView& entry) {
+    return entry_footprint::OfBytes(entry.time.size() + entry.host.size() + entry.text.size());
 }

@@ -13,11 +13,6 @@ constexpr size_t kMaxSlack = size_t{16} << 20;
 
 }  // namespace
 
-void ListMemoryBudget::Count(size_t& listBytes, size_t added, size_t removed) {
-    listBytes = listBytes + added - removed;
-    bytes = bytes + added - removed;
-}
-
 void ListMemoryBudget::KeepWithinBudget(std::vector<ListSize> lists,
                                         const RemoveOldest& removeOldest) {
     const size_t target = budget - std::min(budget / kSlackDivisor, kMaxSlack);

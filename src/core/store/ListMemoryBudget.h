@@ -34,9 +34,8 @@ class ListMemoryBudget {
     // Entries removed before their list's limit to stay within the budget.
     uint64_t EarlyRemoved() const { return earlyRemoved; }
 
-    // A list gained an entry of `added` bytes and lost entries of `removed` bytes: its own
-    // count and the total follow.
-    void Count(size_t& listBytes, size_t added, size_t removed);
+    // A list that held `held` bytes holds `holds` now: the total follows.
+    void Count(size_t held, size_t holds) { bytes = bytes - held + holds; }
     // Past the budget, removes the oldest entries of the largest of `lists` (every list that
     // holds memory) until the total is a little below the budget.
     void KeepWithinBudget(std::vector<ListSize> lists, const RemoveOldest& removeOldest);

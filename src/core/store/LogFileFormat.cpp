@@ -18,7 +18,7 @@ void AppendField(std::string& out, std::string_view field) {
 
 }  // namespace
 
-void AppendLogLine(std::string& out, const SyslogEntry& entry) {
+void AppendLogLine(std::string& out, const SyslogEntryView& entry) {
     const int64_t priority = int64_t{entry.facility} * 8 + entry.severity;
     AppendField(out, std::to_string(priority));
     AppendField(out, entry.time);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 
 // Record and unit separators that frame each field of a log file line.
 constexpr char kFieldStart = 0x1E;
@@ -12,4 +12,4 @@ constexpr char kFieldEnd = 0x1F;
 // CR LF. Control bytes in the time and host, which come from the network unchecked, are
 // written as blanks, so that one datagram can neither forge or break records nor send escape
 // sequences to a terminal that shows the file.
-void AppendLogLine(std::string& out, const SyslogEntry& entry);
+void AppendLogLine(std::string& out, const SyslogEntryView& entry);

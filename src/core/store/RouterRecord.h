@@ -1,23 +1,18 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 
+#include "core/store/LogList.h"
 #include "core/trends/StatusHistory.h"
 #include "core/types/LogCategory.h"
 #include "core/types/RouterStatus.h"
-#include "core/types/SyslogEntry.h"
 #include "core/watch/RouterActivity.h"
 
 // Recording time limits are measured on a clock that no change of the wall clock moves.
 using RecordClock = std::chrono::steady_clock;
-
-// Entries of one category, newest at the front.
-using LogList = std::deque<SyslogEntry>;
 
 // One router slot of the store. An empty address means the slot is free.
 struct RouterRecord {
@@ -42,14 +37,11 @@ struct RouterRecord {
     RecordClock::time_point recordEnd{};
     // The lines the running recording has put into its file: its snapshot and those since.
     uint64_t recordedLines = 0;
-    // The memory each list holds, by EntryFootprint, in category order; counted by the
-    // store's ListMemoryBudget.
-    std::array<size_t, kLogCategoryCount> listBytes{};
     // How the router has been sending: when last heard, silence, clock skew, counts.
     RouterActivity activity;
 
     LogList& List(LogCategory category);
     const LogList& List(LogCategory category) const;
-    size_t& ListBytes(LogCategory category) { return listBytes[static_cast<int>(category)]; }
-    size_t ListBytes(LogCategory category) const { return listBytes[static_cast<int>(category)]; }
+    // The memory the list holds, by EntryFootprint; the store's ListMemoryBudget counts it.
+    size_t ListBytes(LogCategory category) const { return List(category).Bytes(); }
 };

@@ -49,14 +49,19 @@ void LiveRowsSnapshot::CopyRow(uint64_t number) {
     // Between the range's ends, the rows shown are those the filter lets through.
     const auto fields = model->FieldsNumbered(number);
     if (!fields || !filter.Shows(fields->time, fields->host, fields->text)) return;
-    copied.push_back({std::string(fields->time), std::string(fields->host),
-                      std::string(fields->text), fields->severity, fields->receivedMs});
+    SyslogEntryView row;
+    row.time = fields->time;
+    row.host = fields->host;
+    row.text = fields->text;
+    row.severity = fields->severity;
+    row.receivedMs = fields->receivedMs;
+    copied.PushFront(row);
 }
 
 bool LiveRowsSnapshot::Visit(
     const std::function<bool(const LogRowsModel::RowFields&)>& visit) const {
-    for (auto row = copied.rbegin(); row != copied.rend(); ++row) {
-        if (!visit({row->time, row->host, row->text, row->severity, row->receivedMs})) return false;
+    for (const SyslogEntryView row : copied) {
+        if (!visit({row.time, row.host, row.text, row.severity, row.receivedMs})) return false;
     }
     return true;
 }

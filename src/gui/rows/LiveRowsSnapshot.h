@@ -3,10 +3,10 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/find/RowFilter.h"
+#include "core/store/LogList.h"
 #include "gui/rows/RowsSnapshot.h"
 
 class LogTableModel;
@@ -26,13 +26,6 @@ class LiveRowsSnapshot : public RowsSnapshot {
     bool Visit(const std::function<bool(const LogRowsModel::RowFields&)>& visit) const override;
 
   private:
-    struct Row {
-        std::string time;
-        std::string host;
-        std::string text;
-        int severity;
-        int64_t receivedMs;
-    };
     // Row numbers from `next` up to `newest`, still to be copied.
     struct Span {
         uint64_t next;
@@ -45,6 +38,6 @@ class LiveRowsSnapshot : public RowsSnapshot {
     RowFilter filter;
     // Oldest last, so that the next span to copy is at the back.
     std::vector<Span> spans;
-    // Oldest first.
-    std::vector<Row> copied;
+    // Newest first, as compactly as the page holds them.
+    LogList copied;
 };

@@ -22,13 +22,8 @@ LogTableModel::LogTableModel(QObject* parent) : LogRowsModel(parent) {
     connect(&flushTimer, &QTimer::timeout, this, &LogTableModel::Flush);
 }
 
-void LogTableModel::InsertTop(const SyslogEntry& entry) {
-    spare.time.assign(entry.time);
-    spare.host.assign(entry.host);
-    spare.text.assign(entry.text);
-    spare.severity = entry.severity;
-    spare.receivedMs = entry.receivedMs > 0 ? entry.receivedMs : kNoArrival;
-    rows.push_front(std::move(spare));
+void LogTableModel::InsertTop(const SyslogEntryView& entry) {
+    rows.PushFront(entry);
     ++newest;
     if (Shows(rows.front())) {
         shown.push_front(newest);
@@ -53,11 +48,19 @@ void LogTableModel::DeleteRow(int index) {
     {
         const Telling telling(*this);
         beginResetModel();
-        rows.erase(rows.begin() + index);
+        RemoveRow(static_cast<size_t>(index));
         ShowAgain();
         endResetModel();
     }
     emit CountsChanged();
+}
+
+void LogTableModel::RemoveRow(size_t index) {
+    LogList without;
+    for (size_t i = rows.size(); i-- > 0;) {
+        if (i != index) without.PushFront(rows[i]);
+    }
+    rows = std::move(without);
 }
 
 void LogTableModel::DeleteBottomRow() {
@@ -69,8 +72,7 @@ void LogTableModel::DeleteBottomRow() {
         // of. Letting the ghosts go now puts it at the back, so a burst longer than the
         // limit trims in constant time and memory stays bounded by the limit.
         RemoveGhosts();
-        spare = std::move(rows.back());
-        rows.pop_back();
+        rows.PopBack();
         shown.pop_back();
         --pendingShown;
         return;
@@ -128,10 +130,7 @@ void LogTableModel::RemoveGhosts() {
 }
 
 void LogTableModel::DropGhostRows() {
-    if (ghosts == 0) return;
-    spare = std::move(rows.back());
-    rows.erase(rows.end() - ghosts, rows.end());
-    ghosts = 0;
+    for (; ghosts > 0; --ghosts) rows.PopBack();
 }
 
 void LogTableModel::AnnounceInsertedRows() {
@@ -177,9 +176,13 @@ void LogTableModel::SetHeld(bool hold) {
     emit CountsChanged();
 }
 
+LogRowsModel::RowFields LogTableModel::FieldsOf(const SyslogEntryView& row) {
+    return {row.time, row.host, row.text, row.severity,
+            row.receivedMs > 0 ? row.receivedMs : kNoArrival};
+}
+
 LogRowsModel::RowFields LogTableModel::Fields(int row) const {
-    const Row& r = ViewRow(row);
-    return {r.time, r.host, r.text, r.severity, r.receivedMs};
+    return FieldsOf(ViewRow(row));
 }
 
 std::unique_ptr<RowsSnapshot> LogTableModel::Snapshot(const std::vector<RowRange>& ranges) const {
@@ -188,8 +191,7 @@ std::unique_ptr<RowsSnapshot> LogTableModel::Snapshot(const std::vector<RowRange
 
 std::optional<LogRowsModel::RowFields> LogTableModel::FieldsNumbered(uint64_t number) const {
     if (number > newest || newest - number >= rows.size()) return std::nullopt;
-    const Row& r = RowNumbered(number);
-    return RowFields{r.time, r.host, r.text, r.severity, r.receivedMs};
+    return FieldsOf(RowNumbered(number));
 }
 
 int LogTableModel::rowCount(const QModelIndex& parent) const {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "core/platform/ILogView.h"
+#include "core/store/LogList.h"
 #include "gui/rows/LogRowsModel.h"
 
 // The live rows of one log page: the chosen router's lines of one category, newest first.
@@ -35,7 +35,7 @@ class LogTableModel : public LogRowsModel, public ILogView {
     // The widget that Enable() enables and disables; not owned.
     void SetView(QWidget* view) { this->view = view; }
 
-    void InsertTop(const SyslogEntry& entry) override;
+    void InsertTop(const SyslogEntryView& entry) override;
     int Count() const override;
     void DeleteRow(int index) override;
     void DeleteAll() override;
@@ -61,23 +61,19 @@ class LogTableModel : public LogRowsModel, public ILogView {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
 
   private:
-    struct Row {
-        std::string time;
-        std::string host;
-        std::string text;
-        int severity = kNoSeverity;
-        int64_t receivedMs = kNoArrival;
-    };
     using RowNumber = uint64_t;
 
-    const Row& RowNumbered(RowNumber number) const {
+    SyslogEntryView RowNumbered(RowNumber number) const {
         return rows[static_cast<size_t>(newest - number)];
     }
     // The row at `row` of the view.
-    const Row& ViewRow(int row) const {
+    SyslogEntryView ViewRow(int row) const {
         return RowNumbered(shown[static_cast<size_t>(pendingShown + row)]);
     }
-    bool Shows(const Row& row) const { return filter.Shows(row.time, row.host, row.text); }
+    bool Shows(const SyslogEntryView& row) const {
+        return filter.Shows(row.time, row.host, row.text);
+    }
+    static RowFields FieldsOf(const SyslogEntryView& row);
     int KnownShown() const { return static_cast<int>(shown.size()) - pendingShown; }
 
     // Marks the time from a begin...() to past its end...(), while the view answers a change.
@@ -96,15 +92,16 @@ class LogTableModel : public LogRowsModel, public ILogView {
 
     void ScheduleFlush();
     void DeleteBottomRow();
+    void RemoveRow(size_t index);
     void RemoveGhosts();
     void DropGhostRows();
     void AnnounceInsertedRows();
     // Lists again the rows the filter lets through, all of them told.
     void ShowAgain();
 
-    // Newest first. The last `ghosts` rows are gone from the store's list; they stay while
-    // the view may still show them.
-    std::deque<Row> rows;
+    // Newest first, held as compactly as the store's lists. The last `ghosts` rows are gone
+    // from the store's list; they stay while the view may still show them.
+    LogList rows;
     RowNumber newest = 0;
     int ghosts = 0;
     // The numbers of the rows the filter lets through, newest first: the first pendingShown
@@ -118,7 +115,5 @@ class LogTableModel : public LogRowsModel, public ILogView {
 
     QTimer flushTimer;
     QElapsedTimer sinceFlush;
-    // A dropped row whose strings' storage the next insert reuses.
-    Row spare;
     QPointer<QWidget> view;
 };

@@ -47,7 +47,7 @@ TEST_F(Limits, ListAndViewKeepTheNewestEntries) {
     store.SelectRouter("10.0.0.1");
     for (const char* text : {"B", "C", "D"}) Receive("10.0.0.1", 134, text);
     std::vector<std::string> list;
-    for (const SyslogEntry& e : store.Router(0).firewallLog) list.push_back(e.text);
+    for (const SyslogEntryView e : store.Router(0).firewallLog) list.emplace_back(e.text);
     EXPECT_EQ(list, (std::vector<std::string>{"D", "C", "B"}));
     EXPECT_EQ(View(LogCategory::Firewall).Texts(), list);
 }

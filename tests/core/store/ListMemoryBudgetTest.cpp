@@ -39,13 +39,15 @@ class SizedLists {
   private:
     void Add(int list, size_t entryBytes) {
         entries[list].push_front(entryBytes);
-        budget.Count(bytes[list], entryBytes, 0);
+        budget.Count(bytes[list], bytes[list] + entryBytes);
+        bytes[list] += entryBytes;
     }
 
     size_t RemoveOldest(int list) {
         EXPECT_FALSE(entries[list].empty()) << "removal from an empty list " << list;
         if (entries[list].empty()) return 0;
-        budget.Count(bytes[list], 0, entries[list].back());
+        budget.Count(bytes[list], bytes[list] - entries[list].back());
+        bytes[list] -= entries[list].back();
         entries[list].pop_back();
         return bytes[list];
     }

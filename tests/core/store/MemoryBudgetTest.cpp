@@ -22,7 +22,7 @@ std::string Numbered(int n, size_t length) {
 
 std::vector<std::string> TextsOf(const LogList& list) {
     std::vector<std::string> texts;
-    for (const SyslogEntry& entry : list) texts.push_back(entry.text);
+    for (const SyslogEntryView entry : list) texts.emplace_back(entry.text);
     return texts;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> Newest(int sent, size_t count, size_t length) {
 
 size_t Footprints(const LogList& list) {
     size_t bytes = 0;
-    for (const SyslogEntry& entry : list) bytes += EntryFootprint(entry);
+    for (const SyslogEntryView entry : list) bytes += EntryFootprint(entry);
     return bytes;
 }
 
@@ -135,6 +135,25 @@ TEST_F(MemoryBudget, ListsOfEqualSizeShrinkInTurnAndOtherPagesStay) {
     EXPECT_EQ(store.EarlyRemovedEntries(), 90 - first.size() - second.size());
     EXPECT_EQ(store.Router(0).firewallLog, shortLines);
     EXPECT_EQ(View(LogCategory::Firewall).Texts(), TextsOf(shortLines));
+    ExpectEstimateMatchesLists();
+}
+
+// Thousands of short lines share their list's blocks: past the budget the oldest go first,
+// those freed blocks or not, and the lines left read back whole while new ones push on.
+TEST_F(MemoryBudget, LinesSharingBlocksGoOldestFirst) {
+    store.SetMaxMessages(10000);
+    Send("10.0.0.1", kFirewall, 6000, 60);
+    const size_t budget = store.LogBytes() / 3;
+    store.SetMemoryBudget(budget);
+    const LogList& list = store.Router(0).firewallLog;
+    EXPECT_LE(store.LogBytes(), budget);
+    EXPECT_GE(store.LogBytes(), budget - budget / 16);
+    EXPECT_EQ(TextsOf(list), Newest(6000, list.size(), 60));
+    EXPECT_EQ(store.EarlyRemovedEntries(), 6000 - list.size());
+
+    for (int n = 6000; n < 9000; ++n) Receive("10.0.0.1", kFirewall, Numbered(n, 60));
+    EXPECT_LE(store.LogBytes(), budget);
+    EXPECT_EQ(TextsOf(list), Newest(9000, list.size(), 60));
     ExpectEstimateMatchesLists();
 }
 

@@ -20,6 +20,7 @@
 #include "core/files/PathKind.h"
 #include "core/platform/IMessagePump.h"
 #include "core/store/LogFileFormat.h"
+#include "core/syslog/SyslogDatagram.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,35 @@ TEST_F(Recording, RecordingAppendsEveryLogFacilityEntryOfItsRouterOnly) {
     // Clearing the lists does not end the other recording.
     store.ClearLogs("10.0.0.2");
     EXPECT_EQ(store.IsRecording("10.0.0.2"), 1);
+}
+
+// A recording writes each line from the entry as it arrived, a save from the router's list:
+// both files hold the same bytes, for lines of every shape and enough of them to fill many of
+// the list's blocks.
+TEST_F(Recording, ASaveHoldsTheSameBytesAsTheRecordingOfItsLines) {
+    const std::string longest(kMaxSyslogLine, 'L');
+    const std::string control("\0\x1e\x1f\r\n\x1b[2J\x7f\xe9", 11);
+    const std::vector<std::tuple<std::string, std::string, std::string>> shapes = {
+        {"", "", ""},
+        {"Jan  1 10:00:00", "R", "plain"},
+        {longest, longest, longest},
+        {control, control, control},
+    };
+    Receive("10.0.0.1", 130, "first");
+    store.ClearLogs("10.0.0.1");
+    ASSERT_TRUE(store.StartRecording("10.0.0.1", Path("rec.log"), 0, RecordClock::now()).Written());
+    for (int n = 0; n < 900; ++n) {
+        const auto& [time, host, text] = shapes[static_cast<size_t>(n) % shapes.size()];
+        SyslogEntry entry = StoreTest::Entry("10.0.0.1", 128 + n % 8, text + std::to_string(n));
+        entry.time = time;
+        entry.host = host;
+        Receive(entry);
+    }
+    ASSERT_EQ(store.Router(0).firewallLog.size(), 900u);
+    ASSERT_TRUE(store.SaveLogs("10.0.0.1", Path("save.log")).Written());
+    const std::string recorded = Read(Path("rec.log"));
+    EXPECT_GT(recorded.size(), 200 * 3 * kMaxSyslogLine);
+    EXPECT_TRUE(recorded == Read(Path("save.log")));
 }
 
 TEST_F(Recording, TimeLimitCountsFromTheStartToTheSecond) {
