@@ -73,7 +73,7 @@ std::vector<std::string> RuleBook::Texts() const {
     return texts;
 }
 
-bool RuleBook::Matches(const LineRule& line, const SyslogEntry& entry,
+bool RuleBook::Matches(const LineRule& line, const SyslogEntryView& entry,
                        std::optional<LogCategory> category) const {
     const LineCondition& condition = ConditionOf(line);
     if (condition.severityAtLeast && entry.severity > *condition.severityAtLeast) return false;
@@ -90,11 +90,11 @@ bool RuleBook::Matches(const LineRule& line, const SyslogEntry& entry,
     return false;
 }
 
-void RuleBook::CandidatesFor(const SyslogEntry& entry) const {
+void RuleBook::CandidatesFor(const SyslogEntryView& entry) const {
     candidates = unscanned;
     // The scan reads printable ASCII only, which a received line's text always is; a host
     // word may hold any byte, and is then left to the rules' own matchers.
-    const auto look = [&](const std::string& text, const std::vector<uint32_t>& rulesThere) {
+    const auto look = [&](std::string_view text, const std::vector<uint32_t>& rulesThere) {
         if (rulesThere.empty()) return;
         if (IsPlainAscii(text)) {
             scan->Scan(text, candidates);
@@ -108,7 +108,7 @@ void RuleBook::CandidatesFor(const SyslogEntry& entry) const {
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 }
 
-void RuleBook::MatchLine(const SyslogEntry& entry, std::optional<LogCategory> category,
+void RuleBook::MatchLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
                          std::vector<size_t>& matched) const {
     const auto check = [&](const LineRule& line) {
         if (rules[line.rule].on && Matches(line, entry, category)) matched.push_back(line.rule);

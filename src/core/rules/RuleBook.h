@@ -11,7 +11,7 @@
 #include "core/rules/Rule.h"
 #include "core/rules/RuleText.h"
 #include "core/types/LogCategory.h"
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 
 // The rules as the settings file holds them, one text a rule, read once: the good ones
 // ready to check lines against, the broken ones kept with their reason so that the user
@@ -45,7 +45,7 @@ class RuleBook {
 
     // The line rules that are on and match the line, filed in `category` (none: in no page),
     // by their index in Rules(), in order. One thread at a time.
-    void MatchLine(const SyslogEntry& entry, std::optional<LogCategory> category,
+    void MatchLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
                    std::vector<size_t>& matched) const;
     // The silence rule that is on, if any.
     const Rule* SilenceRule() const;
@@ -58,10 +58,10 @@ class RuleBook {
     void Add(const std::string& text, const MatcherMaker& makeMatcher);
     void MakeScan(const MultiPatternScanMaker& makeScan);
     const LineCondition& ConditionOf(const LineRule& line) const;
-    bool Matches(const LineRule& line, const SyslogEntry& entry,
+    bool Matches(const LineRule& line, const SyslogEntryView& entry,
                  std::optional<LogCategory> category) const;
     // The line rules that may match: those the scan found, and those it does not take.
-    void CandidatesFor(const SyslogEntry& entry) const;
+    void CandidatesFor(const SyslogEntryView& entry) const;
 
     std::vector<Rule> rules;
     std::vector<Broken> broken;

@@ -23,9 +23,10 @@ std::string StatusValues(StatusWatch watch, const RouterStatus& status) {
 }
 
 // The line as a program reads it on standard input: as it came, with its priority.
-std::string LineText(const SyslogEntry& entry) {
-    return "<" + std::to_string(entry.facility * 8 + entry.severity) + ">" + entry.time + " " +
-           entry.host + " " + entry.text + "\n";
+std::string LineText(const SyslogEntryView& entry) {
+    std::string line = "<" + std::to_string(entry.facility * 8 + entry.severity) + ">";
+    line.append(entry.time).append(" ").append(entry.host).append(" ").append(entry.text);
+    return line + "\n";
 }
 
 }  // namespace
@@ -48,16 +49,16 @@ void RuleEngine::SetBook(RuleBook book) {
     throttle.Clear();
 }
 
-void RuleEngine::OnLine(const SyslogEntry& entry, std::optional<LogCategory> category,
+void RuleEngine::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
                         int64_t nowMs) {
     matched.clear();
     book.MatchLine(entry, category, matched);
     for (size_t rule : matched) {
-        Alert alert = AlertOf(Alert::Kind::Line, rule, entry.address, nowMs);
-        alert.what = entry.text;
+        Alert alert = AlertOf(Alert::Kind::Line, rule, std::string(entry.address), nowMs);
+        alert.what = std::string(entry.text);
         alert.category = category;
         alert.lineReceivedMs = entry.receivedMs;
-        Fire(rule, std::move(alert), entry.host, entry.severity, LineText(entry));
+        Fire(rule, std::move(alert), std::string(entry.host), entry.severity, LineText(entry));
     }
 }
 
@@ -147,7 +148,7 @@ void RuleEngine::Tick(int64_t nowMs) {
     }
 }
 
-std::optional<std::string> RuleEngine::HighlightOf(const SyslogEntry& entry,
+std::optional<std::string> RuleEngine::HighlightOf(const SyslogEntryView& entry,
                                                    std::optional<LogCategory> category) const {
     matched.clear();
     book.MatchLine(entry, category, matched);

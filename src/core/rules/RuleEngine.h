@@ -44,7 +44,7 @@ class RuleEngine {
     void SetBook(RuleBook book);
     const RuleBook& Book() const { return book; }
 
-    void OnLine(const SyslogEntry& entry, std::optional<LogCategory> category, int64_t nowMs);
+    void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category, int64_t nowMs);
     // The router's merged status after one of its reports.
     void OnStatus(const std::string& router, const RouterStatus& status, int64_t nowMs);
     void OnSilence(const std::string& router, bool silent, int64_t nowMs);
@@ -52,7 +52,7 @@ class RuleEngine {
     void Tick(int64_t nowMs);
 
     // The colour of the first highlighting rule the line matches.
-    std::optional<std::string> HighlightOf(const SyslogEntry& entry,
+    std::optional<std::string> HighlightOf(const SyslogEntryView& entry,
                                            std::optional<LogCategory> category) const;
 
     const RuleCounts& Counts() const { return counts; }

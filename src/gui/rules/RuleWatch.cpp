@@ -44,15 +44,16 @@ void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFacto
     engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor));
 }
 
-void RuleWatch::OnFiled(const SyslogEntry& entry, std::optional<LogCategory> category) {
+void RuleWatch::OnFiled(const SyslogEntryView& entry, std::optional<LogCategory> category) {
     OnLine(entry, category);
     if (DestinationOf(entry.facility, entry.severity) != Destination::Status) return;
-    RouterStatus& status = statuses[entry.address];
+    const std::string router(entry.address);
+    RouterStatus& status = statuses[router];
     ParseStatusText(entry.text, status);
-    OnStatus(entry.address, status);
+    OnStatus(router, status);
 }
 
-void RuleWatch::OnLine(const SyslogEntry& entry, std::optional<LogCategory> category) {
+void RuleWatch::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category) {
     const uint64_t before = engine.Alerts().Added();
     engine.OnLine(entry, category, clock());
     if (engine.Alerts().Added() != before) NoteAlerts();
@@ -92,7 +93,7 @@ void RuleWatch::Tell(const RuleEngine::Notice& notice) {
     notifier(desktop);
 }
 
-std::optional<QColor> RuleWatch::HighlightOf(const SyslogEntry& entry,
+std::optional<QColor> RuleWatch::HighlightOf(const SyslogEntryView& entry,
                                              std::optional<LogCategory> category) const {
     const std::optional<std::string> colour = engine.HighlightOf(entry, category);
     if (!colour) return std::nullopt;

@@ -43,15 +43,15 @@ class RuleWatch : public QObject {
 
     // A line as the store files it: line rules, and for a status report the status rules on
     // the router's status merged from its reports, as the store merges it.
-    void OnFiled(const SyslogEntry& entry, std::optional<LogCategory> category);
-    void OnLine(const SyslogEntry& entry, std::optional<LogCategory> category);
+    void OnFiled(const SyslogEntryView& entry, std::optional<LogCategory> category);
+    void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category);
     void OnStatus(const std::string& router, const RouterStatus& status);
     // Whether the desktop hears of a router going silent or coming back: nothing when not,
     // else whether with a sound.
     std::optional<bool> OnSilence(const std::string& router, bool silent);
 
     // The row's colour when a highlighting rule matches it.
-    std::optional<QColor> HighlightOf(const SyslogEntry& entry,
+    std::optional<QColor> HighlightOf(const SyslogEntryView& entry,
                                       std::optional<LogCategory> category) const;
     // The matches of each rule on the router, for the router box's tip; empty when none.
     QString MatchesOn(const std::string& router) const;
