@@ -61,9 +61,14 @@ QVariant LogRowsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     // The tooltip shows a text the column cuts; built, like the text, only when asked for.
     const bool text = role == Qt::DisplayRole || role == Qt::ToolTipRole;
-    if (!text && role != SeverityRole && role != Qt::ForegroundRole) return {};
+    const bool background = role == Qt::BackgroundRole && highlighter;
+    if (!text && !background && role != SeverityRole && role != Qt::ForegroundRole) return {};
     const RowFields row = Fields(index.row());
     if (role == SeverityRole) return row.severity;
+    if (background) {
+        const std::optional<QColor> colour = highlighter(row);
+        return colour ? QVariant(*colour) : QVariant();
+    }
     if (role == Qt::ForegroundRole) {
         const QColor colour = SeverityStyle::Foreground(row.severity, QGuiApplication::palette());
         return colour.isValid() ? QVariant(colour) : QVariant();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +60,10 @@ class LogRowsModel : public QAbstractTableModel {
     static QString ArrivalText(int64_t receivedMs);
     // The names of the severities 0 (emergency) to 7 (debug), for the Severity column.
     void SetSeverityNames(const std::array<QString, 8>& names) { severityNames = names; }
+    // The background a row is marked with (the rules' highlight); none for the list's own.
+    // Asked only when the row is drawn.
+    using Highlighter = std::function<std::optional<QColor>(const RowFields& row)>;
+    void SetHighlighter(Highlighter highlighter) { this->highlighter = std::move(highlighter); }
 
     // Shows from now on only the rows the filter lets through, of those already here and of
     // those to come. FilterApplied() follows once the shown rows are those of the filter,
@@ -98,5 +105,6 @@ class LogRowsModel : public QAbstractTableModel {
 
   private:
     std::array<QString, kColumnCount> headers;
+    Highlighter highlighter;
     std::array<QString, 8> severityNames;
 };
