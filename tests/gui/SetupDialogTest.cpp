@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -231,6 +232,27 @@ class SetupDialogTest : public QObject {
         QCOMPARE(dialog->windowTitle(), QString("Setup"));
         ReopenDialog();
         QCOMPARE(Find<QComboBox>("language")->currentData().toString(), QString("german"));
+    }
+
+    // The rules are edited in a dialog of their own and saved, like the rest, at OK.
+    void rulesAreEditedInTheirDialogAndSavedAtOk() {
+        const auto editRules = [this](const QString& text, bool accept) {
+            QTimer::singleShot(0, this, [text, accept] {
+                auto* rules = qobject_cast<RulesDialog*>(QApplication::activeModalWidget());
+                QVERIFY(rules);
+                rules->Editor().setText(text);
+                ControlByName<QPushButton>(*rules, "add")->click();
+                ControlByName<QPushButton>(*rules, accept ? "ok" : "cancel")->click();
+            });
+            Press("rules");
+        };
+        editRules("dropped when message has x", false);
+        editRules("\"WAN down\" when status wan-down do notify", true);
+        Press("ok");
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->rules,
+                 std::vector<std::string>{"\"WAN down\" when status wan-down do notify"});
+        QCOMPARE(dialog->Settings().rules, Stored(backends)->rules);
     }
 
     void cancelChangesAndSavesNothing() {

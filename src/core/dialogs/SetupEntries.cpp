@@ -71,7 +71,8 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             .forwardKeyFile = settings.forwardKeyFile,
             // In its own spelling, whatever case the file wrote it in.
             .language = std::string(
-                LanguageChoice::NameOf(LanguageChoice::SettingNamed(settings.language)))};
+                LanguageChoice::NameOf(LanguageChoice::SettingNamed(settings.language))),
+            .rules = settings.rules};
 }
 
 void SetupEntries::TakeForwarding(SettingsStore& settings) const {
@@ -110,6 +111,7 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     settings.trustedRelays = relays.list->Format();
     TakeForwarding(settings);
     settings.language = language;
+    settings.rules = rules;
     if (!settings.Save()) return {Result::Kind::NotSaved};
     if (!settings.WriteLaunchOnStartup(launchOnStartup)) return {Result::Kind::LaunchNotSaved};
     return {Result::Kind::Saved};

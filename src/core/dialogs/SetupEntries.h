@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/forward/ForwardConfig.h"
 
@@ -36,6 +37,9 @@ struct SetupEntries {
 
     // The Language setting in the settings file's word, taken at the next start.
     std::string language;
+
+    // The rules' texts as the Rules dialog left them.
+    std::vector<std::string> rules;
 
     // What the dialog shows when it opens: the settings held in memory and the launch switch
     // as the caller read it.

@@ -182,12 +182,21 @@ QLayout* CSetupDlg::BuildLanguageRow(const LanguageTable& table) {
     }
     auto* note = Named(new QLabel(LanguageText(table, "SP_LanguageNextStart")), "languageNote");
     note->setTextFormat(Qt::PlainText);
+    auto* editRules = Named(new QPushButton(LanguageText(table, "RU_SetupButton")), "rules");
+    connect(editRules, &QPushButton::clicked, this, &CSetupDlg::EditRules);
     auto* row = new QHBoxLayout;
     row->addWidget(Label(languageChoice, LanguageText(table, "SP_Language")));
     row->addWidget(languageChoice);
     row->addWidget(note);
     row->addStretch();
+    row->addWidget(editRules);
     return row;
+}
+
+// The rules are taken with the other settings at OK, and kept as they are at Cancel.
+void CSetupDlg::EditRules() {
+    RulesDialog dialog(language, rules, shownLines, this);
+    if (dialog.exec() == QDialog::Accepted) rules = dialog.Texts();
 }
 
 QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
@@ -302,6 +311,7 @@ void CSetupDlg::ShowEntries(const SetupEntries& entries) {
     UpdateRelayEnabling();
     ShowForwarding(entries);
     ChooseItemWithData(*languageChoice, entries.language);
+    rules = entries.rules;
 }
 
 void CSetupDlg::ShowForwarding(const SetupEntries& entries) {
@@ -334,7 +344,8 @@ SetupEntries CSetupDlg::Entries() const {
             .forwardCaFile = forwardCaFile->text().toStdString(),
             .forwardCertFile = forwardCertFile->text().toStdString(),
             .forwardKeyFile = forwardKeyFile->text().toStdString(),
-            .language = languageChoice->currentData().toString().toStdString()};
+            .language = languageChoice->currentData().toString().toStdString(),
+            .rules = rules};
 }
 
 void CSetupDlg::UpdateRelayEnabling() {

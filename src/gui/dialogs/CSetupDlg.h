@@ -9,6 +9,7 @@
 #include "core/forward/ForwardConfig.h"
 #include "core/settings/PlatformSettingsBackends.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/rules/RulesDialog.h"
 
 class LanguageTable;
 class QCheckBox;
@@ -33,6 +34,8 @@ class CSetupDlg : public QDialog {
     const SettingsStore& Settings() const { return settings; }
     // The senders whose relay prefixes are believed; none when the stored list is malformed.
     std::vector<std::string> TrustedRelayAddresses() const;
+    // The lines the Rules dialog tests rules against: those the window shows.
+    void SetShownLines(RulesDialog::ShownLines shown) { shownLines = std::move(shown); }
 
     int exec() override;
     void open() override;
@@ -61,6 +64,7 @@ class CSetupDlg : public QDialog {
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
     QLayout* BuildLanguageRow(const LanguageTable& table);
+    void EditRules();
     QGroupBox* BuildForwarding(const LanguageTable& table);
     void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
                     const QString& chooseTitle);
@@ -110,7 +114,9 @@ class CSetupDlg : public QDialog {
     QLineEdit* forwardCaFile;
     QLineEdit* forwardCertFile;
     QLineEdit* forwardKeyFile;
-    QComboBox* languageChoice;      // taken at the next start
+    QComboBox* languageChoice;       // taken at the next start
+    std::vector<std::string> rules;  // as the Rules dialog left them
+    RulesDialog::ShownLines shownLines;
     QList<QWidget*> forwardFields;  // enabled while forwarding is ticked
     QList<QWidget*> tlsFields;      // the file rows: enabled while TLS is chosen too
     ForwardTransport shownTransport = ForwardTransport::Udp;
