@@ -15,6 +15,7 @@ struct SettingsChange {
     bool forwarding = false;     // any forwarding value
     bool silenceFactor = false;  // the watch over silent routers
     bool logColumns = false;     // the log pages' optional columns
+    bool history = false;        // the lines kept on disk: on or off, or how long and how many
 
     static SettingsChange Between(const SettingsValues& before, const SettingsValues& after);
     // Every part, as at start-up.

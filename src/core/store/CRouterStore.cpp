@@ -7,6 +7,7 @@
 #include "core/files/PathKind.h"
 #include "core/memory/MemoryBudget.h"
 #include "core/platform/IErrorReporter.h"
+#include "core/platform/IFiledLineSink.h"
 #include "core/platform/ILogView.h"
 #include "core/platform/INotifier.h"
 #include "core/platform/ISyslogSocket.h"
@@ -37,7 +38,13 @@ class NullLogView : public ILogView {
     void Enable(bool) override {}
 };
 
+class NullFiledLineSink : public IFiledLineSink {
+  public:
+    void Filed(const SyslogEntry&, int) override {}
+};
+
 NullNotifier nullNotifier;
+NullFiledLineSink nullFiledLines;
 NullErrorReporter nullErrorReporter;
 NullLogView nullLogView;
 
@@ -56,6 +63,7 @@ CRouterStore::CRouterStore()
     : displayedStatus(RouterStatus::Placeholder()),
       mainWindow(&nullNotifier),
       errorReporter(&nullErrorReporter),
+      filedLines(&nullFiledLines),
       budget(DefaultMemoryBudget()),
       recordings(routers, mainWindow) {
     logViews.fill(&nullLogView);
@@ -84,6 +92,10 @@ int CRouterStore::ReopenSyslogSocket(int port) {
 
 void CRouterStore::SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views) {
     for (int c = 0; c < kLogCategoryCount; ++c) logViews[c] = views[c] ? views[c] : &nullLogView;
+}
+
+void CRouterStore::SetFiledLineSink(IFiledLineSink* sink) {
+    filedLines = sink ? sink : &nullFiledLines;
 }
 
 // ---- Router table -------------------------------------------------------------------------
@@ -240,7 +252,12 @@ void CRouterStore::Report(const char* text) {
 
 void CRouterStore::Classify(RouterRecord& router, SyslogEntry entry) {
     router.relayed = entry.relayed;
-    switch (DestinationOf(entry.facility, entry.severity)) {
+    const Destination destination = DestinationOf(entry.facility, entry.severity);
+    // Every filed line, whichever list takes it or none, before it moves into its list.
+    filedLines->Filed(entry, destination == Destination::Log
+                                 ? static_cast<int>(CategoryOfFacility(entry.facility))
+                                 : IFiledLineSink::kNoCategory);
+    switch (destination) {
         case Destination::Log:
             AddLogEntry(CategoryOfFacility(entry.facility), router, std::move(entry));
             break;

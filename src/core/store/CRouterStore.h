@@ -22,6 +22,7 @@
 
 class AtomicFileWriter;
 class IErrorReporter;
+class IFiledLineSink;
 class ILogView;
 class IMessagePump;
 class INotifier;
@@ -75,6 +76,8 @@ class CRouterStore {
     bool OpenSyslogSocket(int port);
     int ReopenSyslogSocket(int port);
     void SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views);
+    // Told every line as it is filed; null for none.
+    void SetFiledLineSink(IFiledLineSink* sink);
 
     // The queue the syslog socket fills.
     IncomingQueue& Incoming() { return incoming; }
@@ -190,6 +193,7 @@ class CRouterStore {
     INotifier* mainWindow;
     IErrorReporter* errorReporter;
     ISyslogSocket* syslogSocket = nullptr;
+    IFiledLineSink* filedLines;
     IncomingQueue incoming;
     uint64_t droppedEntries = 0;
     ListMemoryBudget budget;
