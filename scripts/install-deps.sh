@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
           libbenchmark-dev iproute2 util-linux clang-format clang-14 libclang-rt-14-dev
           qt6-charts-dev libqt6opengl6-dev openssl rsyslog rsyslog-gnutls dbus dunst xvfb
-          qt6-svg-dev libpcre2-dev pkgconf desktop-file-utils appstream lintian libcap2-bin
+          qt6-svg-dev libpcre2-dev libsqlite3-dev sqlite3 pkgconf desktop-file-utils appstream lintian libcap2-bin
           g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 wine "$@")
 missing=()
 for p in "${packages[@]}"; do
