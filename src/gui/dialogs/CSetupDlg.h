@@ -60,6 +60,8 @@ class CSetupDlg : public QDialog {
     SetupEntries Entries() const;
     void UpdateRelayEnabling();
     QGroupBox* BuildForwarding(const LanguageTable& table);
+    QGroupBox* BuildHistory(const LanguageTable& table);
+    void UpdateHistoryEnabling();
     void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
                     const QString& chooseTitle);
     void ChooseFile(QLineEdit* box, const QString& title);
@@ -108,6 +110,10 @@ class CSetupDlg : public QDialog {
     QLineEdit* forwardCaFile;
     QLineEdit* forwardCertFile;
     QLineEdit* forwardKeyFile;
+    QCheckBox* history;
+    QLineEdit* historyDays;
+    QLineEdit* historyMB;
+    QList<QWidget*> historyFields;  // enabled while history is ticked
     QList<QWidget*> forwardFields;  // enabled while forwarding is ticked
     QList<QWidget*> tlsFields;      // the file rows: enabled while TLS is chosen too
     ForwardTransport shownTransport = ForwardTransport::Udp;
