@@ -125,6 +125,16 @@ const StatusHistory* CRouterStore::HistoryOf(const std::string& ip) const {
     return router ? &router->history : nullptr;
 }
 
+bool CRouterStore::RestoreHistory(const std::string& ip, StatusHistory earlier) {
+    RouterRecord* router = FindRecord(ip);
+    if (!router) return false;
+    router->history = std::move(earlier);
+    if (const int64_t newest = router->activity.LastStatusMs(); newest != 0) {
+        router->history.Add(newest, router->status);
+    }
+    return true;
+}
+
 void CRouterStore::ProcessQueue() {
     DrainQueue();
     // The window gets the thread back with every recorded line in its file, whichever way

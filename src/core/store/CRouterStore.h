@@ -114,6 +114,10 @@ class CRouterStore {
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
     const StatusHistory* HistoryOf(const std::string& ip) const;  // null for unknown
+    // Gives a known router the trends of its reports from before this run; the reports of
+    // this run give way to them, all but the newest, which is added again. False for an
+    // unknown router.
+    bool RestoreHistory(const std::string& ip, StatusHistory earlier);
 
     // Saving and recording. These and ClearLogs can run inside a drain, between two
     // entries: each first writes the lines the drain recorded so far, so that they land in

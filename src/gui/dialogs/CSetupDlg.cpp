@@ -469,7 +469,8 @@ void CSetupDlg::TakeEntries(int setAsideError) {
             Refuse(trustedRelays, TrustedRelayRefusal(language, result.malformed));
             return;
         case SetupEntries::Result::Kind::HistoryDaysOutOfRange:
-            Refuse(historyDays, RangeRefusal(language, "HS_Days", SettingsValues::kMostHistoryDays));
+            Refuse(historyDays,
+                   RangeRefusal(language, "HS_Days", SettingsValues::kMostHistoryDays));
             return;
         case SetupEntries::Result::Kind::HistoryMBOutOfRange:
             Refuse(historyMB, RangeRefusal(language, "HS_MB", SettingsValues::kMostHistoryMB));
