@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,7 +12,7 @@
 #include "history/HistoryCriteria.h"
 #include "history/HistoryLine.h"
 
-struct sqlite3;
+class SqliteDatabase;
 
 // Reads the history database on a connection of its own, beside the writer. Any thread may
 // use it, one at a time; a search may take long, so the window runs it off its thread.
@@ -20,7 +21,7 @@ class HistoryReader {
     // Where a page ends: the (receivedMs, id) of its last, oldest line.
     using Key = std::pair<int64_t, int64_t>;
 
-    HistoryReader() = default;
+    HistoryReader();
     ~HistoryReader();
     HistoryReader(const HistoryReader&) = delete;
     HistoryReader& operator=(const HistoryReader&) = delete;
@@ -41,6 +42,6 @@ class HistoryReader {
     std::vector<std::string> Routers();
 
   private:
-    sqlite3* db = nullptr;
+    std::unique_ptr<SqliteDatabase> database;
     std::string error;
 };

@@ -1,25 +1,32 @@
 #include "history/HistoryWriter.h"
 
-class HistoryWriterThread {};
+#include "history/HistoryWriterThread.h"
 
-HistoryWriter::HistoryWriter(HistoryWriterTuning tuning) : tuning(tuning) {}
+HistoryWriter::HistoryWriter(HistoryWriterTuning tuning)
+    : thread(std::make_unique<HistoryWriterThread>(tuning)) {}
 
-HistoryWriter::~HistoryWriter() {
-    Stop();
+HistoryWriter::~HistoryWriter() = default;
+
+bool HistoryWriter::Start(const std::string& databasePath, int keepDays, int64_t keepMegabytes) {
+    return thread->Start(databasePath, keepDays, keepMegabytes);
 }
 
-bool HistoryWriter::Start(const std::string&, int, int64_t) {
-    return false;
+void HistoryWriter::Stop() {
+    thread->Stop();
 }
 
-void HistoryWriter::Stop() {}
-
-bool HistoryWriter::Offer(HistoryLine) {
-    return false;
+bool HistoryWriter::Offer(HistoryLine line) {
+    return thread->Offer(std::move(line));
 }
 
-void HistoryWriter::SetRetention(int, int64_t) {}
+void HistoryWriter::SetRetention(int keepDays, int64_t keepMegabytes) {
+    thread->SetRetention(keepDays, keepMegabytes);
+}
+
+void HistoryWriter::LimitPages(int64_t pages) {
+    thread->LimitPages(pages);
+}
 
 HistoryStatus HistoryWriter::Status() const {
-    return {};
+    return thread->Status();
 }

@@ -31,9 +31,11 @@ class HistoryWriter {
     // history is not running: the line is not kept (a full hand-over counts it).
     bool Offer(HistoryLine line);
     void SetRetention(int keepDays, int64_t keepMegabytes);
+    // Bounds the database to `pages` pages (SQLite's max_page_count), as the room left on a
+    // disk does: writing beyond pauses as on a full disk. 0: as many as the disk takes.
+    void LimitPages(int64_t pages);
     HistoryStatus Status() const;
 
   private:
-    HistoryWriterTuning tuning;
     std::unique_ptr<HistoryWriterThread> thread;
 };

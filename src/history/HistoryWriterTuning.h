@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // How the history writer paces itself. The defaults are the monitor's; tests shorten the
-// waits and bound the file to stand in for a full disk.
+// waits.
 struct HistoryWriterTuning {
     // Lines wait at most this long before they are committed: after a crash (kill -9) at
     // most this much of the newest lines is missing.
@@ -16,8 +16,5 @@ struct HistoryWriterTuning {
     std::chrono::milliseconds retentionInterval{60000};
     // Lines the hand-over holds at most; more are refused (and counted) until the writer has
     // taken them.
-    size_t handoverLines = 400000;
-    // The most pages the database may have (SQLite's max_page_count); 0: as many as the
-    // disk takes. A file that reaches it behaves as on a full disk.
-    int64_t maxPages = 0;
+    size_t handoverLines = 250000;
 };

@@ -1,0 +1,52 @@
+#include "history/IndexedText.h"
+
+#include <set>
+
+#include "core/text/Cp1252Case.h"
+
+namespace {
+
+void AppendLowerAsUtf8(std::string& out, char byte) {
+    const unsigned char lower = kCp1252LowerCase[static_cast<unsigned char>(byte)];
+    if (lower < 0x80) {
+        out.push_back(static_cast<char>(lower));
+    } else {
+        out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
+        out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
+    }
+}
+
+// A query string: quoted, its quotes doubled.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted.push_back(c);
+        if (c == '"') quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+}  // namespace
+
+std::string IndexedText(std::string_view bytes) {
+    std::string indexed;
+    indexed.reserve(bytes.size() + bytes.size() / 8);
+    for (char byte : bytes) AppendLowerAsUtf8(indexed, byte);
+    return indexed;
+}
+
+std::string TrigramQuery(const std::vector<std::string>& pieces) {
+    std::set<std::string> trigrams;
+    for (const std::string& piece : pieces) {
+        for (size_t at = 0; at + 3 <= piece.size(); ++at) {
+            trigrams.insert(IndexedText(std::string_view(piece).substr(at, 3)));
+        }
+    }
+    std::string query;
+    for (const std::string& trigram : trigrams) {
+        if (!query.empty()) query += " AND ";
+        query += Quoted(trigram);
+    }
+    return query;
+}

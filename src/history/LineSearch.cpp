@@ -1,0 +1,147 @@
+#include "history/LineSearch.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "history/HistorySchema.h"
+#include "history/IndexedText.h"
+#include "history/SearchPieces.h"
+#include "history/SqliteDatabase.h"
+
+namespace {
+
+// How many lines are looked at between two looks at a stop request.
+constexpr int kLinesBetweenStopChecks = 1024;
+
+// The statement's parameters, numbered so that a criterion not given leaves a gap.
+enum Parameter : int {
+    kTrigrams = 1,
+    kFirstId,
+    kNextId,
+    kRouter,
+    kCategory,
+    kFacility,
+    kSeverity,
+};
+
+constexpr const char* kColumns =
+    "l.id, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, l.category, "
+    "l.time, l.host, l.text";
+
+}  // namespace
+
+LineSearch::LineSearch(SqliteDatabase& database, const HistoryCriteria& criteria,
+                       std::optional<int64_t> belowId)
+    : database(database), criteria(criteria) {
+    firstId = criteria.fromMs <= 0 ? std::numeric_limits<int64_t>::min()
+                                   : HistorySchema::FirstIdAt(criteria.fromMs);
+    nextId = criteria.toMs > HistorySchema::kLatestMs ? std::numeric_limits<int64_t>::max()
+                                                      : HistorySchema::FirstIdAt(criteria.toMs);
+    if (belowId) nextId = std::min(nextId, *belowId);
+    if (criteria.router) {
+        SqliteStatement find;
+        if (find.Prepare(database, "SELECT id FROM routers WHERE address = ?") == SQLITE_OK) {
+            find.BindText(1, *criteria.router);
+            if (find.Step() == SQLITE_ROW) routerId = find.Int(0);
+        }
+        noLines = !routerId;
+    }
+    const std::vector<std::string> typed = SearchPieces(criteria.text);
+    for (const std::string& piece : typed) pieces.emplace_back(piece);
+    trigramQuery = TrigramQuery(typed);
+    if (criteria.regex) regex = criteria.regex->Clone();
+}
+
+std::string LineSearch::Sql(bool countOnly) const {
+    const bool indexed = !trigramQuery.empty();
+    std::string sql = "SELECT ";
+    sql += countOnly ? "count(*)" : kColumns;
+    if (indexed) {
+        sql += " FROM lines_text t CROSS JOIN lines l ON l.id = t.rowid";
+    } else {
+        sql += " FROM lines l";
+    }
+    if (!countOnly) sql += " CROSS JOIN routers r ON r.id = l.router";
+    sql += indexed ? " WHERE lines_text MATCH ?1 AND t.rowid >= ?2 AND t.rowid < ?3"
+                   : " WHERE l.id >= ?2 AND l.id < ?3";
+    if (routerId) sql += " AND l.router = ?4";
+    if (criteria.category) sql += " AND l.category = ?5";
+    if (criteria.facility) sql += " AND l.facility = ?6";
+    if (criteria.severityAtMost < 7) sql += " AND l.severity <= ?7";
+    if (!countOnly) sql += indexed ? " ORDER BY t.rowid DESC" : " ORDER BY l.id DESC";
+    return sql;
+}
+
+bool LineSearch::Prepare(bool countOnly) {
+    prepared = true;
+    if (noLines || firstId >= nextId) return false;
+    if (statement.Prepare(database, Sql(countOnly)) != SQLITE_OK) {
+        failure = database.Reason();
+        return false;
+    }
+    if (!trigramQuery.empty()) statement.BindText(kTrigrams, trigramQuery);
+    statement.Bind(kFirstId, firstId);
+    statement.Bind(kNextId, nextId);
+    if (routerId) statement.Bind(kRouter, *routerId);
+    if (criteria.category) statement.Bind(kCategory, *criteria.category);
+    if (criteria.facility) statement.Bind(kFacility, *criteria.facility);
+    if (criteria.severityAtMost < 7) statement.Bind(kSeverity, criteria.severityAtMost);
+    return true;
+}
+
+bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
+    if (!prepared && !Prepare(false)) return false;
+    if (!statement.IsPrepared()) return false;
+    for (int looked = 1;; ++looked) {
+        if (looked % kLinesBetweenStopChecks == 0 && stop.stop_requested()) return false;
+        const int rc = statement.Step();
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) failure = database.Reason();
+            return false;
+        }
+        if (Checked(statement.Bytes(9), statement.Bytes(10))) {
+            ReadLine(line);
+            return true;
+        }
+    }
+}
+
+uint64_t LineSearch::Count(std::stop_token stop) {
+    const bool checkEach = !pieces.empty() || regex != nullptr;
+    if (checkEach) {
+        uint64_t count = 0;
+        HistoryLine line;
+        while (Next(line, stop)) ++count;
+        return count;
+    }
+    if (!Prepare(true)) return 0;
+    if (statement.Step() != SQLITE_ROW) {
+        failure = database.Reason();
+        return 0;
+    }
+    return static_cast<uint64_t>(statement.Int(0));
+}
+
+bool LineSearch::Checked(std::string_view host, std::string_view text) const {
+    for (const SubstringMatcher& piece : pieces) {
+        if (!piece.Matches(host) && !piece.Matches(text)) return false;
+    }
+    return regex == nullptr || regex->Matches(host) || regex->Matches(text);
+}
+
+void LineSearch::ReadLine(HistoryLine& line) const {
+    line.id = statement.Int(0);
+    line.receivedMs = HistorySchema::ReceivedMs(line.id);
+    line.router = statement.Bytes(1);
+    line.sender = statement.IsNull(2) ? line.router : std::string(statement.Bytes(2));
+    line.senderPort = static_cast<int32_t>(statement.Int(3));
+    line.relayed = statement.Int(4) != 0;
+    line.facility = static_cast<int32_t>(statement.Int(5));
+    line.severity = static_cast<int32_t>(statement.Int(6));
+    line.category = static_cast<int32_t>(statement.Int(7));
+    line.time = statement.Bytes(8);
+    line.host = statement.Bytes(9);
+    line.text = statement.Bytes(10);
+}
