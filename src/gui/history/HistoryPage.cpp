@@ -1,5 +1,6 @@
 #include "gui/history/HistoryPage.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -117,6 +118,14 @@ QLayout* HistoryPage::BuildControls() {
         label->setTextFormat(Qt::PlainText);
         label->setBuddy(field);
         SetFieldLabel(*label, LanguageText(language, key));
+        // The parts a field is made of that take the focus themselves are named as it is:
+        // a combo box's list, a time field's text.
+        if (auto* combo = qobject_cast<QComboBox*>(field)) {
+            combo->view()->setAccessibleName(field->accessibleName());
+        }
+        for (auto* text : field->findChildren<QLineEdit*>()) {
+            text->setAccessibleName(field->accessibleName());
+        }
         return label;
     };
     auto* grid = new QGridLayout;
@@ -301,7 +310,10 @@ void HistoryPage::ChooseRouter(const std::string& address) {
 }
 
 void HistoryPage::RefreshRouters() {
-    if (routersJob.IsRunning()) return;
+    if (routersJob.IsRunning()) {
+        routersAgain = true;
+        return;
+    }
     routersJob.Start([path = databasePath](std::stop_token stop) {
         RouterNames routers;
         HistoryReader reader;
@@ -320,6 +332,10 @@ void HistoryPage::RefreshRouters() {
 
 void HistoryPage::ShowRouters() {
     const std::optional<RouterNames> routers = routersJob.TakeResult();
+    if (std::exchange(routersAgain, false)) {
+        RefreshRouters();
+        return;
+    }
     if (!routers) return;
     const QString chosen = routerBox->currentData().toString();
     routerBox->clear();

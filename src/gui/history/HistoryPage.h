@@ -108,6 +108,7 @@ class HistoryPage : public QWidget {
     QString problem;  // why the last search could not run
     int optionalColumns = 0;
     bool searched = false;
+    bool routersAgain = false;        // asked for while a listing ran: what it read may be old
     std::optional<int64_t> aroundId;  // the line Show around chooses once it shows
     BackgroundJob<RouterNames> routersJob;
 };

@@ -58,6 +58,8 @@ class HistoryTableModel : public QAbstractTableModel {
     std::optional<uint64_t> Count() const { return count; }
     // Why the database could not be read, if it could not.
     const QString& Error() const { return error; }
+    // Pages held now; never more than kHeldPages.
+    size_t HeldPages() const { return held.size(); }
     // Whether a page is being read.
     bool Reading() const { return pageJob.IsRunning(); }
 
