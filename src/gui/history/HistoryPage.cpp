@@ -41,7 +41,7 @@ constexpr std::array<const char*, kLogCategoryCount> kCategoryKeys = {
     "FireWall_Page", "VPN_Page", "User_Access_Page", "Call_Log_Page", "WAN_Log_Page"};
 
 constexpr std::array<const char*, 4> kRangeKeys = {"HP_LastHour", "HP_LastDay", "HP_LastWeek",
-                                                   "HP_FromTo"};
+                                                   "HP_Span"};
 constexpr std::array<int64_t, 3> kRangeMs = {3'600'000, 86'400'000, 7 * 86'400'000};
 
 // The category box's data for every category; -1 is a line filed in none.
