@@ -131,10 +131,11 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
 
   private slots:
     void init() {
+        QVERIFY(SetUpMonitor());
+        // A database of each test's own.
         state = std::make_unique<QTemporaryDir>();
         QVERIFY(state->isValid());
         qputenv("XDG_STATE_HOME", state->path().toUtf8());
-        QVERIFY(SetUpMonitor());
     }
 
     void cleanup() {
@@ -345,8 +346,15 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
         QTRY_COMPARE_WITH_TIMEOUT(StoredCount(), uint64_t{1}, 10000);
     }
 
-    // History off keeps nothing; the tab still searches what an earlier run kept.
+    // History off keeps nothing; the tab still searches what an earlier run kept, and says
+    // why it finds nothing where there is nothing kept.
     void historySwitchedOffKeepsNothing() {
+        OpenWindow({{"History", 0}});
+        Page().Search();
+        QTRY_COMPARE(Control<QLabel>("historyCount")->text(),
+                     QString("History is off: switch it on in Setup."));
+        window.reset();
+
         QVERIFY(KeepEarlier({StoredLine("10.0.0.1", 16, 6, "kept before", kHourMs, 0)}));
         OpenWindow({{"History", 0}});
         QVERIFY(!window->HistoryKeeping().Running());

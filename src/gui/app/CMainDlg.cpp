@@ -316,7 +316,9 @@ void CMainDlg::ApplyToWatch(const SettingsChange& change, const SettingsValues& 
 }
 
 void CMainDlg::ApplyToHistory(const SettingsChange& change, const SettingsValues& settings) {
-    if (change.history) historyFeed.Apply(settings);
+    if (!change.history) return;
+    historyFeed.Apply(settings);
+    historyPage->SetKeeping(historyFeed.Running());
 }
 
 void CMainDlg::ApplyToSocket(const SettingsChange& change, const SettingsValues& settings) {

@@ -203,7 +203,6 @@ void HistoryPage::SetTexts() {
     regexBox->setToolTip(regex);
     searchButton->setText(LanguageText(language, "HP_Search"));
     aroundButton->setText(LanguageText(language, "HP_ShowAround"));
-    countLine->setAccessibleName(LanguageText(language, "HP_Count").arg(QString()).trimmed());
     list.setAccessibleName(LanguageText(language, "HP_Tab"));
 }
 
@@ -263,13 +262,20 @@ void HistoryPage::ShowCount() {
     if (!problem.isEmpty()) {
         text = problem;
     } else if (!model.Error().isEmpty()) {
-        text = LanguageText(language, "HP_Unreadable").arg(model.Error());
+        // Without a database, history that is off is the reason worth telling.
+        text = keeping ? LanguageText(language, "HP_Unreadable").arg(model.Error())
+                       : LanguageText(language, "HP_Off");
     } else if (model.Count()) {
         text = LanguageText(language, "HP_Count").arg(*model.Count());
     } else if (searched) {
         text = LanguageText(language, "HP_Counting");
     }
     if (countLine->text() != text) countLine->setText(text);
+}
+
+void HistoryPage::SetKeeping(bool on) {
+    keeping = on;
+    ShowCount();
 }
 
 void HistoryPage::ShowAround(int row) {

@@ -51,6 +51,8 @@ class HistoryPage : public QWidget {
     // Lists the router's lines of a minute either side of `row`'s, with the controls saying
     // so; the row is chosen once it shows.
     void ShowAround(int row);
+    // Whether lines are being kept now: a search without a database then says why.
+    void SetKeeping(bool on);
     // Asks the database which routers it holds, for the router box.
     void RefreshRouters();
 
@@ -108,6 +110,7 @@ class HistoryPage : public QWidget {
     QString problem;  // why the last search could not run
     int optionalColumns = 0;
     bool searched = false;
+    bool keeping = true;
     bool routersAgain = false;        // asked for while a listing ran: what it read may be old
     std::optional<int64_t> aroundId;  // the line Show around chooses once it shows
     BackgroundJob<RouterNames> routersJob;
