@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <set>
@@ -20,8 +22,10 @@
 #include "ControlByName.h"
 #include "MonitorWindowFixture.h"
 #include "UnnamedControls.h"
+#include "gui/dialogs/CSetupDlg.h"
 #include "gui/history/HistoryPage.h"
 #include "gui/history/TrendsRestore.h"
+#include "gui/pages/CLogPage.h"
 #include "gui/trends/TrendsPage.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryReader.h"
@@ -362,6 +366,33 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
         QTRY_COMPARE(window->RouterBox().count(), 1);
         QVERIFY(Searched());
         QCOMPARE(Found(), Texts{"kept before"});
+    }
+
+    // Setup's OK puts the history's part into effect at once: off, nothing more is kept;
+    // on again, lines are kept again, in the same database.
+    void setupSwitchesKeepingOffAndOnWhileTheWindowRuns() {
+        OpenWindow();
+        const auto setHistory = [this](bool on) {
+            CSetupDlg& setup = window->SetupDialog();
+            QTimer::singleShot(0, &setup, [&setup, on] {
+                QTRY_VERIFY(setup.isVisible());
+                ControlByName<QCheckBox>(setup, "history")->setChecked(on);
+                ControlByName<QPushButton>(setup, "ok")->click();
+            });
+            window->Setup();
+        };
+        Send("10.0.0.1", "<134>Jan  1 10:00:00 gw: before");
+        QTRY_COMPARE_WITH_TIMEOUT(StoredCount(), uint64_t{1}, 10000);
+        setHistory(false);
+        QVERIFY(!window->HistoryKeeping().Running());
+        Send("10.0.0.1", "<134>Jan  1 10:00:01 gw: while off");
+        QTRY_COMPARE(window->LogPage(LogCategory::Firewall).View().Count(), 2);
+        setHistory(true);
+        QVERIFY(window->HistoryKeeping().Running());
+        Send("10.0.0.1", "<134>Jan  1 10:00:02 gw: after");
+        QTRY_COMPARE_WITH_TIMEOUT(StoredCount(), uint64_t{2}, 10000);
+        QVERIFY(Searched());
+        QCOMPARE(Found(), (Texts{"before", "after"}));
     }
 
     // The status reports of the day before the start come back into the trends of their

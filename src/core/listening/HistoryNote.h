@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 // What the listening line tells of the lines kept on disk: whether they are written, why not,
 // and what was lost. The Qt layer fills it from the history writer's status.
@@ -15,10 +14,3 @@ struct HistoryNote {
     std::string setAsidePath;    // a database that could not be read, moved aside this run
     std::string databasePath;
 };
-
-class LanguageTable;
-
-// The note as UTF-8, its parts joined by `join`; empty when there is nothing to tell (history
-// off by choice, or writing without a loss).
-std::string HistoryNoteText(const HistoryNote& note, const LanguageTable& language,
-                            std::string_view join);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/listening/HistoryNoteText.h"
 #include "core/recording/UserText.h"
 
 namespace {

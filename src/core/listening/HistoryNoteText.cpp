@@ -1,4 +1,4 @@
-#include "core/listening/HistoryNote.h"
+#include "core/listening/HistoryNoteText.h"
 
 #include <vector>
 
