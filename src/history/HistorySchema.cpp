@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 
 #include "history/SqliteDatabase.h"
@@ -21,6 +20,7 @@ BEGIN;
 CREATE TABLE routers(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE);
 CREATE TABLE lines(
     id INTEGER PRIMARY KEY,
+    receivedMs INTEGER NOT NULL,
     router INTEGER NOT NULL,
     sender TEXT,
     senderPort INTEGER NOT NULL,
@@ -35,9 +35,9 @@ CREATE INDEX lines_by_router ON lines(router);
 CREATE VIRTUAL TABLE lines_text USING fts5(host, text, content='', detail=none,
                                            tokenize='trigram case_sensitive 1');
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
-INSERT INTO counts VALUES('lines', 0);
+INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);
 CREATE VIEW received_lines AS
-    SELECT lines.id AS id, lines.id >> 16 AS receivedMs, routers.address AS router,
+    SELECT lines.id AS id, receivedMs, routers.address AS router,
            coalesce(lines.sender, routers.address) AS sender, senderPort, relayed, facility,
            severity, category, time, host, text
     FROM lines JOIN routers ON routers.id = lines.router;
@@ -71,14 +71,6 @@ bool IsUnreadable(int rc) {
 }
 
 }  // namespace
-
-int64_t FirstIdAt(int64_t ms) {
-    return std::clamp<int64_t>(ms, 0, kLatestMs + 1) << kSequenceBits;
-}
-
-int64_t ReceivedMs(int64_t id) {
-    return id >> kSequenceBits;
-}
 
 Kind Examine(SqliteDatabase& database, int* rc) {
     const int64_t version = database.Number("PRAGMA user_version", 0, rc);

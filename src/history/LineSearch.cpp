@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "history/HistorySchema.h"
 #include "history/IndexedText.h"
+#include "history/ReceiveTimes.h"
 #include "history/SearchPieces.h"
 #include "history/SqliteDatabase.h"
 
@@ -24,10 +24,13 @@ enum Parameter : int {
     kCategory,
     kFacility,
     kSeverity,
+    kFromMs,
+    kToMs,
 };
 
 constexpr const char* kColumns =
-    "l.id, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, l.category, "
+    "l.id, l.receivedMs, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, "
+    "l.category, "
     "l.time, l.host, l.text";
 
 }  // namespace
@@ -35,10 +38,14 @@ constexpr const char* kColumns =
 LineSearch::LineSearch(SqliteDatabase& database, const HistoryCriteria& criteria,
                        std::optional<int64_t> belowId)
     : database(database), criteria(criteria) {
-    firstId = criteria.fromMs <= 0 ? std::numeric_limits<int64_t>::min()
-                                   : HistorySchema::FirstIdAt(criteria.fromMs);
-    nextId = criteria.toMs > HistorySchema::kLatestMs ? std::numeric_limits<int64_t>::max()
-                                                      : HistorySchema::FirstIdAt(criteria.toMs);
+    firstId = std::numeric_limits<int64_t>::min();
+    nextId = std::numeric_limits<int64_t>::max();
+    int rc = SQLITE_OK;
+    if (HasFrom() || HasTo()) {
+        ReceiveTimes times(database, rc);
+        if (HasFrom()) firstId = times.NoneBefore(criteria.fromMs);
+        if (HasTo()) nextId = times.AllFrom(criteria.toMs);
+    }
     if (belowId) nextId = std::min(nextId, *belowId);
     if (criteria.router) {
         SqliteStatement find;
@@ -70,6 +77,8 @@ std::string LineSearch::Sql(bool countOnly) const {
     if (criteria.category) sql += " AND l.category = ?5";
     if (criteria.facility) sql += " AND l.facility = ?6";
     if (criteria.severityAtMost < 7) sql += " AND l.severity <= ?7";
+    if (HasFrom()) sql += " AND l.receivedMs >= ?8";
+    if (HasTo()) sql += " AND l.receivedMs < ?9";
     if (!countOnly) sql += indexed ? " ORDER BY t.rowid DESC" : " ORDER BY l.id DESC";
     return sql;
 }
@@ -88,6 +97,8 @@ bool LineSearch::Prepare(bool countOnly) {
     if (criteria.category) statement.Bind(kCategory, *criteria.category);
     if (criteria.facility) statement.Bind(kFacility, *criteria.facility);
     if (criteria.severityAtMost < 7) statement.Bind(kSeverity, criteria.severityAtMost);
+    if (HasFrom()) statement.Bind(kFromMs, criteria.fromMs);
+    if (HasTo()) statement.Bind(kToMs, criteria.toMs);
     return true;
 }
 
@@ -101,7 +112,7 @@ bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
             if (rc != SQLITE_DONE) failure = database.Reason();
             return false;
         }
-        if (Checked(statement.Bytes(9), statement.Bytes(10))) {
+        if (Checked(statement.Bytes(10), statement.Bytes(11))) {
             ReadLine(line);
             return true;
         }
@@ -131,17 +142,25 @@ bool LineSearch::Checked(std::string_view host, std::string_view text) const {
     return regex == nullptr || regex->Matches(host) || regex->Matches(text);
 }
 
+bool LineSearch::HasFrom() const {
+    return criteria.fromMs != std::numeric_limits<int64_t>::min();
+}
+
+bool LineSearch::HasTo() const {
+    return criteria.toMs != std::numeric_limits<int64_t>::max();
+}
+
 void LineSearch::ReadLine(HistoryLine& line) const {
     line.id = statement.Int(0);
-    line.receivedMs = HistorySchema::ReceivedMs(line.id);
-    line.router = statement.Bytes(1);
-    line.sender = statement.IsNull(2) ? line.router : std::string(statement.Bytes(2));
-    line.senderPort = static_cast<int32_t>(statement.Int(3));
-    line.relayed = statement.Int(4) != 0;
-    line.facility = static_cast<int32_t>(statement.Int(5));
-    line.severity = static_cast<int32_t>(statement.Int(6));
-    line.category = static_cast<int32_t>(statement.Int(7));
-    line.time = statement.Bytes(8);
-    line.host = statement.Bytes(9);
-    line.text = statement.Bytes(10);
+    line.receivedMs = statement.Int(1);
+    line.router = statement.Bytes(2);
+    line.sender = statement.IsNull(3) ? line.router : std::string(statement.Bytes(3));
+    line.senderPort = static_cast<int32_t>(statement.Int(4));
+    line.relayed = statement.Int(5) != 0;
+    line.facility = static_cast<int32_t>(statement.Int(6));
+    line.severity = static_cast<int32_t>(statement.Int(7));
+    line.category = static_cast<int32_t>(statement.Int(8));
+    line.time = statement.Bytes(9);
+    line.host = statement.Bytes(10);
+    line.text = statement.Bytes(11);
 }

@@ -14,9 +14,10 @@
 
 class SqliteDatabase;
 
-// One search through the stored lines, newest first. The database narrows the lines by
-// router, time, category, facility and severity, and by the trigrams of the typed pieces;
-// each line it finds is then checked for the pieces themselves and the further filter.
+// One search through the stored lines, newest first (in the order they came). The database
+// narrows the lines by router, time (the receive times' bounds among the ids, then the times
+// themselves), category, facility and severity, and by the trigrams of the typed pieces; each
+// line it finds is then checked for the pieces themselves and the further filter.
 class LineSearch {
   public:
     // Lines with ids below `belowId` only (none: from the newest).
@@ -36,6 +37,9 @@ class LineSearch {
     std::string Sql(bool countOnly) const;
     bool Prepare(bool countOnly);
     bool Checked(std::string_view host, std::string_view text) const;
+    // Whether the criteria bound the receive time from below, from above.
+    bool HasFrom() const;
+    bool HasTo() const;
     void ReadLine(HistoryLine& line) const;
 
     SqliteDatabase& database;

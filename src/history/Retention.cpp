@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "history/HistorySchema.h"
 #include "history/IndexedText.h"
 #include "history/SqliteDatabase.h"
 
@@ -17,7 +16,8 @@ constexpr int64_t kMostStepLines = 20'000;
 
 }  // namespace
 
-Retention::Retention(SqliteDatabase& database, int& rc) : database(database) {
+Retention::Retention(SqliteDatabase& database, int& rc) : database(database), times(database, rc) {
+    if (rc != SQLITE_OK) return;
     for (auto [statement, sql] : {
              std::pair{&oldest,
                        "SELECT id, host, text FROM lines WHERE id < ? ORDER BY id LIMIT ?"},
@@ -40,7 +40,7 @@ void Retention::Keep(int days, int64_t megabytes) {
 void Retention::Plan(int64_t nowMs) {
     Forget();
     oldestId = database.Number("SELECT min(id) FROM lines", 0);
-    if (keepDays > 0) cutoffId = HistorySchema::FirstIdAt(nowMs - keepDays * kMsPerDay);
+    if (keepDays > 0) cutoffId = times.NoneBefore(nowMs - keepDays * kMsPerDay);
     if (keepBytes <= 0) return;
     // The pages in use, not the file's size: pages freed by earlier steps are used again
     // before the file grows.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "history/ReceiveTimes.h"
 #include "history/SqliteStatement.h"
 
 class SqliteDatabase;
@@ -33,6 +34,7 @@ class Retention {
     void SizeStep(std::chrono::microseconds took);
 
     SqliteDatabase& database;
+    ReceiveTimes times;
     SqliteStatement oldest;
     SqliteStatement unindex;
     SqliteStatement remove;
