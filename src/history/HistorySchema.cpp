@@ -12,9 +12,9 @@ namespace {
 
 // The lines table holds the texts as received (code page 1252, control bytes and all);
 // the router's address once in `routers`; the sender only when it is not the router.
-// The text index holds host and message in lower case (code page 1252's letters) as UTF-8,
-// without a copy of the texts (contentless) and without positions (detail=none): a piece is
-// found by its trigrams and then checked in the line itself.
+// The text index holds blocks of lines (TextBlock), without a copy of the texts
+// (contentless) and without positions (detail=none): a piece is found by its trigrams and
+// then checked in the lines of the blocks found.
 constexpr const char* kCreate = R"sql(
 BEGIN;
 CREATE TABLE routers(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE);
@@ -32,7 +32,7 @@ CREATE TABLE lines(
     host TEXT NOT NULL,
     text TEXT NOT NULL);
 CREATE INDEX lines_by_router ON lines(router);
-CREATE VIRTUAL TABLE lines_text USING fts5(host, text, content='', detail=none,
+CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
                                            tokenize='trigram case_sensitive 1');
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "history/IndexedText.h"
 #include "history/SqliteDatabase.h"
 
 LineInserter::LineInserter(SqliteDatabase& database, int& rc) : database(database) {
@@ -13,7 +12,7 @@ LineInserter::LineInserter(SqliteDatabase& database, int& rc) : database(databas
                        "INSERT INTO lines(id, receivedMs, router, sender, senderPort, relayed, "
                        "facility, severity, category, time, host, text) "
                        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"},
-             std::pair{&insertText, "INSERT INTO lines_text(rowid, host, text) VALUES(?,?,?)"},
+             std::pair{&insertText, "INSERT INTO lines_text(rowid, text) VALUES(?,?)"},
              std::pair{&insertRouter, "INSERT OR IGNORE INTO routers(address) VALUES(?)"},
              std::pair{&findRouter, "SELECT id FROM routers WHERE address = ?"},
              std::pair{&updateCounts,
@@ -28,7 +27,9 @@ LineInserter::LineInserter(SqliteDatabase& database, int& rc) : database(databas
 
 int LineInserter::ReadPosition() {
     int rc = SQLITE_OK;
-    nextId = database.Number("SELECT coalesce(max(id), 0) + 1 FROM lines", 1, &rc);
+    // Each batch starts a block of its own: a block is indexed once, whole.
+    const int64_t newest = database.Number("SELECT max(id) FROM lines", -1, &rc);
+    nextId = TextBlock::FirstLine(newest < 0 ? 1 : TextBlock::Of(newest) + 1);
     if (rc == SQLITE_OK) {
         newestMs = database.Number("SELECT value FROM counts WHERE name = 'newestMs'", 0, &rc);
     }
@@ -40,10 +41,9 @@ int LineInserter::ReadPosition() {
 
 int LineInserter::Write(const std::deque<HistoryLine>& lines) {
     int rc = database.Execute("BEGIN");
-    const int64_t firstId = nextId;
     if (rc == SQLITE_OK) rc = WriteInTransaction(lines);
     if (rc == SQLITE_OK) {
-        updateCounts.Bind(1, nextId - firstId);
+        updateCounts.Bind(1, static_cast<int64_t>(lines.size()));
         updateCounts.Bind(2, newestMs);
         updateCounts.Bind(3, lagMs);
         rc = updateCounts.Run();
@@ -54,6 +54,7 @@ int LineInserter::Write(const std::deque<HistoryLine>& lines) {
         database.RollBack();
         // What the batch made went with it: routers, ids, times.
         routerIds.clear();
+        block.Clear();
         ReadPosition();
     }
     return rc;
@@ -61,8 +62,13 @@ int LineInserter::Write(const std::deque<HistoryLine>& lines) {
 
 int LineInserter::WriteInTransaction(const std::deque<HistoryLine>& lines) {
     for (const HistoryLine& line : lines) {
-        const int rc = Insert(line);
+        int rc = Insert(line);
         if (rc != SQLITE_OK) return rc;
+        block.Add(line.host, line.text);
+        if (TextBlock::Of(nextId + 1) != TextBlock::Of(nextId)) {
+            rc = IndexBlock(TextBlock::Of(nextId));
+            if (rc != SQLITE_OK) return rc;
+        }
         if (line.receivedMs < newestMs) {
             lagMs = std::max(lagMs, newestMs - line.receivedMs);
         } else {
@@ -70,7 +76,18 @@ int LineInserter::WriteInTransaction(const std::deque<HistoryLine>& lines) {
         }
         ++nextId;
     }
-    return SQLITE_OK;
+    if (block.Empty()) return SQLITE_OK;
+    const int64_t last = TextBlock::Of(nextId - 1);
+    nextId = TextBlock::FirstLine(last + 1);
+    return IndexBlock(last);
+}
+
+int LineInserter::IndexBlock(int64_t number) {
+    insertText.Bind(1, number);
+    insertText.BindText(2, block.Text());
+    const int rc = insertText.Run();
+    block.Clear();
+    return rc;
 }
 
 int LineInserter::Insert(const HistoryLine& line) {
@@ -93,15 +110,7 @@ int LineInserter::Insert(const HistoryLine& line) {
     insertLine.BindText(10, line.time);
     insertLine.BindText(11, line.host);
     insertLine.BindText(12, line.text);
-    rc = insertLine.Run();
-    if (rc != SQLITE_OK) return rc;
-
-    const std::string host = IndexedText(line.host);
-    const std::string text = IndexedText(line.text);
-    insertText.Bind(1, nextId);
-    insertText.BindText(2, host);
-    insertText.BindText(3, text);
-    return insertText.Run();
+    return insertLine.Run();
 }
 
 int64_t LineInserter::RouterId(const std::string& address, int& rc) {

@@ -7,6 +7,7 @@
 
 #include "history/HistoryLine.h"
 #include "history/SqliteStatement.h"
+#include "history/TextBlock.h"
 
 class SqliteDatabase;
 
@@ -28,6 +29,8 @@ class LineInserter {
     int ReadPosition();
     int WriteInTransaction(const std::deque<HistoryLine>& lines);
     int Insert(const HistoryLine& line);
+    // Puts the block gathered so far into the text index as block `number`.
+    int IndexBlock(int64_t number);
     // The router's row id, made when new; 0 on failure (`rc` says why).
     int64_t RouterId(const std::string& address, int& rc);
 
@@ -38,6 +41,7 @@ class LineInserter {
     SqliteStatement findRouter;
     SqliteStatement updateCounts;
     std::unordered_map<std::string, int64_t> routerIds;
+    TextBlock block;
     int64_t nextId = 1;
     int64_t newestMs = 0;
     int64_t lagMs = 0;

@@ -9,6 +9,7 @@
 #include "history/ReceiveTimes.h"
 #include "history/SearchPieces.h"
 #include "history/SqliteDatabase.h"
+#include "history/TextBlock.h"
 
 namespace {
 
@@ -65,32 +66,33 @@ std::string LineSearch::Sql(bool countOnly) const {
     const bool indexed = !trigramQuery.empty();
     std::string sql = "SELECT ";
     sql += countOnly ? "count(*)" : kColumns;
-    if (indexed) {
-        sql += " FROM lines_text t CROSS JOIN lines l ON l.id = t.rowid";
-    } else {
-        sql += " FROM lines l";
-    }
+    sql += " FROM lines l";
+    // By router over the whole table, its index goes through the router's lines alone; in
+    // the few lines of a block the ids are the quicker way.
+    if (routerId && !indexed) sql += " INDEXED BY lines_by_router";
     if (!countOnly) sql += " CROSS JOIN routers r ON r.id = l.router";
-    sql += indexed ? " WHERE lines_text MATCH ?1 AND t.rowid >= ?2 AND t.rowid < ?3"
-                   : " WHERE l.id >= ?2 AND l.id < ?3";
+    sql += " WHERE l.id >= ?2 AND l.id < ?3";
     if (routerId) sql += " AND l.router = ?4";
     if (criteria.category) sql += " AND l.category = ?5";
     if (criteria.facility) sql += " AND l.facility = ?6";
     if (criteria.severityAtMost < 7) sql += " AND l.severity <= ?7";
     if (HasFrom()) sql += " AND l.receivedMs >= ?8";
     if (HasTo()) sql += " AND l.receivedMs < ?9";
-    if (!countOnly) sql += indexed ? " ORDER BY t.rowid DESC" : " ORDER BY l.id DESC";
+    if (!countOnly) sql += " ORDER BY l.id DESC";
     return sql;
 }
 
 bool LineSearch::Prepare(bool countOnly) {
     prepared = true;
     if (noLines || firstId >= nextId) return false;
-    if (statement.Prepare(database, Sql(countOnly)) != SQLITE_OK) {
+    if (statement.Prepare(database, Sql(countOnly)) != SQLITE_OK ||
+        (!trigramQuery.empty() &&
+         blocks.Prepare(database,
+                        "SELECT rowid FROM lines_text WHERE lines_text MATCH ?1 AND "
+                        "rowid >= ?2 AND rowid <= ?3 ORDER BY rowid DESC") != SQLITE_OK)) {
         failure = database.Reason();
         return false;
     }
-    if (!trigramQuery.empty()) statement.BindText(kTrigrams, trigramQuery);
     statement.Bind(kFirstId, firstId);
     statement.Bind(kNextId, nextId);
     if (routerId) statement.Bind(kRouter, *routerId);
@@ -99,7 +101,31 @@ bool LineSearch::Prepare(bool countOnly) {
     if (criteria.severityAtMost < 7) statement.Bind(kSeverity, criteria.severityAtMost);
     if (HasFrom()) statement.Bind(kFromMs, criteria.fromMs);
     if (HasTo()) statement.Bind(kToMs, criteria.toMs);
+    if (blocks.IsPrepared()) {
+        blocks.BindText(kTrigrams, trigramQuery);
+        blocks.Bind(kFirstId, TextBlock::Of(firstId));
+        blocks.Bind(kNextId, TextBlock::Of(nextId - 1));
+        inBlock = false;
+    }
     return true;
+}
+
+int LineSearch::StepLine() {
+    if (!blocks.IsPrepared()) return statement.Step();
+    for (;;) {
+        if (inBlock) {
+            const int rc = statement.Step();
+            if (rc != SQLITE_DONE) return rc;
+            statement.Reset();
+        }
+        // The lines of the next block found, within the ids asked for.
+        const int rc = blocks.Step();
+        if (rc != SQLITE_ROW) return rc;
+        const int64_t block = blocks.Int(0);
+        statement.Bind(kFirstId, std::max(firstId, TextBlock::FirstLine(block)));
+        statement.Bind(kNextId, std::min(nextId, TextBlock::FirstLine(block + 1)));
+        inBlock = true;
+    }
 }
 
 bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
@@ -107,7 +133,7 @@ bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
     if (!statement.IsPrepared()) return false;
     for (int looked = 1;; ++looked) {
         if (looked % kLinesBetweenStopChecks == 0 && stop.stop_requested()) return false;
-        const int rc = statement.Step();
+        const int rc = StepLine();
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE) failure = database.Reason();
             return false;

@@ -5,6 +5,7 @@
 
 #include "history/ReceiveTimes.h"
 #include "history/SqliteStatement.h"
+#include "history/TextBlock.h"
 
 class SqliteDatabase;
 
@@ -30,7 +31,9 @@ class Retention {
     void Forget();
 
   private:
-    int DeleteOldest(int64_t upToId, int64_t lines, int64_t& deleted);
+    // Removes whole blocks of the oldest lines, all below `belowId`, until `lines` are gone.
+    int DeleteOldest(int64_t belowId, int64_t lines, int64_t& deleted);
+    int Unindex(int64_t block, TextBlock& text);
     void SizeStep(std::chrono::microseconds took);
 
     SqliteDatabase& database;
