@@ -85,17 +85,18 @@ class LineMaker {
         if (number % 3 != 0) {
             return std::string(kActions[random() % 3]) + " IN=ppp0 OUT= SRC=" + Address() +
                    " DST=" + Address() + " LEN=" + std::to_string(random() % 1400 + 40) +
-                   " TTL=" + std::to_string(random() % 64 + 1) + " PROTO=" +
-                   kProtocols[random() % 3] + " SPT=" + std::to_string(random() % 65535) +
-                   " DPT=" + std::to_string(random() % 1024) + " WINDOW=" +
-                   std::to_string(random() % 65535);
+                   " TTL=" + std::to_string(random() % 64 + 1) +
+                   " PROTO=" + kProtocols[random() % 3] +
+                   " SPT=" + std::to_string(random() % 65535) +
+                   " DPT=" + std::to_string(random() % 1024) +
+                   " WINDOW=" + std::to_string(random() % 65535);
         }
         char mac[32];
         std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", int(random() % 256),
                       int(random() % 256), int(random() % 256), int(random() % 256),
                       int(random() % 256), int(random() % 256));
-        return "dnsmasq-dhcp[" + std::to_string(random() % 30000) + "]: DHCPACK(br0) " +
-               Address() + " " + mac + " host-" + std::to_string(random() % 5000) +
+        return "dnsmasq-dhcp[" + std::to_string(random() % 30000) + "]: DHCPACK(br0) " + Address() +
+               " " + mac + " host-" + std::to_string(random() % 5000) +
                " lease renewed for 86400 seconds on the local network";
     }
 
@@ -109,9 +110,9 @@ struct LoadFigures {
     uint64_t refused = 0;
     uint64_t notKept = 0;
     uint64_t written = 0;
-    double worstTickMs = 0;   // the longest time one 16 ms tick spent offering its lines
-    double worstLateMs = 0;   // how late a tick started at worst
-    double stopMs = 0;        // Stop(): writing what was still handed over
+    double worstTickMs = 0;  // the longest time one 16 ms tick spent offering its lines
+    double worstLateMs = 0;  // how late a tick started at worst
+    double stopMs = 0;       // Stop(): writing what was still handed over
 };
 
 // 100 000 lines/s offered in ticks of 16 ms, as the window's timer hands them over.
@@ -209,10 +210,11 @@ void TimeRetentionSteps(const std::string& path, int64_t megabytes) {
     }
     std::sort(steps.begin(), steps.end());
     if (steps.empty()) return;
-    std::printf("retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, "
-                "worst %.1f ms (result %d)\n",
-                static_cast<long long>(megabytes), steps.size(), MsSince(start),
-                steps[steps.size() / 2], steps.back(), rc);
+    std::printf(
+        "retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, "
+        "worst %.1f ms (result %d)\n",
+        static_cast<long long>(megabytes), steps.size(), MsSince(start), steps[steps.size() / 2],
+        steps.back(), rc);
 }
 
 int64_t FileBytes(const std::string& path) {
@@ -252,14 +254,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         const LoadFigures load = RunLoad(writer, maker, number, seconds);
-        std::printf("load: %llu offered, %llu refused by the hand-over, %llu not kept, %llu "
-                    "written; worst tick offering %.2f ms, worst tick late %.2f ms; stop "
-                    "%.0f ms; peak resident %.0f MiB\n",
-                    static_cast<unsigned long long>(load.offered),
-                    static_cast<unsigned long long>(load.refused),
-                    static_cast<unsigned long long>(load.notKept),
-                    static_cast<unsigned long long>(load.written), load.worstTickMs,
-                    load.worstLateMs, load.stopMs, StatusMiB("VmHWM"));
+        std::printf(
+            "load: %llu offered, %llu refused by the hand-over, %llu not kept, %llu "
+            "written; worst tick offering %.2f ms, worst tick late %.2f ms; stop "
+            "%.0f ms; peak resident %.0f MiB\n",
+            static_cast<unsigned long long>(load.offered),
+            static_cast<unsigned long long>(load.refused),
+            static_cast<unsigned long long>(load.notKept),
+            static_cast<unsigned long long>(load.written), load.worstTickMs, load.worstLateMs,
+            load.stopMs, StatusMiB("VmHWM"));
     }
     {
         // The text file holds every stored line, those of the load too.

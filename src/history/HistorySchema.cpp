@@ -34,6 +34,7 @@ CREATE TABLE lines(
 CREATE INDEX lines_by_router ON lines(router);
 CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
                                            tokenize='trigram case_sensitive 1');
+INSERT INTO lines_text(lines_text, rank) VALUES('hashsize', 16777216);
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);
 CREATE VIEW received_lines AS

@@ -23,7 +23,9 @@ int64_t Plus(int64_t ms, int64_t by) {
 ReceiveTimes::ReceiveTimes(SqliteDatabase& database, int& rc) {
     rc = firstFrom.Prepare(database,
                            "SELECT id, receivedMs FROM lines WHERE id >= ? ORDER BY id LIMIT 1");
-    if (rc == SQLITE_OK) rc = bounds.Prepare(database, "SELECT min(id), max(id) FROM lines");
+    if (rc == SQLITE_OK)
+        rc = bounds.Prepare(database,
+                            "SELECT (SELECT min(id) FROM lines), (SELECT max(id) FROM lines)");
     if (rc == SQLITE_OK) {
         rc = lag.Prepare(database, "SELECT value FROM counts WHERE name = 'lagMs'");
     }
