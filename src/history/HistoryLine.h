@@ -17,7 +17,7 @@ struct HistoryLine {
     std::string time;       // the header's time, host and text as received
     std::string host;
     std::string text;
-    int64_t id = 0;  // its key when read back (newer lines have larger ones); 0 when written
+    int64_t id = 0;  // its key when read back, counting up in the order lines came; 0 when written
 
     bool operator==(const HistoryLine&) const = default;
 };

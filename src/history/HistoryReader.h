@@ -18,7 +18,9 @@ class SqliteDatabase;
 // use it, one at a time; a search may take long, so the window runs it off its thread.
 class HistoryReader {
   public:
-    // Where a page ends: the (receivedMs, id) of its last, oldest line.
+    // Where a page ends: the (receivedMs, id) of its last, oldest line. Lines are in the
+    // order they came, which the id tells alone: receive times follow it except where the
+    // clock was set back.
     using Key = std::pair<int64_t, int64_t>;
 
     HistoryReader();

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 
 #include "history/SqliteDatabase.h"
@@ -13,14 +12,15 @@ namespace {
 
 // The lines table holds the texts as received (code page 1252, control bytes and all);
 // the router's address once in `routers`; the sender only when it is not the router.
-// The text index holds host and message in lower case (code page 1252's letters) as UTF-8,
-// without a copy of the texts (contentless) and without positions (detail=none): a piece is
-// found by its trigrams and then checked in the line itself.
+// The text index holds blocks of lines (TextBlock), without a copy of the texts
+// (contentless) and without positions (detail=none): a piece is found by its trigrams and
+// then checked in the lines of the blocks found.
 constexpr const char* kCreate = R"sql(
 BEGIN;
 CREATE TABLE routers(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE);
 CREATE TABLE lines(
     id INTEGER PRIMARY KEY,
+    receivedMs INTEGER NOT NULL,
     router INTEGER NOT NULL,
     sender TEXT,
     senderPort INTEGER NOT NULL,
@@ -32,12 +32,13 @@ CREATE TABLE lines(
     host TEXT NOT NULL,
     text TEXT NOT NULL);
 CREATE INDEX lines_by_router ON lines(router);
-CREATE VIRTUAL TABLE lines_text USING fts5(host, text, content='', detail=none,
+CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
                                            tokenize='trigram case_sensitive 1');
+INSERT INTO lines_text(lines_text, rank) VALUES('hashsize', 16777216);
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
-INSERT INTO counts VALUES('lines', 0);
+INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);
 CREATE VIEW received_lines AS
-    SELECT lines.id AS id, lines.id >> 16 AS receivedMs, routers.address AS router,
+    SELECT lines.id AS id, receivedMs, routers.address AS router,
            coalesce(lines.sender, routers.address) AS sender, senderPort, relayed, facility,
            severity, category, time, host, text
     FROM lines JOIN routers ON routers.id = lines.router;
@@ -71,14 +72,6 @@ bool IsUnreadable(int rc) {
 }
 
 }  // namespace
-
-int64_t FirstIdAt(int64_t ms) {
-    return std::clamp<int64_t>(ms, 0, kLatestMs + 1) << kSequenceBits;
-}
-
-int64_t ReceivedMs(int64_t id) {
-    return id >> kSequenceBits;
-}
 
 Kind Examine(SqliteDatabase& database, int* rc) {
     const int64_t version = database.Number("PRAGMA user_version", 0, rc);

@@ -6,22 +6,16 @@ class SqliteDatabase;
 
 // The layout of the history database.
 //
-// A line's id is its receive time in milliseconds times 65536 plus its place among the lines
-// of that millisecond: ids order lines by time and then by arrival, the table's own b-tree is
-// the index by time, the index by router ends in the id and the text index returns lines
-// newest first, so that every search walks its lines in the order it shows them.
+// Lines are kept in the order they came, their ids counting up. Receive times follow that
+// order except where the clock was set back; the writer keeps the most it has ever been set
+// back ("lag"), so that a time can be found among the ids by bisection (ReceiveTimes) and
+// the table's own b-tree serves as the index by time. The index by router ends in the id,
+// and the text index gives ids newest first: every search walks its lines in the order it
+// shows them, and no index of receive times is kept.
 namespace HistorySchema {
 
 // PRAGMA user_version of the layout made here; a file with another is set aside.
 constexpr int64_t kLayoutVersion = 1;
-constexpr int kSequenceBits = 16;
-// Receive times outside 0 .. 2^47 ms (the year 6429) are kept as the nearest bound.
-constexpr int64_t kLatestMs = (int64_t{1} << 47) - 1;
-
-// The smallest id of a line received at `ms` (kept within the times an id can hold), and the
-// receive time an id stands for.
-int64_t FirstIdAt(int64_t ms);
-int64_t ReceivedMs(int64_t id);
 
 enum class Kind {
     Empty,       // no tables yet

@@ -112,7 +112,7 @@ void HistoryWriterThread::Run() {
     nextRetention = Clock::now();
     for (;;) {
         bool closed = false;
-        const std::vector<HistoryLine> lines = handover.Take(tuning.commitInterval, closed);
+        const std::deque<HistoryLine> lines = handover.Take(tuning.commitInterval, closed);
         ApplyRequests();
         Write(lines, closed);
         if (closed || !database) break;
@@ -121,7 +121,7 @@ void HistoryWriterThread::Run() {
     }
 }
 
-void HistoryWriterThread::Write(const std::vector<HistoryLine>& lines, bool lastTry) {
+void HistoryWriterThread::Write(const std::deque<HistoryLine>& lines, bool lastTry) {
     if (lines.empty() || !database) {
         NotKept(database ? 0 : lines.size());
         return;
@@ -135,16 +135,14 @@ void HistoryWriterThread::Write(const std::vector<HistoryLine>& lines, bool last
         NotKept(lines.size());
         return;
     }
-    uint64_t skipped = 0;
-    const int rc = inserter->Write(lines, skipped);
+    const int rc = inserter->Write(lines);
     if (rc != SQLITE_OK) {
         NotKept(lines.size());
         Failed(rc);
         return;
     }
     const std::lock_guard lock(mutex);
-    status.written += lines.size() - skipped;
-    status.notKept += skipped;
+    status.written += lines.size();
     if (paused) {
         status.state = HistoryStatus::State::Writing;
         status.reason.clear();

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "history/HistoryLine.h"
 #include "history/HistoryStatus.h"
@@ -41,7 +41,7 @@ class HistoryWriterThread {
     bool Open(const std::string& path);
     void Close();
     void Run();
-    void Write(const std::vector<HistoryLine>& lines, bool lastTry);
+    void Write(const std::deque<HistoryLine>& lines, bool lastTry);
     // Acts on a failed write: a damaged file is set aside for a fresh one, anything else
     // pauses writing until the next try.
     void Failed(int rc);

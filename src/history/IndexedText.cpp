@@ -31,9 +31,12 @@ std::string Quoted(std::string_view text) {
 
 std::string IndexedText(std::string_view bytes) {
     std::string indexed;
-    indexed.reserve(bytes.size() + bytes.size() / 8);
-    for (char byte : bytes) AppendLowerAsUtf8(indexed, byte);
+    AppendIndexedText(indexed, bytes);
     return indexed;
+}
+
+void AppendIndexedText(std::string& indexed, std::string_view bytes) {
+    for (char byte : bytes) AppendLowerAsUtf8(indexed, byte);
 }
 
 std::string TrigramQuery(const std::vector<std::string>& pieces) {

@@ -8,6 +8,7 @@
 // letters, as the live filter compares them), each byte one character in UTF-8 so that the
 // index's trigrams are trigrams of bytes.
 std::string IndexedText(std::string_view bytes);
+void AppendIndexedText(std::string& indexed, std::string_view bytes);
 
 // The text index's query for lines that may hold every piece: each trigram of each piece of
 // three or more bytes, all of them required. Empty when no piece is that long: the index

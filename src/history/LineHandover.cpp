@@ -12,12 +12,12 @@ bool LineHandover::Push(HistoryLine&& line) {
     return true;
 }
 
-std::vector<HistoryLine> LineHandover::Take(std::chrono::milliseconds wait, bool& closed) {
+std::deque<HistoryLine> LineHandover::Take(std::chrono::milliseconds wait, bool& closed) {
     std::unique_lock lock(mutex);
     // The window is not woken for: lines are gathered for a commit interval anyway.
     closing.wait_for(lock, wait, [this] { return !open; });
     closed = !open;
-    std::vector<HistoryLine> lines;
+    std::deque<HistoryLine> lines;
     lines.swap(waiting);
     return lines;
 }

@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
-#include <vector>
 
 #include "history/HistoryLine.h"
 
@@ -19,7 +19,7 @@ class LineHandover {
     bool Push(HistoryLine&& line);
     // Waits up to `wait`, or until Close(); then gives every waiting line, oldest first.
     // `closed` tells whether the hand-over was closed: no line comes after these.
-    std::vector<HistoryLine> Take(std::chrono::milliseconds wait, bool& closed);
+    std::deque<HistoryLine> Take(std::chrono::milliseconds wait, bool& closed);
     // Opens for lines again, its counts at zero.
     void Open();
     // Refuses further lines and ends the writer's wait.
@@ -31,7 +31,9 @@ class LineHandover {
   private:
     mutable std::mutex mutex;
     std::condition_variable closing;
-    std::vector<HistoryLine> waiting;
+    // A deque: a long wait never moves the lines already waiting, as a growing vector
+    // would while the window waits for the lock.
+    std::deque<HistoryLine> waiting;
     size_t limit;
     bool open = false;
     uint64_t taken = 0;

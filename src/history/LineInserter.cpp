@@ -2,94 +2,115 @@
 
 #include <sqlite3.h>
 
-#include "history/IndexedText.h"
+#include <algorithm>
+
 #include "history/SqliteDatabase.h"
 
-LineInserter::LineInserter(SqliteDatabase& database, int& rc)
-    : database(database), ids([this](int64_t first, int64_t next) -> std::optional<int64_t> {
-          newestIn.Bind(1, first);
-          newestIn.Bind(2, next);
-          std::optional<int64_t> newest;
-          if (newestIn.Step() == SQLITE_ROW && !newestIn.IsNull(0)) newest = newestIn.Int(0);
-          newestIn.Reset();
-          return newest;
-      }) {
+LineInserter::LineInserter(SqliteDatabase& database, int& rc) : database(database) {
     for (auto [statement, sql] : {
              std::pair{&insertLine,
-                       "INSERT INTO lines(id, router, sender, senderPort, relayed, facility, "
-                       "severity, category, time, host, text) VALUES(?,?,?,?,?,?,?,?,?,?,?)"},
-             std::pair{&insertText, "INSERT INTO lines_text(rowid, host, text) VALUES(?,?,?)"},
+                       "INSERT INTO lines(id, receivedMs, router, sender, senderPort, relayed, "
+                       "facility, severity, category, time, host, text) "
+                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"},
+             std::pair{&insertText, "INSERT INTO lines_text(rowid, text) VALUES(?,?)"},
              std::pair{&insertRouter, "INSERT OR IGNORE INTO routers(address) VALUES(?)"},
              std::pair{&findRouter, "SELECT id FROM routers WHERE address = ?"},
-             std::pair{&newestIn, "SELECT max(id) FROM lines WHERE id >= ? AND id < ?"},
-             std::pair{&addCount, "UPDATE counts SET value = value + ? WHERE name = 'lines'"},
+             std::pair{&updateCounts,
+                       "UPDATE counts SET value = CASE name WHEN 'lines' THEN value + ?1 "
+                       "WHEN 'newestMs' THEN ?2 ELSE ?3 END"},
          }) {
         rc = statement->Prepare(database, sql);
         if (rc != SQLITE_OK) return;
     }
-    const int64_t newest = database.Number("SELECT max(id) FROM lines", -1, &rc);
-    ids.ContinueAfter(newest >= 0 ? std::optional<int64_t>(newest) : std::nullopt);
+    rc = ReadPosition();
 }
 
-int LineInserter::Write(const std::vector<HistoryLine>& lines, uint64_t& skipped) {
-    uint64_t written = 0;
-    int rc = database.Execute("BEGIN");
-    if (rc == SQLITE_OK) rc = WriteInTransaction(lines, written);
+int LineInserter::ReadPosition() {
+    int rc = SQLITE_OK;
+    // Each batch starts a block of its own: a block is indexed once, whole.
+    const int64_t newest = database.Number("SELECT max(id) FROM lines", -1, &rc);
+    nextId = TextBlock::FirstLine(newest < 0 ? 1 : TextBlock::Of(newest) + 1);
     if (rc == SQLITE_OK) {
-        addCount.Bind(1, static_cast<int64_t>(written));
-        rc = addCount.Run();
+        newestMs = database.Number("SELECT value FROM counts WHERE name = 'newestMs'", 0, &rc);
+    }
+    if (rc == SQLITE_OK) {
+        lagMs = database.Number("SELECT value FROM counts WHERE name = 'lagMs'", 0, &rc);
+    }
+    return rc;
+}
+
+int LineInserter::Write(const std::deque<HistoryLine>& lines) {
+    int rc = database.Execute("BEGIN");
+    if (rc == SQLITE_OK) rc = WriteInTransaction(lines);
+    if (rc == SQLITE_OK) {
+        updateCounts.Bind(1, static_cast<int64_t>(lines.size()));
+        updateCounts.Bind(2, newestMs);
+        updateCounts.Bind(3, lagMs);
+        rc = updateCounts.Run();
     }
     if (rc == SQLITE_OK) rc = database.Execute("COMMIT");
     if (rc != SQLITE_OK) {
         failureReason = database.Reason();
         database.RollBack();
-        // Routers made in the batch went with it.
+        // What the batch made went with it: routers, ids, times.
         routerIds.clear();
-        return rc;
+        block.Clear();
+        ReadPosition();
     }
-    skipped = lines.size() - written;
-    return SQLITE_OK;
+    return rc;
 }
 
-int LineInserter::WriteInTransaction(const std::vector<HistoryLine>& lines, uint64_t& written) {
+int LineInserter::WriteInTransaction(const std::deque<HistoryLine>& lines) {
     for (const HistoryLine& line : lines) {
-        const std::optional<int64_t> id = ids.Next(line.receivedMs);
-        if (!id) continue;
-        const int rc = Insert(line, *id);
+        int rc = Insert(line);
         if (rc != SQLITE_OK) return rc;
-        ++written;
+        block.Add(line.host, line.text);
+        if (TextBlock::Of(nextId + 1) != TextBlock::Of(nextId)) {
+            rc = IndexBlock(TextBlock::Of(nextId));
+            if (rc != SQLITE_OK) return rc;
+        }
+        if (line.receivedMs < newestMs) {
+            lagMs = std::max(lagMs, newestMs - line.receivedMs);
+        } else {
+            newestMs = line.receivedMs;
+        }
+        ++nextId;
     }
-    return SQLITE_OK;
+    if (block.Empty()) return SQLITE_OK;
+    const int64_t last = TextBlock::Of(nextId - 1);
+    nextId = TextBlock::FirstLine(last + 1);
+    return IndexBlock(last);
 }
 
-int LineInserter::Insert(const HistoryLine& line, int64_t id) {
+int LineInserter::IndexBlock(int64_t number) {
+    insertText.Bind(1, number);
+    insertText.BindText(2, block.Text());
+    const int rc = insertText.Run();
+    block.Clear();
+    return rc;
+}
+
+int LineInserter::Insert(const HistoryLine& line) {
     int rc = SQLITE_OK;
     const int64_t router = RouterId(line.router, rc);
     if (rc != SQLITE_OK) return rc;
-    insertLine.Bind(1, id);
-    insertLine.Bind(2, router);
+    insertLine.Bind(1, nextId);
+    insertLine.Bind(2, line.receivedMs);
+    insertLine.Bind(3, router);
     if (line.sender == line.router) {
-        insertLine.BindNull(3);
+        insertLine.BindNull(4);
     } else {
-        insertLine.BindText(3, line.sender);
+        insertLine.BindText(4, line.sender);
     }
-    insertLine.Bind(4, line.senderPort);
-    insertLine.Bind(5, line.relayed ? 1 : 0);
-    insertLine.Bind(6, line.facility);
-    insertLine.Bind(7, line.severity);
-    insertLine.Bind(8, line.category);
-    insertLine.BindText(9, line.time);
-    insertLine.BindText(10, line.host);
-    insertLine.BindText(11, line.text);
-    rc = insertLine.Run();
-    if (rc != SQLITE_OK) return rc;
-
-    const std::string host = IndexedText(line.host);
-    const std::string text = IndexedText(line.text);
-    insertText.Bind(1, id);
-    insertText.BindText(2, host);
-    insertText.BindText(3, text);
-    return insertText.Run();
+    insertLine.Bind(5, line.senderPort);
+    insertLine.Bind(6, line.relayed ? 1 : 0);
+    insertLine.Bind(7, line.facility);
+    insertLine.Bind(8, line.severity);
+    insertLine.Bind(9, line.category);
+    insertLine.BindText(10, line.time);
+    insertLine.BindText(11, line.host);
+    insertLine.BindText(12, line.text);
+    return insertLine.Run();
 }
 
 int64_t LineInserter::RouterId(const std::string& address, int& rc) {

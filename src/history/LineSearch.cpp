@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "history/HistorySchema.h"
 #include "history/IndexedText.h"
+#include "history/ReceiveTimes.h"
 #include "history/SearchPieces.h"
 #include "history/SqliteDatabase.h"
+#include "history/TextBlock.h"
 
 namespace {
 
@@ -24,10 +25,13 @@ enum Parameter : int {
     kCategory,
     kFacility,
     kSeverity,
+    kFromMs,
+    kToMs,
 };
 
 constexpr const char* kColumns =
-    "l.id, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, l.category, "
+    "l.id, l.receivedMs, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, "
+    "l.category, "
     "l.time, l.host, l.text";
 
 }  // namespace
@@ -35,10 +39,14 @@ constexpr const char* kColumns =
 LineSearch::LineSearch(SqliteDatabase& database, const HistoryCriteria& criteria,
                        std::optional<int64_t> belowId)
     : database(database), criteria(criteria) {
-    firstId = criteria.fromMs <= 0 ? std::numeric_limits<int64_t>::min()
-                                   : HistorySchema::FirstIdAt(criteria.fromMs);
-    nextId = criteria.toMs > HistorySchema::kLatestMs ? std::numeric_limits<int64_t>::max()
-                                                      : HistorySchema::FirstIdAt(criteria.toMs);
+    firstId = std::numeric_limits<int64_t>::min();
+    nextId = std::numeric_limits<int64_t>::max();
+    int rc = SQLITE_OK;
+    if (HasFrom() || HasTo()) {
+        ReceiveTimes times(database, rc);
+        if (HasFrom()) firstId = times.NoneBefore(criteria.fromMs);
+        if (HasTo()) nextId = times.AllFrom(criteria.toMs);
+    }
     if (belowId) nextId = std::min(nextId, *belowId);
     if (criteria.router) {
         SqliteStatement find;
@@ -58,37 +66,66 @@ std::string LineSearch::Sql(bool countOnly) const {
     const bool indexed = !trigramQuery.empty();
     std::string sql = "SELECT ";
     sql += countOnly ? "count(*)" : kColumns;
-    if (indexed) {
-        sql += " FROM lines_text t CROSS JOIN lines l ON l.id = t.rowid";
-    } else {
-        sql += " FROM lines l";
-    }
+    sql += " FROM lines l";
+    // By router over the whole table, its index goes through the router's lines alone; in
+    // the few lines of a block the ids are the quicker way.
+    if (routerId && !indexed) sql += " INDEXED BY lines_by_router";
     if (!countOnly) sql += " CROSS JOIN routers r ON r.id = l.router";
-    sql += indexed ? " WHERE lines_text MATCH ?1 AND t.rowid >= ?2 AND t.rowid < ?3"
-                   : " WHERE l.id >= ?2 AND l.id < ?3";
+    sql += " WHERE l.id >= ?2 AND l.id < ?3";
     if (routerId) sql += " AND l.router = ?4";
     if (criteria.category) sql += " AND l.category = ?5";
     if (criteria.facility) sql += " AND l.facility = ?6";
     if (criteria.severityAtMost < 7) sql += " AND l.severity <= ?7";
-    if (!countOnly) sql += indexed ? " ORDER BY t.rowid DESC" : " ORDER BY l.id DESC";
+    if (HasFrom()) sql += " AND l.receivedMs >= ?8";
+    if (HasTo()) sql += " AND l.receivedMs < ?9";
+    if (!countOnly) sql += " ORDER BY l.id DESC";
     return sql;
 }
 
 bool LineSearch::Prepare(bool countOnly) {
     prepared = true;
     if (noLines || firstId >= nextId) return false;
-    if (statement.Prepare(database, Sql(countOnly)) != SQLITE_OK) {
+    if (statement.Prepare(database, Sql(countOnly)) != SQLITE_OK ||
+        (!trigramQuery.empty() &&
+         blocks.Prepare(database,
+                        "SELECT rowid FROM lines_text WHERE lines_text MATCH ?1 AND "
+                        "rowid >= ?2 AND rowid <= ?3 ORDER BY rowid DESC") != SQLITE_OK)) {
         failure = database.Reason();
         return false;
     }
-    if (!trigramQuery.empty()) statement.BindText(kTrigrams, trigramQuery);
     statement.Bind(kFirstId, firstId);
     statement.Bind(kNextId, nextId);
     if (routerId) statement.Bind(kRouter, *routerId);
     if (criteria.category) statement.Bind(kCategory, *criteria.category);
     if (criteria.facility) statement.Bind(kFacility, *criteria.facility);
     if (criteria.severityAtMost < 7) statement.Bind(kSeverity, criteria.severityAtMost);
+    if (HasFrom()) statement.Bind(kFromMs, criteria.fromMs);
+    if (HasTo()) statement.Bind(kToMs, criteria.toMs);
+    if (blocks.IsPrepared()) {
+        blocks.BindText(kTrigrams, trigramQuery);
+        blocks.Bind(kFirstId, TextBlock::Of(firstId));
+        blocks.Bind(kNextId, TextBlock::Of(nextId - 1));
+        inBlock = false;
+    }
     return true;
+}
+
+int LineSearch::StepLine() {
+    if (!blocks.IsPrepared()) return statement.Step();
+    for (;;) {
+        if (inBlock) {
+            const int rc = statement.Step();
+            if (rc != SQLITE_DONE) return rc;
+            statement.Reset();
+        }
+        // The lines of the next block found, within the ids asked for.
+        const int rc = blocks.Step();
+        if (rc != SQLITE_ROW) return rc;
+        const int64_t block = blocks.Int(0);
+        statement.Bind(kFirstId, std::max(firstId, TextBlock::FirstLine(block)));
+        statement.Bind(kNextId, std::min(nextId, TextBlock::FirstLine(block + 1)));
+        inBlock = true;
+    }
 }
 
 bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
@@ -96,12 +133,12 @@ bool LineSearch::Next(HistoryLine& line, std::stop_token stop) {
     if (!statement.IsPrepared()) return false;
     for (int looked = 1;; ++looked) {
         if (looked % kLinesBetweenStopChecks == 0 && stop.stop_requested()) return false;
-        const int rc = statement.Step();
+        const int rc = StepLine();
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE) failure = database.Reason();
             return false;
         }
-        if (Checked(statement.Bytes(9), statement.Bytes(10))) {
+        if (Checked(statement.Bytes(10), statement.Bytes(11))) {
             ReadLine(line);
             return true;
         }
@@ -131,17 +168,25 @@ bool LineSearch::Checked(std::string_view host, std::string_view text) const {
     return regex == nullptr || regex->Matches(host) || regex->Matches(text);
 }
 
+bool LineSearch::HasFrom() const {
+    return criteria.fromMs != std::numeric_limits<int64_t>::min();
+}
+
+bool LineSearch::HasTo() const {
+    return criteria.toMs != std::numeric_limits<int64_t>::max();
+}
+
 void LineSearch::ReadLine(HistoryLine& line) const {
     line.id = statement.Int(0);
-    line.receivedMs = HistorySchema::ReceivedMs(line.id);
-    line.router = statement.Bytes(1);
-    line.sender = statement.IsNull(2) ? line.router : std::string(statement.Bytes(2));
-    line.senderPort = static_cast<int32_t>(statement.Int(3));
-    line.relayed = statement.Int(4) != 0;
-    line.facility = static_cast<int32_t>(statement.Int(5));
-    line.severity = static_cast<int32_t>(statement.Int(6));
-    line.category = static_cast<int32_t>(statement.Int(7));
-    line.time = statement.Bytes(8);
-    line.host = statement.Bytes(9);
-    line.text = statement.Bytes(10);
+    line.receivedMs = statement.Int(1);
+    line.router = statement.Bytes(2);
+    line.sender = statement.IsNull(3) ? line.router : std::string(statement.Bytes(3));
+    line.senderPort = static_cast<int32_t>(statement.Int(4));
+    line.relayed = statement.Int(5) != 0;
+    line.facility = static_cast<int32_t>(statement.Int(6));
+    line.severity = static_cast<int32_t>(statement.Int(7));
+    line.category = static_cast<int32_t>(statement.Int(8));
+    line.time = statement.Bytes(9);
+    line.host = statement.Bytes(10);
+    line.text = statement.Bytes(11);
 }

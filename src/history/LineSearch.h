@@ -14,9 +14,11 @@
 
 class SqliteDatabase;
 
-// One search through the stored lines, newest first. The database narrows the lines by
-// router, time, category, facility and severity, and by the trigrams of the typed pieces;
-// each line it finds is then checked for the pieces themselves and the further filter.
+// One search through the stored lines, newest first (in the order they came). The database
+// narrows the lines by router, time (the receive times' bounds among the ids, then the times
+// themselves), category, facility and severity, and by the blocks of lines that hold the
+// trigrams of the typed pieces; each line it finds is then checked for the pieces themselves
+// and the further filter.
 class LineSearch {
   public:
     // Lines with ids below `belowId` only (none: from the newest).
@@ -35,7 +37,13 @@ class LineSearch {
     // The SQL for the criteria: the lines' columns, or with `countOnly` their count.
     std::string Sql(bool countOnly) const;
     bool Prepare(bool countOnly);
+    // The next line of the lines table within the criteria, through the blocks the text
+    // index finds when there is one to ask; SQLite's result code.
+    int StepLine();
     bool Checked(std::string_view host, std::string_view text) const;
+    // Whether the criteria bound the receive time from below, from above.
+    bool HasFrom() const;
+    bool HasTo() const;
     void ReadLine(HistoryLine& line) const;
 
     SqliteDatabase& database;
@@ -48,6 +56,8 @@ class LineSearch {
     std::string trigramQuery;
     std::unique_ptr<ITextMatcher> regex;
     SqliteStatement statement;
+    SqliteStatement blocks;
+    bool inBlock = false;
     bool prepared = false;
     std::string failure;
 };

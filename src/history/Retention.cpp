@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "history/HistorySchema.h"
-#include "history/IndexedText.h"
 #include "history/SqliteDatabase.h"
 
 namespace {
@@ -17,14 +15,13 @@ constexpr int64_t kMostStepLines = 20'000;
 
 }  // namespace
 
-Retention::Retention(SqliteDatabase& database, int& rc) : database(database) {
+Retention::Retention(SqliteDatabase& database, int& rc) : database(database), times(database, rc) {
+    if (rc != SQLITE_OK) return;
     for (auto [statement, sql] : {
-             std::pair{&oldest,
-                       "SELECT id, host, text FROM lines WHERE id < ? ORDER BY id LIMIT ?"},
+             std::pair{&oldest, "SELECT id, host, text FROM lines WHERE id < ? ORDER BY id"},
              std::pair{&unindex,
-                       "INSERT INTO lines_text(lines_text, rowid, host, text) "
-                       "VALUES('delete', ?, ?, ?)"},
-             std::pair{&remove, "DELETE FROM lines WHERE id <= ?"},
+                       "INSERT INTO lines_text(lines_text, rowid, text) VALUES('delete', ?, ?)"},
+             std::pair{&remove, "DELETE FROM lines WHERE id < ?"},
              std::pair{&subtractCount, "UPDATE counts SET value = value - ? WHERE name = 'lines'"},
          }) {
         rc = statement->Prepare(database, sql);
@@ -40,7 +37,7 @@ void Retention::Keep(int days, int64_t megabytes) {
 void Retention::Plan(int64_t nowMs) {
     Forget();
     oldestId = database.Number("SELECT min(id) FROM lines", 0);
-    if (keepDays > 0) cutoffId = HistorySchema::FirstIdAt(nowMs - keepDays * kMsPerDay);
+    if (keepDays > 0) cutoffId = times.NoneBefore(nowMs - keepDays * kMsPerDay);
     if (keepBytes <= 0) return;
     // The pages in use, not the file's size: pages freed by earlier steps are used again
     // before the file grows.
@@ -87,27 +84,38 @@ int Retention::Step(std::chrono::microseconds& took) {
 
 int Retention::DeleteOldest(int64_t belowId, int64_t lines, int64_t& deleted) {
     int rc = database.Execute("BEGIN");
-    int64_t lastId = std::numeric_limits<int64_t>::min();
+    // Whole blocks go: the index forgets a block only when told all it holds.
+    const int64_t belowBlock = TextBlock::Of(belowId);
+    int64_t block = 0;
+    TextBlock text;
+    int64_t inBlock = 0;
+    int64_t goneBelow = 0;  // the lines below this id have been unindexed
     if (rc == SQLITE_OK) {
-        oldest.Bind(1, belowId);
-        oldest.Bind(2, lines);
+        oldest.Bind(1, TextBlock::FirstLine(belowBlock));
         while ((rc = oldest.Step()) == SQLITE_ROW) {
-            // A contentless index forgets a line only when told what it indexed.
-            lastId = oldest.Int(0);
-            const std::string host = IndexedText(oldest.Bytes(1));
-            const std::string text = IndexedText(oldest.Bytes(2));
-            unindex.Bind(1, lastId);
-            unindex.BindText(2, host);
-            unindex.BindText(3, text);
-            rc = unindex.Run();
-            if (rc != SQLITE_OK) break;
-            ++deleted;
+            const int64_t id = oldest.Int(0);
+            if (TextBlock::Of(id) != block && !text.Empty()) {
+                rc = Unindex(block, text);
+                if (rc != SQLITE_OK) break;
+                deleted += inBlock;
+                inBlock = 0;
+                goneBelow = TextBlock::FirstLine(block + 1);
+                if (deleted >= lines) break;
+            }
+            block = TextBlock::Of(id);
+            text.Add(oldest.Bytes(1), oldest.Bytes(2));
+            ++inBlock;
         }
         oldest.Reset();
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc == SQLITE_DONE && !text.Empty()) {
+            rc = Unindex(block, text);
+            deleted += inBlock;
+            goneBelow = TextBlock::FirstLine(block + 1);
+        }
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     }
     if (rc == SQLITE_OK && deleted > 0) {
-        remove.Bind(1, lastId);
+        remove.Bind(1, goneBelow);
         rc = remove.Run();
     }
     if (rc == SQLITE_OK && deleted > 0) {
@@ -119,6 +127,14 @@ int Retention::DeleteOldest(int64_t belowId, int64_t lines, int64_t& deleted) {
         database.RollBack();
         deleted = 0;
     }
+    return rc;
+}
+
+int Retention::Unindex(int64_t block, TextBlock& text) {
+    unindex.Bind(1, block);
+    unindex.BindText(2, text.Text());
+    const int rc = unindex.Run();
+    text.Clear();
     return rc;
 }
 

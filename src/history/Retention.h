@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "history/ReceiveTimes.h"
 #include "history/SqliteStatement.h"
+#include "history/TextBlock.h"
 
 class SqliteDatabase;
 
@@ -29,10 +31,13 @@ class Retention {
     void Forget();
 
   private:
-    int DeleteOldest(int64_t upToId, int64_t lines, int64_t& deleted);
+    // Removes whole blocks of the oldest lines, all below `belowId`, until `lines` are gone.
+    int DeleteOldest(int64_t belowId, int64_t lines, int64_t& deleted);
+    int Unindex(int64_t block, TextBlock& text);
     void SizeStep(std::chrono::microseconds took);
 
     SqliteDatabase& database;
+    ReceiveTimes times;
     SqliteStatement oldest;
     SqliteStatement unindex;
     SqliteStatement remove;
