@@ -47,6 +47,8 @@ constexpr std::array<int64_t, 3> kRangeMs = {3'600'000, 86'400'000, 7 * 86'400'0
 // The category box's data for every category; -1 is a line filed in none.
 constexpr int kAllCategories = -2;
 constexpr int kDebug = 7;
+// An address and a short host name.
+constexpr int kRouterBoxCharacters = 28;
 
 std::string SeverityKey(int severity) {
     return "FD_Sev" + std::to_string(severity);
@@ -111,7 +113,9 @@ QLayout* HistoryPage::BuildControls() {
     aroundButton = Named(new QPushButton, "historyShowAround");
     countLine = Named(new QLabel, "historyCount");
     countLine->setTextFormat(Qt::PlainText);
-    routerBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Host names come from the network: however long, they do not widen the window.
+    routerBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    routerBox->setMinimumContentsLength(kRouterBoxCharacters);
 
     const auto labelled = [this](QWidget* field, const char* key) {
         auto* label = new QLabel;
@@ -152,7 +156,6 @@ QLayout* HistoryPage::BuildControls() {
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
 
-    searchButton->setDefault(true);
     connect(searchButton, &QPushButton::clicked, this, &HistoryPage::Search);
     connect(aroundButton, &QPushButton::clicked, this, [this] { ShowAround(SelectedRow()); });
     connect(textBox, &QLineEdit::returnPressed, this, &HistoryPage::Search);
@@ -232,6 +235,9 @@ std::optional<HistoryCriteria> HistoryPage::CriteriaOfControls(int64_t nowMs) {
         criteria.toMs = toEdit->dateTime().toMSecsSinceEpoch() + 1;
     } else {
         criteria.fromMs = nowMs - kRangeMs[static_cast<size_t>(rangeBox->currentIndex())];
+        // Lines that come while the matches are read and counted are not among them, so
+        // that a page read again holds what it held.
+        criteria.toMs = nowMs + 1;
     }
     // In the rows' code page, as the live filter reads it. A character the code page lacks is
     // in no line: its UTF-8 bytes find none either.
