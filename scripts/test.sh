@@ -29,7 +29,8 @@ cmake --build build-san
 # (counted) like them.
 tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest
                 FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
-                SyslogForwarderTest RowsExportTest BackgroundJobTest DeliberateRaceTest)
+                SyslogForwarderTest RowsExportTest BackgroundJobTest HistoryPageTest
+                DeliberateRaceTest)
 tsan_core_suites='DatagramHandover|KnownSenders|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
 gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_TSAN=ON \
