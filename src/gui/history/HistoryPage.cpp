@@ -48,7 +48,7 @@ constexpr std::array<int64_t, 3> kRangeMs = {3'600'000, 86'400'000, 7 * 86'400'0
 constexpr int kAllCategories = -2;
 constexpr int kDebug = 7;
 // An address and a short host name.
-constexpr int kRouterBoxCharacters = 28;
+constexpr int kRouterBoxCharacters = 12;
 
 std::string SeverityKey(int severity) {
     return "FD_Sev" + std::to_string(severity);
@@ -132,29 +132,33 @@ QLayout* HistoryPage::BuildControls() {
         }
         return label;
     };
+    // Each label over its field, three to a row, so that the page is no wider than the
+    // window's other pages.
     auto* grid = new QGridLayout;
-    grid->addWidget(labelled(routerBox, "HP_Router"), 0, 0);
-    grid->addWidget(routerBox, 0, 1);
-    grid->addWidget(labelled(categoryBox, "HP_Category"), 0, 2);
-    grid->addWidget(categoryBox, 0, 3);
-    grid->addWidget(labelled(severityBox, "HP_Severity"), 0, 4);
-    grid->addWidget(severityBox, 0, 5);
-    grid->addWidget(labelled(rangeBox, "HP_Range"), 1, 0);
-    grid->addWidget(rangeBox, 1, 1);
-    grid->addWidget(labelled(fromEdit, "HP_From"), 1, 2);
-    grid->addWidget(fromEdit, 1, 3);
-    grid->addWidget(labelled(toEdit, "HP_To"), 1, 4);
-    grid->addWidget(toEdit, 1, 5);
-    grid->addWidget(labelled(textBox, "HP_Text"), 2, 0);
-    grid->addWidget(textBox, 2, 1, 1, 3);
-    grid->addWidget(regexBox, 2, 4, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(searchButton);
-    buttons->addWidget(aroundButton);
-    buttons->addWidget(countLine, 1);
-    grid->addLayout(buttons, 3, 0, 1, 6);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
+    grid->setVerticalSpacing(2);
+    const std::array<std::array<std::pair<QWidget*, const char*>, 3>, 2> rows = {{
+        {{{routerBox, "HP_Router"}, {categoryBox, "HP_Category"}, {severityBox, "HP_Severity"}}},
+        {{{rangeBox, "HP_Range"}, {fromEdit, "HP_From"}, {toEdit, "HP_To"}}},
+    }};
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const auto& [field, key] = rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+            grid->addWidget(labelled(field, key), 2 * row, column);
+            grid->addWidget(field, 2 * row + 1, column);
+        }
+        grid->setColumnStretch(row, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    auto* search = new QHBoxLayout;
+    search->addWidget(labelled(textBox, "HP_Text"));
+    search->addWidget(textBox, 2);
+    search->addWidget(regexBox, 1);
+    search->addWidget(searchButton);
+    search->addWidget(aroundButton);
+    grid->addLayout(search, 4, 0, 1, 3);
+    // The count and the reasons a search finds nothing are cut rather than widen the page.
+    countLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(countLine, 5, 0, 1, 3);
 
     connect(searchButton, &QPushButton::clicked, this, &HistoryPage::Search);
     connect(aroundButton, &QPushButton::clicked, this, [this] { ShowAround(SelectedRow()); });
