@@ -215,10 +215,10 @@ void TimeRetentionSteps(const std::string& path, int64_t megabytes) {
     std::sort(steps.begin(), steps.end());
     if (steps.empty()) return;
     std::printf(
-        "retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, "
-        "worst %.1f ms (result %d)\n",
+        "retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, 90th percentile "
+        "%.1f ms, worst %.1f ms (result %d)\n",
         static_cast<long long>(megabytes), steps.size(), MsSince(start), steps[steps.size() / 2],
-        steps.back(), rc);
+        steps[steps.size() * 9 / 10], steps.back(), rc);
 }
 
 int64_t FileBytes(const std::string& path) {
