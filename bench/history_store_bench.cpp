@@ -21,6 +21,7 @@
 
 #include "ProcessStatus.h"
 #include "history/HistoryCriteria.h"
+#include "history/HistoryDatabaseOpener.h"
 #include "history/HistoryReader.h"
 #include "history/HistoryWriter.h"
 #include "history/Retention.h"
@@ -193,10 +194,13 @@ double GrepMs(const std::string& textPath, std::string& counted) {
     return MsSince(start);
 }
 
-// Removes the oldest `lines` in the writer's steps, straight on the database.
+// Removes the oldest lines down to `megabytes` in the writer's steps, straight on the
+// database.
 void TimeRetentionSteps(const std::string& path, int64_t megabytes) {
-    SqliteDatabase database;
-    database.Open(path, 0x2 /* SQLITE_OPEN_READWRITE */);
+    // Opened as the writer opens it, with its settings.
+    const OpenedHistory opened = OpenHistoryDatabase(path, 0);
+    if (!opened.database) return;
+    SqliteDatabase& database = *opened.database;
     int rc = 0;
     Retention retention(database, rc);
     retention.Keep(0, megabytes);
@@ -211,10 +215,10 @@ void TimeRetentionSteps(const std::string& path, int64_t megabytes) {
     std::sort(steps.begin(), steps.end());
     if (steps.empty()) return;
     std::printf(
-        "retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, "
-        "worst %.1f ms (result %d)\n",
+        "retention to %lld MB: %zu steps in %.0f ms, per step median %.1f ms, 90th percentile "
+        "%.1f ms, worst %.1f ms (result %d)\n",
         static_cast<long long>(megabytes), steps.size(), MsSince(start), steps[steps.size() / 2],
-        steps.back(), rc);
+        steps[steps.size() * 9 / 10], steps.back(), rc);
 }
 
 int64_t FileBytes(const std::string& path) {

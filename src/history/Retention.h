@@ -14,7 +14,7 @@ class SqliteDatabase;
 // kStepTarget, well within the lines' commit interval.
 class Retention {
   public:
-    static constexpr std::chrono::milliseconds kStepTarget{20};
+    static constexpr std::chrono::milliseconds kStepTarget{10};
 
     Retention(SqliteDatabase& database, int& rc);
 

@@ -85,25 +85,27 @@ TEST(HistoryOpening, KeepsASoundDatabaseAndWhatItHolds) {
         << "nothing set aside, no log left behind";
 }
 
-TEST(HistoryOpening, FailsWithTheReasonWhereTheFolderCannotBeUsed) {
+TEST(HistoryOpening, FailsWithTheReasonWhereTheFolderCannotBeMade) {
     TempFolder folder;
     // A file where the folder should be: no one can make the folder, root neither.
     WriteFile(folder.Utf8("Halvane"), "");
     HistoryWriter writer(QuickTuning());
     EXPECT_FALSE(writer.Start(folder.Utf8("Halvane/history.sqlite3"), 0, 0));
-    HistoryStatus status = writer.Status();
+    const HistoryStatus status = writer.Status();
     EXPECT_EQ(status.state, HistoryStatus::State::Failed);
     EXPECT_NE(status.reason.find(folder.Utf8("Halvane")), std::string::npos) << status.reason;
     EXPECT_FALSE(writer.Offer(Line("10.0.0.1", kNoonMs, "nowhere to go")));
     EXPECT_EQ(writer.Status().notHandedOver, 0u);
+}
 
-    if (const char* why = WhyPermissionsDoNotLockOut()) {
-        GTEST_SKIP() << "a folder without write permission: " << why;
-    }
+TEST(HistoryOpening, FailsWithTheReasonWhereTheFolderCannotBeWritten) {
+    if (const char* why = WhyPermissionsDoNotLockOut()) GTEST_SKIP() << why;
+    TempFolder folder;
     const std::string closed = folder.Utf8("closed");
     ASSERT_EQ(mkdir(closed.c_str(), 0500), 0);
+    HistoryWriter writer(QuickTuning());
     EXPECT_FALSE(writer.Start(closed + "/history.sqlite3", 0, 0));
-    status = writer.Status();
+    const HistoryStatus status = writer.Status();
     EXPECT_EQ(status.state, HistoryStatus::State::Failed);
     EXPECT_NE(status.reason.find("Permission denied"), std::string::npos) << status.reason;
 }
