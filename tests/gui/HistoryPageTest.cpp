@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -412,6 +413,21 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
         QTRY_VERIFY(window->Store().HistoryOf("10.0.0.9") != nullptr);
         // A hundred reports of before, a minute apart, and the one of now.
         QTRY_COMPARE(window->Store().HistoryOf("10.0.0.9")->Count(), size_t{101});
+    }
+
+    // One choice of the optional columns for the log pages and this tab.
+    void theLogPagesChoiceOfColumnsHoldsHereToo() {
+        OpenWindow();
+        const QHeaderView& header = *Page().List().header();
+        QVERIFY(header.isSectionHidden(HistoryTableModel::SeverityColumn));
+        QVERIFY(header.isSectionHidden(HistoryTableModel::ReceivedColumn));
+        emit window->LogPage(LogCategory::Firewall)
+            .OptionalColumnsChanged(CLogPage::SeverityShown | CLogPage::ReceivedShown);
+        QCOMPARE(Page().OptionalColumns(), HistoryPage::SeverityShown | HistoryPage::ReceivedShown);
+        QVERIFY(!header.isSectionHidden(HistoryTableModel::SeverityColumn));
+        QVERIFY(!header.isSectionHidden(HistoryTableModel::ReceivedColumn));
+        emit Page().OptionalColumnsChanged(HistoryPage::ReceivedShown);
+        QCOMPARE(window->LogPage(LogCategory::Wan).OptionalColumns(), int(CLogPage::ReceivedShown));
     }
 
     void theTabFollowsTrendsAndCtrlHShowsItAndEveryControlIsNamed() {

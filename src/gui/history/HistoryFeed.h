@@ -24,7 +24,6 @@ class HistoryFeed : public IFiledLineSink {
 
     const std::string& DatabasePath() const { return databasePath; }
     bool Running() const { return running; }
-    HistoryStatus Status() const { return writer.Status(); }
     // What the listening line tells.
     HistoryNote Note() const;
 

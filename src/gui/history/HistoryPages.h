@@ -19,8 +19,6 @@ class HistoryPages {
 
     // Where page `page` starts: after the end of the page before; none for the first.
     std::optional<Key> StartOf(size_t page) const;
-    // Pages whose start is known: those whose predecessors have been read.
-    size_t KnownPages() const { return ends.size() + 1; }
     // Whether the last page has been read: it held fewer than kRows lines.
     bool EndFound() const { return endFound; }
     // The matches in the pages read so far, which is all of them once EndFound().

@@ -53,15 +53,12 @@ class HistoryTableModel : public QAbstractTableModel {
     // Starts a search: the rows of the last one go at once; its first page follows, and then
     // its count.
     void Search(HistoryCriteria criteria);
-    const HistoryCriteria& Criteria() const { return criteria; }
     // The matches, once counted.
     std::optional<uint64_t> Count() const { return count; }
     // Why the database could not be read, if it could not.
     const QString& Error() const { return error; }
     // Pages held now; never more than kHeldPages.
     size_t HeldPages() const { return held.size(); }
-    // Whether a page is being read.
-    bool Reading() const { return pageJob.IsRunning(); }
 
     // The line of `row`, null while its page is not here (it is asked for).
     const HistoryLine* Line(int row) const;
