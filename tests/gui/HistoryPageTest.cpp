@@ -236,6 +236,13 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(cell(0, HistoryTableModel::HostColumn), QString("gw7"));
         QCOMPARE(cell(1, HistoryTableModel::CategoryColumn), QString("Firewall Log"));
         QCOMPARE(cell(1, HistoryTableModel::SeverityColumn), QString("Info"));
+        // Kept as received: through a trusted relay, filed under the router it names.
+        const HistoryLine& kept = *Model().Line(0);
+        QVERIFY(kept.relayed);
+        QCOMPARE(kept.facility, 19);
+        QCOMPARE(kept.severity, 6);
+        QCOMPARE(kept.time, std::string("Jan  1 10:00:01"));
+        QVERIFY(kept.receivedMs > NowMs() - 60'000 && kept.receivedMs <= NowMs());
         // The router box names the routers the database holds, with their host names.
         Page().RefreshRouters();
         QTRY_VERIFY(Control<QComboBox>("historyRouter")->findText("10.0.0.7 (gw7)") >= 0);
