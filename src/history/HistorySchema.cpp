@@ -36,7 +36,7 @@ CREATE TABLE lines(
     text TEXT NOT NULL);
 CREATE INDEX lines_by_router ON lines(router);
 CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
-                                           tokenize='trigram case_sensitive 1');
+                                           tokenize='block_trigrams');
 INSERT INTO lines_text(lines_text, rank) VALUES('hashsize', 16777216);
 INSERT INTO lines_text(lines_text, rank) VALUES('crisismerge', 64);
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
@@ -62,7 +62,7 @@ bool TablesReadable(SqliteDatabase& database, int* rc) {
              "SELECT count(*) FROM routers",
              "SELECT value FROM counts WHERE name = 'lines'",
              "SELECT router FROM lines ORDER BY router DESC LIMIT 1",
-             "SELECT rowid FROM lines_text WHERE lines_text MATCH '\"abc\"' LIMIT 1",
+             "SELECT rowid FROM lines_text WHERE lines_text MATCH 'abc' LIMIT 1",
          }) {
         database.Number(probe, 0, rc);
         if (*rc != SQLITE_OK) return false;

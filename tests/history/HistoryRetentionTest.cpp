@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include "HistoryTestSupport.h"
 #include "TempFolder.h"
+
+#include "history/BlockTrigrams.h"
 #include "history/HistoryCriteria.h"
 #include "history/HistoryReader.h"
 #include "history/HistoryWriter.h"
+#include "history/SqliteDatabase.h"
 
 using namespace HistoryTest;
 
@@ -58,9 +62,14 @@ TEST(HistoryRetention, RemovesLinesOlderThanTheDaysKept) {
     writer.Stop();
     EXPECT_EQ(Found(path, "fresh"), 300u);
     EXPECT_LE(Found(path, "aged"), 31u) << "only those sharing a block with fresh lines stay";
-    // The index forgot what it was told to forget, no more and no less.
-    EXPECT_EQ(
-        Sqlite3(path, "INSERT INTO lines_text(lines_text, rank) VALUES('integrity-check', 0)"), "");
+    // The index forgot what it was told to forget and is sound (the sqlite3 tool has not got
+    // its tokenizer).
+    SqliteDatabase database;
+    ASSERT_EQ(database.Open(path, SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(RegisterBlockTrigrams(database), SQLITE_OK);
+    EXPECT_EQ(database.Execute("INSERT INTO lines_text(lines_text) VALUES('integrity-check')"),
+              SQLITE_OK)
+        << database.Reason();
     EXPECT_EQ(Sqlite3(path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Sqlite3(path,
                       "SELECT value = (SELECT count(*) FROM lines) FROM counts "
