@@ -16,8 +16,9 @@ namespace {
 // (contentless) and without positions (detail=none): a piece is found by its trigrams and
 // then checked in the lines of the blocks found. Its pending terms may take 16 MB before
 // they are written: fewer, larger segments to merge. Its merges go step by step with what
-// is written (automerge); the one merge that would take all segments of a level at once
-// comes only at 64 of them, which a removal step of the oldest lines hardly ever meets.
+// is written, eight segments at a time (automerge); the one merge that would take all
+// segments of a level at once comes only at 64 of them, which a removal step of the oldest
+// lines hardly ever meets.
 constexpr const char* kCreate = R"sql(
 BEGIN;
 CREATE TABLE routers(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE);
@@ -39,6 +40,7 @@ CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
                                            tokenize='block_trigrams');
 INSERT INTO lines_text(lines_text, rank) VALUES('hashsize', 16777216);
 INSERT INTO lines_text(lines_text, rank) VALUES('crisismerge', 64);
+INSERT INTO lines_text(lines_text, rank) VALUES('automerge', 8);
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);
 CREATE VIEW received_lines AS

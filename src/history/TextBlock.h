@@ -12,7 +12,7 @@
 // is in no piece typed in a line.
 class TextBlock {
   public:
-    static constexpr int kBits = 5;
+    static constexpr int kBits = 7;
     static constexpr int64_t kLines = int64_t{1} << kBits;
 
     static int64_t Of(int64_t lineId) { return lineId >> kBits; }
