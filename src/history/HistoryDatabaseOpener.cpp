@@ -10,6 +10,7 @@
 #include "core/files/PathKind.h"
 #include "core/files/PrivateFolder.h"
 #include "core/settings/ConfigFiles.h"
+#include "history/BlockTrigrams.h"
 #include "history/HistorySchema.h"
 #include "history/SetAside.h"
 
@@ -72,6 +73,7 @@ enum class Outcome { Ready, SetAside, Failed };
 
 Outcome OpenExamined(const std::string& path, SqliteDatabase& database, std::string& reason) {
     int rc = database.Open(path, SQLITE_OPEN_READWRITE);
+    if (rc == SQLITE_OK) rc = RegisterBlockTrigrams(database);
     if (rc != SQLITE_OK) {
         reason = path + ": " + database.Reason();
         return Outcome::Failed;

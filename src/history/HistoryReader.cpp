@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "history/BlockTrigrams.h"
 #include "history/HistorySchema.h"
 #include "history/LineSearch.h"
 #include "history/SqliteDatabase.h"
@@ -35,6 +36,7 @@ HistoryReader::~HistoryReader() = default;
 bool HistoryReader::Open(const std::string& databasePath) {
     error.clear();
     int rc = database->Open(databasePath, SQLITE_OPEN_READONLY);
+    if (rc == SQLITE_OK) rc = RegisterBlockTrigrams(*database);
     int64_t version = 0;
     if (rc == SQLITE_OK) version = database->Number("PRAGMA user_version", 0, &rc);
     if (rc == SQLITE_OK) rc = database->Execute(kSettings);

@@ -16,8 +16,9 @@ namespace {
 // (contentless) and without positions (detail=none): a piece is found by its trigrams and
 // then checked in the lines of the blocks found. Its pending terms may take 16 MB before
 // they are written: fewer, larger segments to merge. Its merges go step by step with what
-// is written (automerge); the one merge that would take all segments of a level at once
-// comes only at 64 of them, which a removal step of the oldest lines hardly ever meets.
+// is written, eight segments at a time (automerge); the one merge that would take all
+// segments of a level at once comes only at 64 of them, which a removal step of the oldest
+// lines hardly ever meets.
 constexpr const char* kCreate = R"sql(
 BEGIN;
 CREATE TABLE routers(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE);
@@ -36,9 +37,10 @@ CREATE TABLE lines(
     text TEXT NOT NULL);
 CREATE INDEX lines_by_router ON lines(router);
 CREATE VIRTUAL TABLE lines_text USING fts5(text, content='', detail=none,
-                                           tokenize='trigram case_sensitive 1');
+                                           tokenize='block_trigrams');
 INSERT INTO lines_text(lines_text, rank) VALUES('hashsize', 16777216);
 INSERT INTO lines_text(lines_text, rank) VALUES('crisismerge', 64);
+INSERT INTO lines_text(lines_text, rank) VALUES('automerge', 8);
 CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO counts VALUES('lines', 0), ('newestMs', -9223372036854775808), ('lagMs', 0);
 CREATE VIEW received_lines AS
@@ -62,7 +64,7 @@ bool TablesReadable(SqliteDatabase& database, int* rc) {
              "SELECT count(*) FROM routers",
              "SELECT value FROM counts WHERE name = 'lines'",
              "SELECT router FROM lines ORDER BY router DESC LIMIT 1",
-             "SELECT rowid FROM lines_text WHERE lines_text MATCH '\"abc\"' LIMIT 1",
+             "SELECT rowid FROM lines_text WHERE lines_text MATCH 'abc' LIMIT 1",
          }) {
         database.Number(probe, 0, rc);
         if (*rc != SQLITE_OK) return false;

@@ -6,16 +6,6 @@
 
 namespace {
 
-void AppendLowerAsUtf8(std::string& out, char byte) {
-    const unsigned char lower = kCp1252LowerCase[static_cast<unsigned char>(byte)];
-    if (lower < 0x80) {
-        out.push_back(static_cast<char>(lower));
-    } else {
-        out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
-        out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
-    }
-}
-
 // A query string: quoted, its quotes doubled.
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
@@ -36,7 +26,9 @@ std::string IndexedText(std::string_view bytes) {
 }
 
 void AppendIndexedText(std::string& indexed, std::string_view bytes) {
-    for (char byte : bytes) AppendLowerAsUtf8(indexed, byte);
+    for (char byte : bytes) {
+        indexed.push_back(static_cast<char>(kCp1252LowerCase[static_cast<unsigned char>(byte)]));
+    }
 }
 
 std::string TrigramQuery(const std::vector<std::string>& pieces) {

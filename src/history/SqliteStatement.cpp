@@ -29,6 +29,10 @@ void SqliteStatement::BindNull(int parameter) {
     sqlite3_bind_null(statement, parameter);
 }
 
+void SqliteStatement::BindPointer(int parameter, void* pointer, const char* type) {
+    sqlite3_bind_pointer(statement, parameter, pointer, type, nullptr);
+}
+
 int SqliteStatement::Step() {
     return sqlite3_step(statement);
 }

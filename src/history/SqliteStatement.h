@@ -25,6 +25,8 @@ class SqliteStatement {
     void Bind(int parameter, int64_t value);
     void BindText(int parameter, std::string_view text);
     void BindNull(int parameter);
+    // A pointer for an extension to take (sqlite3_bind_pointer), of the type it names.
+    void BindPointer(int parameter, void* pointer, const char* type);
 
     // SQLITE_ROW, SQLITE_DONE or an error.
     int Step();

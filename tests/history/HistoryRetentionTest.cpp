@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include "HistoryTestSupport.h"
 #include "TempFolder.h"
+
+#include "history/BlockTrigrams.h"
 #include "history/HistoryCriteria.h"
 #include "history/HistoryReader.h"
 #include "history/HistoryWriter.h"
+#include "history/SqliteDatabase.h"
+#include "history/TextBlock.h"
 
 using namespace HistoryTest;
 
@@ -46,21 +51,34 @@ TEST(HistoryRetention, RemovesLinesOlderThanTheDaysKept) {
     const std::string path = folder.Utf8("history.sqlite3");
     const int64_t now = NowMs();
     std::vector<HistoryLine> lines;
-    // Old lines in many blocks of the index, then the days kept, some of them in the same
-    // block as the last old line.
-    for (int i = 0; i < 500; ++i) lines.push_back(Line("10.0.0.1", now - 40 * kDayMs + i, "aged"));
-    for (int i = 0; i < 300; ++i) lines.push_back(Line("10.0.0.1", now - 29 * kDayMs + i, "fresh"));
+    // Old lines in several blocks of the text index, then the days kept, the first of them in
+    // the same block as the last old lines.
+    constexpr int64_t kBlock = TextBlock::kLines;
+    constexpr int64_t kAged = 4 * kBlock + kBlock / 2;
+    constexpr int64_t kFresh = 2 * kBlock;
+    for (int64_t i = 0; i < kAged; ++i) {
+        lines.push_back(Line("10.0.0.1", now - 40 * kDayMs + i, "aged"));
+    }
+    for (int64_t i = 0; i < kFresh; ++i) {
+        lines.push_back(Line("10.0.0.1", now - 29 * kDayMs + i, "fresh"));
+    }
     ASSERT_TRUE(WriteAll(path, lines));
 
     HistoryWriter writer(QuickTuning());
     ASSERT_TRUE(writer.Start(path, 30, 0));
-    ASSERT_TRUE(Eventually([&] { return Lines(path) <= 300 + 31; }));
+    ASSERT_TRUE(Eventually([&] { return Lines(path) < kFresh + kBlock; }));
     writer.Stop();
-    EXPECT_EQ(Found(path, "fresh"), 300u);
-    EXPECT_LE(Found(path, "aged"), 31u) << "only those sharing a block with fresh lines stay";
-    // The index forgot what it was told to forget, no more and no less.
-    EXPECT_EQ(
-        Sqlite3(path, "INSERT INTO lines_text(lines_text, rank) VALUES('integrity-check', 0)"), "");
+    EXPECT_EQ(Found(path, "fresh"), static_cast<uint64_t>(kFresh));
+    EXPECT_LT(Found(path, "aged"), static_cast<uint64_t>(kBlock))
+        << "only those sharing a block with fresh lines stay";
+    // The index forgot what it was told to forget and is sound (the sqlite3 tool has not got
+    // its tokenizer).
+    SqliteDatabase database;
+    ASSERT_EQ(database.Open(path, SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(RegisterBlockTrigrams(database), SQLITE_OK);
+    EXPECT_EQ(database.Execute("INSERT INTO lines_text(lines_text) VALUES('integrity-check')"),
+              SQLITE_OK)
+        << database.Reason();
     EXPECT_EQ(Sqlite3(path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Sqlite3(path,
                       "SELECT value = (SELECT count(*) FROM lines) FROM counts "
