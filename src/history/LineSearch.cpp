@@ -31,8 +31,7 @@ enum Parameter : int {
 
 constexpr const char* kColumns =
     "l.id, l.receivedMs, r.address, l.sender, l.senderPort, l.relayed, l.facility, l.severity, "
-    "l.category, "
-    "l.time, l.host, l.text";
+    "l.category, l.time, l.host, l.text";
 
 }  // namespace
 
@@ -46,6 +45,10 @@ LineSearch::LineSearch(SqliteDatabase& database, const HistoryCriteria& criteria
         ReceiveTimes times(database, rc);
         if (HasFrom()) firstId = times.NoneBefore(criteria.fromMs);
         if (HasTo()) nextId = times.AllFrom(criteria.toMs);
+        if (rc != SQLITE_OK) {
+            failure = database.Reason();
+            noLines = true;
+        }
     }
     if (belowId) nextId = std::min(nextId, *belowId);
     if (criteria.router) {
