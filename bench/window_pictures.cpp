@@ -1,11 +1,13 @@
 // Pictures of the monitor's windows at the size they open, for looking over their layout: the
 // main window showing a router's status and lines, its Network information page with a router
-// found, and a viewer with a file loaded. Everything goes over loopback: the routers are
-// played here, and no request leaves the machine. The screen and the scale are the platform's
-// (QT_QPA_PLATFORM, QT_SCALE_FACTOR); "light" and "dark" draw in Fusion on its own palette
-// and on a dark one, "system" in the style and palette of the platform's theme.
+// found, its History tab with those lines found again, and a viewer with a file loaded. Everything
+// goes over loopback: the routers are played here, and no request leaves the machine. The screen
+// and the scale are the platform's (QT_QPA_PLATFORM, QT_SCALE_FACTOR); "light" and "dark" draw in
+// Fusion on its own palette and on a dark one, "system" in the style and palette of the platform's
+// theme.
 //
-//   window_pictures light|dark|system FOLDER   writes main.png, netinfo.png and viewer.png
+//   window_pictures light|dark|system FOLDER   writes main.png, netinfo.png, history.png and
+//                                              viewer.png
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include "MonitorTestSupport.h"
 #include "core/text/LanguageTable.h"
 #include "gui/app/CMainDlg.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/pages/CLocalInfoPage.h"
 #include "gui/viewer/CViewDlg.h"
 
@@ -104,6 +107,9 @@ int main(int argc, char** argv) {
     window.findChild<QTabWidget*>("sheet")->setCurrentWidget(window.findChild<CLocalInfoPage*>());
     Wait(300);
     if (!Save(window, folder + "/netinfo.png")) return 1;
+    window.findChild<QTabWidget*>("sheet")->setCurrentWidget(&window.History());
+    Wait(1000);
+    if (!Save(window, folder + "/history.png")) return 1;
 
     const QString log = config.filePath("usual.log");
     QFile file(log);

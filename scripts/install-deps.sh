@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgtest-dev libgmo
           qt6-charts-dev libqt6opengl6-dev openssl rsyslog rsyslog-gnutls dbus dunst xvfb
           qt6-svg-dev libpcre2-dev libvectorscan-dev pkgconf desktop-file-utils appstream lintian
           libcap2-bin g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 wine
-          weston qt6-wayland qt6-translations-l10n lnav man-db "$@")
+          weston qt6-wayland qt6-translations-l10n lnav man-db libsqlite3-dev sqlite3 "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -21,20 +21,21 @@ cmake --build build-san
 # ThreadSanitizer slows every memory access; it runs only where threads meet: the receive
 # thread and its hand-over, the viewer's loader, its scanning, matching and following
 # threads, the matchers cloned for threads, settings, the forwarding thread with its
-# hand-over, the table of known senders, and the copy and export worker; and a race of ours
-# that must be reported, so that no suppression hides our code. The flood beside a router
-# (OverloadTest) runs in the other builds only: under ThreadSanitizer on two shared cores the
-# flood starts so slowly that its senders are filed, and known, for a second before the
-# monitor falls behind, so they are kept and the router loses lines in the hand-over
-# (counted) like them.
+# hand-over, the table of known senders, the copy and export worker, the history writer and
+# its hand-over; and a race of ours that must be reported, so that no suppression hides our
+# code. The flood beside a router (OverloadTest) runs in the other builds only: under
+# ThreadSanitizer on two shared cores the flood starts so slowly that its senders are filed,
+# and known, for a second before the monitor falls behind, so they are kept and the router
+# loses lines in the hand-over (counted) like them.
 tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest
                 FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
-                SyslogForwarderTest RowsExportTest BackgroundJobTest DeliberateRaceTest)
-tsan_core_suites='DatagramHandover|KnownSenders|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
+                SyslogForwarderTest RowsExportTest BackgroundJobTest HistoryPageTest
+                DeliberateRaceTest)
+tsan_core_suites='HistoryWriter|HistoryRetention|DatagramHandover|KnownSenders|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
 gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOLMAR_TSAN=ON \
     -DQUOLMAR_BENCH=OFF >/dev/null
-cmake --build build-tsan --target core_tests "${tsan_gui_tests[@]}"
+cmake --build build-tsan --target core_tests history_tests "${tsan_gui_tests[@]}"
 (cd build-tsan && ctest --output-on-failure --timeout 600 -j"$jobs" \
     -R "^(([A-Za-z]+/)?($tsan_core_suites)\.|($gui_names)$)")
 

@@ -50,6 +50,7 @@ class Monitor {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        environment.insert("XDG_STATE_HOME", home.path() + "/state");
         environment.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

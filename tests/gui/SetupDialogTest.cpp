@@ -743,6 +743,57 @@ class SetupDialogTest : public QObject {
                                 .arg(Box("forwardPort")->width())));
     }
 
+    // The history's part: on by default for 30 days and 2 GB, its boxes follow the tick, and
+    // what OK takes is what the next run reads.
+    void theHistoryPartShowsItsDefaultsAndSavesForTheNextRun() {
+        auto* keep = Find<QCheckBox>("history");
+        QVERIFY(keep->isChecked());
+        QCOMPARE(Box("historyDays")->text(), QString("30"));
+        QCOMPARE(Box("historyMB")->text(), QString("2048"));
+        const QList<QWidget*> fields = Labelled({Box("historyDays"), Box("historyMB")});
+        QCOMPARE(fields.size(), 4);
+        QVERIFY(AllEnabled(fields));
+        keep->click();
+        QVERIFY(NoneEnabled(fields));
+
+        Box("historyDays")->setText("7");
+        Box("historyMB")->setText("1048576");  // the most: seven digits fit
+        QCOMPARE(Box("historyMB")->text(), QString("1048576"));
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        PlatformSettingsBackends backends("test");
+        const std::unique_ptr<SettingsStore> stored = Stored(backends);
+        QCOMPARE(stored->history, 0);
+        QCOMPARE(stored->historyDays, 7);
+        QCOMPARE(stored->historyMB, 1048576u);
+        ReopenDialog();
+        QVERIFY(!Find<QCheckBox>("history")->isChecked());
+        QCOMPARE(Box("historyDays")->text(), QString("7"));
+    }
+
+    void aRetentionTheHistoryCannotKeepIsRefusedAtItsField() {
+        const struct {
+            const char* box;
+            const char* text;
+            const char* said;
+        } cases[] = {{"historyDays", "0", "Keep days must be a number from 1 to 36500."},
+                     {"historyMB", "0", "At most megabytes must be a number from 1 to 1048576."}};
+        for (const auto& c : cases) {
+            Box(c.box)->setText(c.text);
+            Press("ok");
+            QVERIFY(dialog->isVisible());
+            QMessageBox* box = Warning();
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString(c.said));
+            QCOMPARE(dialog->focusWidget(), Box(c.box));
+            box->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Box(c.box)->setText("10");
+        }
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->historyDays, 30);
+    }
+
     void theLaunchBoxNamesLogIn() {
         QCOMPARE(Find<QCheckBox>("launchOnStartup")->text(), QString("Launch at log-in"));
     }

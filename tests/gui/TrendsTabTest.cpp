@@ -11,6 +11,7 @@
 #include "core/text/EmbeddedLanguages.h"
 #include "core/text/LanguageTable.h"
 #include "gui/app/CMainDlg.h"
+#include "gui/history/HistoryPage.h"
 #include "gui/pages/CPortPage.h"
 #include "gui/routers/RouterBox.h"
 #include "gui/trends/TrendChartView.h"
@@ -103,11 +104,13 @@ class TrendsTabTest : public QObject, public MonitorWindowFixture {
 
     void cleanupTestCase() { window.reset(); }
 
-    void theTabComesLastAndFollowsTheChosenRouter() {
+    void theTabComesAfterTheNetStateAndFollowsTheChosenRouter() {
         auto* sheet = window->findChild<QTabWidget*>("sheet");
-        QCOMPARE(sheet->indexOf(&window->Trends()), sheet->count() - 1);
-        QVERIFY(qobject_cast<CPortPage*>(sheet->widget(sheet->count() - 2)));
-        QCOMPARE(sheet->tabText(sheet->count() - 1), QString("Trends"));
+        // After the net state page, before History.
+        const int trends = sheet->indexOf(&window->Trends());
+        QVERIFY(qobject_cast<CPortPage*>(sheet->widget(trends - 1)));
+        QCOMPARE(sheet->widget(trends + 1), &window->History());
+        QCOMPARE(sheet->tabText(trends), QString("Trends"));
         sheet->setCurrentWidget(&window->Trends());
         QVERIFY(Show());
 

@@ -52,9 +52,11 @@ inline bool WriteMonitorSettings(const QTemporaryDir& home, const SettingNumbers
     return file.open(QIODevice::WriteOnly) && file.write(SettingsFile(numbers, texts)) > 0;
 }
 
-// Points the monitor's settings at `home`, so that nothing is read or written elsewhere.
+// Points the monitor's settings at `home`, so that nothing is read or written elsewhere; its
+// history goes there too, so that no earlier run's lines come back.
 inline bool UseConfigHome(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
     return home.isValid() && QDir().mkpath(home.path() + "/Halvane");
 }
 

@@ -47,6 +47,12 @@ bool IsPortAccepted(std::string_view text) {
     return !value || SettingsStore::IsPort(*value);
 }
 
+// As for a port: a box that holds no number keeps the old value, itself one that can be kept.
+bool IsAccepted(std::string_view text, bool (*rule)(int64_t)) {
+    const std::optional<int32_t> value = NumberBoxValue(text);
+    return !value || rule(*value);
+}
+
 bool IsRelayAddressAccepted(bool relay, const std::string& address) {
     return !relay || ParseIpv4(address).has_value();
 }
@@ -72,7 +78,10 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             // In its own spelling, whatever case the file wrote it in.
             .language = std::string(
                 LanguageChoice::NameOf(LanguageChoice::SettingNamed(settings.language))),
-            .rules = settings.rules};
+            .rules = settings.rules,
+            .history = settings.history != 0,
+            .historyDays = std::to_string(settings.historyDays),
+            .historyMB = std::to_string(settings.historyMB)};
 }
 
 void SetupEntries::TakeForwarding(SettingsStore& settings) const {
@@ -103,6 +112,12 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     if (!IsPortAccepted(relayPort)) return {Result::Kind::RelayPortOutOfRange};
     const TrustedRelayParseResult relays = TrustedRelayList::Parse(trustedRelays);
     if (!relays.list) return {Result::Kind::MalformedTrustedRelay, relays.malformed};
+    if (!IsAccepted(historyDays, &SettingsValues::IsHistoryDays)) {
+        return {Result::Kind::HistoryDaysOutOfRange};
+    }
+    if (!IsAccepted(historyMB, &SettingsValues::IsHistoryMB)) {
+        return {Result::Kind::HistoryMBOutOfRange};
+    }
     TakeNumber(port, settings.port);
     TakeNumber(maxMessages, settings.maxMessages);
     settings.relay = relay ? 1 : 0;
@@ -112,6 +127,11 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     TakeForwarding(settings);
     settings.language = language;
     settings.rules = rules;
+    settings.history = history ? 1 : 0;
+    TakeNumber(historyDays, settings.historyDays);
+    int32_t megabytes = static_cast<int32_t>(settings.historyMB);
+    TakeNumber(historyMB, megabytes);
+    settings.historyMB = static_cast<uint32_t>(megabytes);
     if (!settings.Save()) return {Result::Kind::NotSaved};
     if (!settings.WriteLaunchOnStartup(launchOnStartup)) return {Result::Kind::LaunchNotSaved};
     return {Result::Kind::Saved};

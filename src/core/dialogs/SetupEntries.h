@@ -40,6 +40,10 @@ struct SetupEntries {
 
     // The rules' texts as the Rules dialog left them.
     std::vector<std::string> rules;
+    // The lines kept on disk: the switch, the days and the megabytes.
+    bool history = false;
+    std::string historyDays;
+    std::string historyMB;
 
     // What the dialog shows when it opens: the settings held in memory and the launch switch
     // as the caller read it.
@@ -55,6 +59,8 @@ struct SetupEntries {
             MalformedRelayAddress,
             RelayPortOutOfRange,
             MalformedTrustedRelay,  // see `malformed`
+            HistoryDaysOutOfRange,
+            HistoryMBOutOfRange,
         };
         Result(Kind kind = Kind::Saved, std::string malformed = {})
             : kind(kind), malformed(std::move(malformed)) {}
@@ -83,6 +89,9 @@ struct SetupEntries {
     // filled out by the system's resolver and relay to some other host. A refused value
     // changes and writes nothing; the first one in the dialog's order is named. When the
     // settings cannot be saved the launch switch is left as it was too.
+    //
+    // The history's days and megabytes must be numbers the store can keep (IsHistoryDays,
+    // IsHistoryMB), whether history is on or off, so that switching it on needs no other edit.
     //
     // The forwarding entries are taken as they are, the port like the other number boxes:
     // the caller checks them first with CheckForwarding.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/listening/HistoryNoteText.h"
 #include "core/recording/UserText.h"
 
 namespace {
@@ -60,5 +61,6 @@ std::string ListeningLineText(const ListeningState& state, const LanguageTable& 
     AddCount(line, state.beyondTable, language, "ML_BeyondTable", std::to_string(state.tableSlots));
     AddCount(line, state.removedEarly, language, "ML_RemovedEarly");
     Add(line, state.forwarding);
+    Add(line, HistoryNoteText(state.history, language, kJoin));
     return line;
 }

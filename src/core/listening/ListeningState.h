@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/listening/HistoryNote.h"
 #include "core/listening/ListenResult.h"
 
 // What the line under the log pages tells: where the monitor listens, what of the settings it
@@ -22,4 +23,5 @@ struct ListeningState {
     int tableSlots = 0;
     uint64_t removedEarly = 0;
     std::string forwarding;
+    HistoryNote history;
 };

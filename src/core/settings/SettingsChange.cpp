@@ -13,6 +13,10 @@ auto ForwardValues(const SettingsValues& s) {
                     s.forwardCaFile, s.forwardCertFile, s.forwardKeyFile, s.forwardSpoolMB);
 }
 
+auto HistoryValues(const SettingsValues& s) {
+    return std::tie(s.history, s.historyDays, s.historyMB);
+}
+
 }  // namespace
 
 SettingsChange SettingsChange::Between(const SettingsValues& before, const SettingsValues& after) {
@@ -26,9 +30,10 @@ SettingsChange SettingsChange::Between(const SettingsValues& before, const Setti
     change.silenceFactor = before.silenceFactor != after.silenceFactor;
     change.logColumns = before.logColumns != after.logColumns;
     change.rules = before.rules != after.rules;
+    change.history = HistoryValues(before) != HistoryValues(after);
     return change;
 }
 
 SettingsChange SettingsChange::Everything() {
-    return {true, true, true, true, true, true, true, true, true};
+    return {true, true, true, true, true, true, true, true, true, true};
 }

@@ -16,6 +16,7 @@ struct SettingsChange {
     bool silenceFactor = false;  // the watch over silent routers
     bool logColumns = false;     // the log pages' optional columns
     bool rules = false;          // the rules the monitor watches by
+    bool history = false;        // the lines kept on disk: on or off, or how long and how many
 
     static SettingsChange Between(const SettingsValues& before, const SettingsValues& after);
     // Every part, as at start-up.

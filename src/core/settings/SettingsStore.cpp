@@ -25,6 +25,9 @@ constexpr std::string_view kForwardCertFile = "ForwardCertFile";
 constexpr std::string_view kForwardKeyFile = "ForwardKeyFile";
 constexpr std::string_view kForwardSpoolMB = "ForwardSpoolMB";
 constexpr std::string_view kLanguage = "Language";
+constexpr std::string_view kHistory = "History";
+constexpr std::string_view kHistoryDays = "HistoryDays";
+constexpr std::string_view kHistoryMB = "HistoryMB";
 constexpr std::string_view kLaunchOnStartup = "Launch on Startup";
 
 // The value's data as read into a zero-filled buffer of `bufferSize` bytes; nothing when the
@@ -78,6 +81,7 @@ bool SettingsStore::Load() {
 
     language = ReadText(kLanguage, kValueBufferSize, kDefaultLanguage);
     rules = RuleSettings::Read(registry_);
+    ReadHistory();
     return true;
 }
 
@@ -103,7 +107,10 @@ bool SettingsStore::Save() {
                        {kForwardKeyFile, RegValue::String(forwardKeyFile)},
                        {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)},
 
-                       {kLanguage, RegValue::String(language)}});
+                       {kLanguage, RegValue::String(language)},
+                       {kHistory, RegValue::Dword(static_cast<uint32_t>(history))},
+                       {kHistoryDays, RegValue::Dword(static_cast<uint32_t>(historyDays))},
+                       {kHistoryMB, RegValue::Dword(historyMB)}});
     if (written) replaced_.clear();
     return written && RuleSettings::Write(registry_, rules);
 }
@@ -135,6 +142,17 @@ bool SettingsStore::WriteLaunchOnStartup(bool on) {
     if (!launchEntry_.Remove()) return false;
     registry_.WriteDword(kSettingsKey, kLaunchOnStartup, 0);
     return true;
+}
+
+void SettingsStore::ReadHistory() {
+    history = ReadNumber(kHistory, kDefaultHistory);
+    // A retention the store cannot keep (none at all, or beyond any disk) reads as the usual
+    // one rather than throwing the history away or never trimming it.
+    historyDays = ReadNumber(kHistoryDays, kDefaultHistoryDays);
+    if (!IsHistoryDays(historyDays)) historyDays = kDefaultHistoryDays;
+    historyMB =
+        static_cast<uint32_t>(ReadNumber(kHistoryMB, static_cast<int32_t>(kDefaultHistoryMB)));
+    if (!IsHistoryMB(historyMB)) historyMB = kDefaultHistoryMB;
 }
 
 int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const {

@@ -58,6 +58,7 @@ class SettingsStore : public SettingsValues {
   private:
     int32_t ReadNumber(std::string_view name, int32_t fallback) const;
     int32_t ReadPort(std::string_view name, int32_t fallback);
+    void ReadHistory();
     // `fallback` when the value is absent or does not fit the buffer.
     std::string ReadText(std::string_view name, size_t bufferSize,
                          std::string_view fallback = {}) const;

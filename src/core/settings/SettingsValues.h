@@ -24,6 +24,15 @@ struct SettingsValues {
     static constexpr uint32_t kLogColumnReceived = 1u << 1;
     static constexpr uint32_t kDefaultLogColumns = 0;
 
+    // Every accepted line kept on disk: on, for the last 30 days and at most 2 GB.
+    static constexpr int32_t kDefaultHistory = 1;
+    static constexpr int32_t kDefaultHistoryDays = 30;
+    static constexpr uint32_t kDefaultHistoryMB = 2048;
+    // A retention the store can keep: at least a day and a megabyte, at most a hundred years
+    // and a terabyte.
+    static constexpr int32_t kMostHistoryDays = 36500;
+    static constexpr uint32_t kMostHistoryMB = 1u << 20;
+
     static constexpr std::string_view kDefaultForwardTransport = "udp";
     static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
 
@@ -48,7 +57,10 @@ struct SettingsValues {
     std::string forwardCaFile;    // TLS only: empty for the system's certificates
     std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
     std::string forwardKeyFile;
-    uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
+    uint32_t forwardSpoolMB = 0;                // most the spool may hold; 0: the usual 256 MB
+    int32_t history = kDefaultHistory;          // non-zero: keep every accepted line on disk
+    int32_t historyDays = kDefaultHistoryDays;  // lines older than this many days go
+    uint32_t historyMB = kDefaultHistoryMB;     // past this size the oldest lines go
 
     // Each rule's text as stored (RuleText reads it), in order; see RuleSettings.
     std::vector<std::string> rules;
@@ -57,4 +69,8 @@ struct SettingsValues {
     std::string language{kDefaultLanguage};  // "automatic", "english", "french" or "german"
 
     static bool IsPort(int32_t number) { return number >= kLowestPort && number <= kHighestPort; }
+    static bool IsHistoryDays(int64_t days) { return days >= 1 && days <= kMostHistoryDays; }
+    static bool IsHistoryMB(int64_t megabytes) {
+        return megabytes >= 1 && megabytes <= kMostHistoryMB;
+    }
 };

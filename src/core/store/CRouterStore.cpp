@@ -7,6 +7,7 @@
 #include "core/files/PathKind.h"
 #include "core/memory/MemoryBudget.h"
 #include "core/platform/IErrorReporter.h"
+#include "core/platform/IFiledLineSink.h"
 #include "core/platform/ILogView.h"
 #include "core/platform/INotifier.h"
 #include "core/platform/ISyslogSocket.h"
@@ -36,7 +37,13 @@ class NullLogView : public ILogView {
     void Enable(bool) override {}
 };
 
+class NullFiledLineSink : public IFiledLineSink {
+  public:
+    void Filed(const SyslogEntry&, int) override {}
+};
+
 NullNotifier nullNotifier;
+NullFiledLineSink nullFiledLines;
 NullErrorReporter nullErrorReporter;
 NullLogView nullLogView;
 
@@ -55,6 +62,7 @@ CRouterStore::CRouterStore()
     : displayedStatus(RouterStatus::Placeholder()),
       mainWindow(&nullNotifier),
       errorReporter(&nullErrorReporter),
+      filedLines(&nullFiledLines),
       budget(DefaultMemoryBudget()),
       recordings(routers, mainWindow) {
     logViews.fill(&nullLogView);
@@ -85,6 +93,10 @@ void CRouterStore::SetLogViews(const std::array<ILogView*, kLogCategoryCount>& v
     for (int c = 0; c < kLogCategoryCount; ++c) logViews[c] = views[c] ? views[c] : &nullLogView;
 }
 
+void CRouterStore::SetFiledLineSink(IFiledLineSink* sink) {
+    filedLines = sink ? sink : &nullFiledLines;
+}
+
 // ---- Router table -------------------------------------------------------------------------
 
 bool CRouterStore::FindRouter(const std::string& ip, int& slot) const {
@@ -110,6 +122,16 @@ const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
 const StatusHistory* CRouterStore::HistoryOf(const std::string& ip) const {
     const RouterRecord* router = FindRecord(ip);
     return router ? &router->history : nullptr;
+}
+
+bool CRouterStore::RestoreHistory(const std::string& ip, StatusHistory earlier) {
+    RouterRecord* router = FindRecord(ip);
+    if (!router) return false;
+    router->history = std::move(earlier);
+    if (const int64_t newest = router->activity.LastStatusMs(); newest != 0) {
+        router->history.Add(newest, router->status);
+    }
+    return true;
 }
 
 void CRouterStore::ProcessQueue() {
@@ -236,7 +258,12 @@ void CRouterStore::Report(const char* text) {
 
 void CRouterStore::Classify(RouterRecord& router, const SyslogEntry& entry) {
     router.relayed = entry.relayed;
-    switch (DestinationOf(entry.facility, entry.severity)) {
+    const Destination destination = DestinationOf(entry.facility, entry.severity);
+    // Every filed line, whichever list takes it or none, before it moves into its list.
+    filedLines->Filed(entry, destination == Destination::Log
+                                 ? static_cast<int>(CategoryOfFacility(entry.facility))
+                                 : IFiledLineSink::kNoCategory);
+    switch (destination) {
         case Destination::Log:
             AddLogEntry(CategoryOfFacility(entry.facility), router, entry);
             break;

@@ -22,6 +22,7 @@
 
 class AtomicFileWriter;
 class IErrorReporter;
+class IFiledLineSink;
 class ILogView;
 class IMessagePump;
 class INotifier;
@@ -75,6 +76,8 @@ class CRouterStore {
     bool OpenSyslogSocket(int port);
     int ReopenSyslogSocket(int port);
     void SetLogViews(const std::array<ILogView*, kLogCategoryCount>& views);
+    // Told every line as it is filed; null for none.
+    void SetFiledLineSink(IFiledLineSink* sink);
 
     // The queue the syslog socket fills.
     IncomingQueue& Incoming() { return incoming; }
@@ -111,6 +114,10 @@ class CRouterStore {
     // Status reports.
     void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
     const StatusHistory* HistoryOf(const std::string& ip) const;  // null for unknown
+    // Gives a known router the trends of its reports from before this run; the reports of
+    // this run give way to them, all but the newest, which is added again. False for an
+    // unknown router.
+    bool RestoreHistory(const std::string& ip, StatusHistory earlier);
 
     // Saving and recording. These and ClearLogs can run inside a drain, between two
     // entries: each first writes the lines the drain recorded so far, so that they land in
@@ -190,6 +197,7 @@ class CRouterStore {
     INotifier* mainWindow;
     IErrorReporter* errorReporter;
     ISyslogSocket* syslogSocket = nullptr;
+    IFiledLineSink* filedLines;
     IncomingQueue incoming;
     uint64_t droppedEntries = 0;
     ListMemoryBudget budget;

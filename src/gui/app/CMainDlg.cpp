@@ -1,6 +1,7 @@
 #include "gui/app/CMainDlg.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,8 @@
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/StatusPanel.h"
 #include "gui/dialogs/CSetupDlg.h"
+#include "gui/history/HistoryPage.h"
+#include "gui/history/TrendsRestore.h"
 #include "gui/notify/DesktopNotifier.h"
 #include "gui/pages/CLocalInfoPage.h"
 #include "gui/pages/CLogPage.h"
@@ -40,6 +43,7 @@
 #include "gui/widgets/LanguageText.h"
 #include "gui/widgets/ReadableOn.h"
 #include "gui/widgets/ScrollingContent.h"
+#include "history/HistoryLocation.h"
 
 namespace {
 
@@ -74,6 +78,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
       messageBoxes(this),
       fileErrors(this, LanguageText(table, "RF_Title")),
       errorReporter(&messageBoxes),
+      historyFeed(HistoryDatabasePath()),
       store(),
       forwarder(table),
       syslogSocket(store.Incoming()),
@@ -82,6 +87,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     store.SetErrorReporter(errorReporter);
     store.SetMessagePump(&pump);
     store.SetSyslogSocket(&syslogSocket);
+    store.SetFiledLineSink(&historyFeed);
     syslogSocket.SetForwarder(&forwarder);
     syslogSocket.SetRouterLookup([this](const std::string& address) {
         int slot = 0;
@@ -97,6 +103,10 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     atStart.port = false;
     ApplySettings(atStart);
     InstallTray();
+    // The trends of the day before this start, from the reports the history kept.
+    trendsRestore = new TrendsRestore(this);
+    connect(trendsRestore, &TrendsRestore::Finished, this, &CMainDlg::OnTrendsRestored);
+    trendsRestore->Start(historyFeed.DatabasePath(), QDateTime::currentMSecsSinceEpoch());
     store.SetMainWindow(this);
     OpenSyslogSocket();
     std::array<ILogView*, kLogCategoryCount> views{};
@@ -117,6 +127,9 @@ CMainDlg::~CMainDlg() {
     // The store outlives the views it was given; stop it from reaching them.
     store.SetLogViews({});
     store.SetMainWindow(nullptr);
+    store.SetFiledLineSink(nullptr);
+    // Every line handed over is written before the window goes.
+    historyFeed.Stop();
     // The watcher's line lies among the window's controls but is a member of the watcher:
     // the watcher goes first, before the controls' parent would delete the line.
     delete watcher;
@@ -255,6 +268,12 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     portPage->InitPage();
     trendsPage = new TrendsPage(language);
     sheet->addTab(trendsPage, LanguageText(language, "TR_Tab"));
+    historyPage = new ::HistoryPage(language, historyFeed.DatabasePath());
+    sheet->addTab(historyPage, LanguageText(language, "HP_Tab"));
+    connect(historyPage, &HistoryPage::OptionalColumnsChanged, this, &CMainDlg::OnLogColumnsChosen);
+    auto* toHistory = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(toHistory, &QShortcut::activated, this,
+            [this] { sheet->setCurrentWidget(historyPage); });
     return sheet;
 }
 
@@ -268,6 +287,7 @@ void CMainDlg::ApplySettings(const SettingsChange& change) {
     ApplyToRelay(change, settings);
     ApplyToForwarding(change, settings);
     ApplyToWatch(change, settings);
+    ApplyToHistory(change, settings);
     if (change.logColumns) ShowLogColumns(static_cast<int>(settings.logColumns));
     ApplyToSocket(change, settings);
 }
@@ -295,6 +315,12 @@ void CMainDlg::ApplyToWatch(const SettingsChange& change, const SettingsValues& 
     if (change.silenceFactor) store.SetSilenceFactor(settings.silenceFactor);
 }
 
+void CMainDlg::ApplyToHistory(const SettingsChange& change, const SettingsValues& settings) {
+    if (!change.history) return;
+    historyFeed.Apply(settings);
+    historyPage->SetKeeping(historyFeed.Running());
+}
+
 void CMainDlg::ApplyToSocket(const SettingsChange& change, const SettingsValues& settings) {
     if (!change.port) return;
     store.ReopenSyslogSocket(settings.port);
@@ -303,6 +329,7 @@ void CMainDlg::ApplyToSocket(const SettingsChange& change, const SettingsValues&
 
 void CMainDlg::ShowLogColumns(int shown) {
     for (CLogPage* page : logPages) page->SetOptionalColumns(shown);
+    historyPage->SetOptionalColumns(shown);
 }
 
 void CMainDlg::OnLogColumnsChosen(int shown) {
@@ -353,6 +380,7 @@ ListeningState CMainDlg::ListeningNow() const {
     state.tableSlots = CRouterStore::kRouterSlots;
     state.removedEarly = store.EarlyRemovedEntries();
     state.forwarding = ForwardStatusText(forwarder.Status(), language);
+    state.history = historyFeed.Note();
     return state;
 }
 
@@ -452,6 +480,23 @@ void CMainDlg::OnRouterAdded() {
     store.FindRouter(ip, slot);
     if (routerBox->AddRouter(store.Router(slot))) store.SelectRouter(ip);
     localInfoPage->ShowLoggingHere();
+    RestoreTrendsOf(ip);
+}
+
+void CMainDlg::OnTrendsRestored() {
+    for (const std::string& ip : trendsRestore->Waiting()) RestoreTrendsOf(ip);
+}
+
+// A router's trends of before this start go to it once both it and they are here.
+void CMainDlg::RestoreTrendsOf(const std::string& ip) {
+    if (!store.HasHeardFrom(ip)) return;
+    std::optional<StatusHistory> earlier = trendsRestore->Take(ip);
+    if (!earlier || !store.RestoreHistory(ip, std::move(*earlier))) return;
+    if (ip != store.SelectedIp()) return;
+    // The same history, anew: drawn again whatever its version says.
+    trendsPage->SetHistory(nullptr);
+    trendsPage->SetHistory(store.HistoryOf(ip));
+    trendsPage->Refresh();
 }
 
 void CMainDlg::OnRouterNamed() {

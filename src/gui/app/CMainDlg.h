@@ -14,6 +14,7 @@
 #include "gui/check/RouterCheck.h"
 #include "gui/dialogs/CRecDlg.h"
 #include "gui/forward/SyslogForwarder.h"
+#include "gui/history/HistoryFeed.h"
 #include "gui/recording/FileErrorBox.h"
 #include "gui/routers/RouterBox.h"
 #include "gui/syslog/CSyslogSocket.h"
@@ -23,6 +24,8 @@ class CLocalInfoPage;
 class CLogPage;
 class CPortPage;
 class DesktopNotifier;
+class HistoryPage;
+class TrendsRestore;
 class CSetupDlg;
 class CSystemTray;
 class CTipButton;
@@ -62,6 +65,9 @@ class CMainDlg : public QDialog, public INotifier {
     CSystemTray& Tray() { return *tray; }
     CLogPage& LogPage(LogCategory category) { return *logPages[static_cast<int>(category)]; }
     TrendsPage& Trends() { return *trendsPage; }
+    ::HistoryPage& History() { return *historyPage; }
+    HistoryFeed& HistoryKeeping() { return historyFeed; }
+    TrendsRestore& RestoredTrends() { return *trendsRestore; }
     QLabel& ListeningLine() { return *listeningLine; }
     RecordingLine& RecordingState() { return *recordingLine; }
     FileErrorBox& FileErrors() { return fileErrors; }
@@ -105,6 +111,7 @@ class CMainDlg : public QDialog, public INotifier {
     void ApplyToRelay(const SettingsChange& change, const SettingsValues& settings);
     void ApplyToForwarding(const SettingsChange& change, const SettingsStore& settings);
     void ApplyToWatch(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToHistory(const SettingsChange& change, const SettingsValues& settings);
     void ApplyToSocket(const SettingsChange& change, const SettingsValues& settings);
     void InstallTray();
     void OpenSyslogSocket();
@@ -125,6 +132,8 @@ class CMainDlg : public QDialog, public INotifier {
     void TickRecordings();
     void ShowFileFailure(const FileFailure& failure);
     void OnRouterSelected();
+    void RestoreTrendsOf(const std::string& ip);
+    void OnTrendsRestored();
     std::string SelectedRouter() const;
 
     const LanguageTable& language;
@@ -132,6 +141,8 @@ class CMainDlg : public QDialog, public INotifier {
     FileErrorBox fileErrors;
     IErrorReporter* errorReporter;
     QtMessagePump pump;
+    // Outlives the store that feeds it.
+    HistoryFeed historyFeed;
     CRouterStore store;
     SyslogForwarder forwarder;  // outlives the socket that feeds it
     CSyslogSocket syslogSocket;
@@ -147,6 +158,8 @@ class CMainDlg : public QDialog, public INotifier {
     CLocalInfoPage* localInfoPage = nullptr;
     CPortPage* portPage = nullptr;
     TrendsPage* trendsPage = nullptr;
+    ::HistoryPage* historyPage = nullptr;
+    TrendsRestore* trendsRestore = nullptr;
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     ::RouterBox* routerBox = nullptr;

@@ -56,9 +56,12 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QLineEdit* NumberBox(const char* name) {
+// A terabyte in megabytes, the most a history may hold, has seven digits.
+constexpr int kMegabytesBoxLength = 7;
+
+QLineEdit* NumberBox(const char* name, int length = SetupEntries::kNumberBoxLength) {
     auto* box = Named(new QLineEdit, name);
-    box->setMaxLength(SetupEntries::kNumberBoxLength);
+    box->setMaxLength(length);
     return box;
 }
 
@@ -87,6 +90,11 @@ QString PortRefusal(const LanguageTable& table, std::string_view labelKey) {
     return QString::fromStdString(UserText(table, "SP_PortRange", {FieldNamed(table, labelKey)}));
 }
 
+QString RangeRefusal(const LanguageTable& table, std::string_view labelKey, uint32_t most) {
+    return QString::fromStdString(
+        UserText(table, "HS_Range", {FieldNamed(table, labelKey), "1", std::to_string(most)}));
+}
+
 // Room for a host name or a path as long as the settings keep.
 QLineEdit* ForwardTextBox(const char* name) {
     auto* box = Named(new QLineEdit, name);
@@ -100,8 +108,9 @@ void ChooseItemWithData(QComboBox& combo, const std::string& data) {
 
 // A stored number may be longer than a user may type; it is shown whole, so that an OK
 // without changes saves it as it was.
-void ShowNumber(QLineEdit& box, const std::string& number) {
-    box.setMaxLength(std::max(SetupEntries::kNumberBoxLength, static_cast<int>(number.size())));
+void ShowNumber(QLineEdit& box, const std::string& number,
+                int length = SetupEntries::kNumberBoxLength) {
+    box.setMaxLength(std::max(length, static_cast<int>(number.size())));
     box.setText(QString::fromStdString(number));
 }
 
@@ -136,6 +145,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     trustedRelays->setToolTip(LanguageText(table, "SP_TrustedRelaysTip"));
     launchOnStartup = Named(new QCheckBox(LanguageText(table, kLaunchKey)), "launchOnStartup");
     QGroupBox* forwarding = BuildForwarding(table);
+    QGroupBox* historyGroup = BuildHistory(table);
 
     auto* group = new QGroupBox(title);
     auto* grid = new QGridLayout(group);
@@ -165,6 +175,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     layout->addWidget(group);
     layout->addLayout(BuildLanguageRow(table));
     layout->addWidget(forwarding);
+    layout->addWidget(historyGroup);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -255,6 +266,29 @@ QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
     return group;
 }
 
+QGroupBox* CSetupDlg::BuildHistory(const LanguageTable& table) {
+    history = Named(new QCheckBox(LanguageText(table, "HS_Enable")), "history");
+    connect(history, &QCheckBox::toggled, this, &CSetupDlg::UpdateHistoryEnabling);
+    historyDays = NumberBox("historyDays");
+    historyMB = NumberBox("historyMB", kMegabytesBoxLength);
+    QLabel* daysLabel = Label(historyDays, LanguageText(table, "HS_Days"));
+    QLabel* sizeLabel = Label(historyMB, LanguageText(table, "HS_MB"));
+    auto* group = new QGroupBox(LanguageText(table, "HS_Group"));
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(history, 0, 0, 1, 4);
+    grid->addWidget(daysLabel, 1, 0);
+    grid->addWidget(historyDays, 1, 1);
+    grid->addWidget(sizeLabel, 1, 2);
+    grid->addWidget(historyMB, 1, 3);
+    grid->setColumnStretch(4, 1);
+    historyFields = {daysLabel, historyDays, sizeLabel, historyMB};
+    return group;
+}
+
+void CSetupDlg::UpdateHistoryEnabling() {
+    for (QWidget* field : historyFields) field->setEnabled(history->isChecked());
+}
+
 void CSetupDlg::AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
                            const QString& chooseTitle) {
     auto* choose = Named(new QToolButton, (box->objectName() + "Choose").toLatin1().constData());
@@ -312,6 +346,10 @@ void CSetupDlg::ShowEntries(const SetupEntries& entries) {
     ShowForwarding(entries);
     ChooseItemWithData(*languageChoice, entries.language);
     rules = entries.rules;
+    history->setChecked(entries.history);
+    ShowNumber(*historyDays, entries.historyDays);
+    ShowNumber(*historyMB, entries.historyMB, kMegabytesBoxLength);
+    UpdateHistoryEnabling();
 }
 
 void CSetupDlg::ShowForwarding(const SetupEntries& entries) {
@@ -345,7 +383,10 @@ SetupEntries CSetupDlg::Entries() const {
             .forwardCertFile = forwardCertFile->text().toStdString(),
             .forwardKeyFile = forwardKeyFile->text().toStdString(),
             .language = languageChoice->currentData().toString().toStdString(),
-            .rules = rules};
+            .rules = rules,
+            .history = history->isChecked(),
+            .historyDays = historyDays->text().toStdString(),
+            .historyMB = historyMB->text().toStdString()};
 }
 
 void CSetupDlg::UpdateRelayEnabling() {
@@ -462,6 +503,13 @@ void CSetupDlg::TakeEntries(int setAsideError) {
             return;
         case SetupEntries::Result::Kind::MalformedTrustedRelay:
             Refuse(trustedRelays, TrustedRelayRefusal(language, result.malformed));
+            return;
+        case SetupEntries::Result::Kind::HistoryDaysOutOfRange:
+            Refuse(historyDays,
+                   RangeRefusal(language, "HS_Days", SettingsValues::kMostHistoryDays));
+            return;
+        case SetupEntries::Result::Kind::HistoryMBOutOfRange:
+            Refuse(historyMB, RangeRefusal(language, "HS_MB", SettingsValues::kMostHistoryMB));
             return;
         case SetupEntries::Result::Kind::NotSaved:
             ReportNotSaved(setAsideError != 0 ? SystemReason(setAsideError) : SaveFailureReason());

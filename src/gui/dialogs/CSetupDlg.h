@@ -66,6 +66,8 @@ class CSetupDlg : public QDialog {
     QLayout* BuildLanguageRow(const LanguageTable& table);
     void EditRules();
     QGroupBox* BuildForwarding(const LanguageTable& table);
+    QGroupBox* BuildHistory(const LanguageTable& table);
+    void UpdateHistoryEnabling();
     void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
                     const QString& chooseTitle);
     void ChooseFile(QLineEdit* box, const QString& title);
@@ -117,6 +119,10 @@ class CSetupDlg : public QDialog {
     QComboBox* languageChoice;       // taken at the next start
     std::vector<std::string> rules;  // as the Rules dialog left them
     RulesDialog::ShownLines shownLines;
+    QCheckBox* history;
+    QLineEdit* historyDays;
+    QLineEdit* historyMB;
+    QList<QWidget*> historyFields;  // enabled while history is ticked
     QList<QWidget*> forwardFields;  // enabled while forwarding is ticked
     QList<QWidget*> tlsFields;      // the file rows: enabled while TLS is chosen too
     ForwardTransport shownTransport = ForwardTransport::Udp;

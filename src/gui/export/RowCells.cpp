@@ -2,8 +2,11 @@
 
 #include <utility>
 
-RowCells::RowCells(std::vector<int> shownColumns, std::array<std::string, 8> names)
-    : columns(std::move(shownColumns)), severityNames(std::move(names)) {}
+RowCells::RowCells(std::vector<int> shownColumns, std::array<std::string, 8> names,
+                   std::vector<std::string> categories)
+    : columns(std::move(shownColumns)),
+      severityNames(std::move(names)),
+      categoryNames(std::move(categories)) {}
 
 std::vector<std::string> RowCells::Of(const LogRowsModel::RowFields& fields) const {
     std::vector<std::string> cells;
@@ -21,6 +24,13 @@ std::string RowCells::Cell(int column, const LogRowsModel::RowFields& fields) co
         case LogRowsModel::SeverityColumn:
             return fields.severity >= 0 && fields.severity < static_cast<int>(severityNames.size())
                        ? severityNames[static_cast<size_t>(fields.severity)]
+                       : std::string();
+        case LogRowsModel::RouterColumn:
+            return std::string(fields.origin.router);
+        case LogRowsModel::CategoryColumn:
+            return fields.origin.category >= 0 &&
+                           fields.origin.category < static_cast<int>(categoryNames.size())
+                       ? categoryNames[static_cast<size_t>(fields.origin.category)]
                        : std::string();
         case LogRowsModel::ReceivedColumn:
             // Local time by Qt, which may be asked from any thread.

@@ -8,8 +8,6 @@
 #include "gui/find/Cp1252Byte.h"
 #include "gui/find/RegexMatcher.h"
 
-namespace {
-
 std::optional<std::string> ToCp1252(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
@@ -20,8 +18,6 @@ std::optional<std::string> ToCp1252(const QString& text) {
     }
     return bytes;
 }
-
-}  // namespace
 
 std::shared_ptr<const ITextMatcher> MakeTextMatcher(const QString& typed, bool regex,
                                                     QString* error) {

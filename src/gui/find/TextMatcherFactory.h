@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/find/TextMatcher.h"
 
@@ -12,3 +14,6 @@
 // cannot carry is in no row: its matcher matches nothing.
 std::shared_ptr<const ITextMatcher> MakeTextMatcher(const QString& typed, bool regex,
                                                     QString* error);
+
+// Typed text as the bytes of code page 1252 the rows hold; none when a character is not in it.
+std::optional<std::string> ToCp1252(const QString& text);

@@ -26,7 +26,17 @@ class LogRowsModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     // Columns in model order; the page shows them as Received, Time, Host, Severity, Message.
-    enum Column { TimeColumn, HostColumn, MessageColumn, SeverityColumn, ReceivedColumn };
+    // The router and its category are cells of copied and exported history rows only: a live
+    // page and a viewer tab list one router's lines of one category.
+    enum Column {
+        TimeColumn,
+        HostColumn,
+        MessageColumn,
+        SeverityColumn,
+        ReceivedColumn,
+        RouterColumn,
+        CategoryColumn
+    };
     static constexpr int kColumnCount = 5;
     // The severity of a row whose line carries none.
     static constexpr int kNoSeverity = -1;
@@ -45,6 +55,12 @@ class LogRowsModel : public QAbstractTableModel {
         int severity = kNoSeverity;
         // Milliseconds since the epoch, on the monitor's own clock.
         int64_t receivedMs = kNoArrival;
+        // History rows only: which router's line it is, and where it was filed.
+        struct Origin {
+            std::string_view router;  // dotted address
+            int category = -1;        // the LogCategory, or -1 for none
+        };
+        Origin origin{};
     };
 
     // Shown rows from `first` up to `end`.

@@ -125,6 +125,39 @@ TEST_F(SetupEntriesTest, OkSavesEveryFieldAndTheLaunchSwitch) {
     EXPECT_TRUE(registry.ReadValue(RunKeyLaunchEntry::kRunKey, "Syslog"));
 }
 
+struct HistoryCase {
+    std::string days;
+    std::string megabytes;
+    Result::Kind kind;
+    int32_t keptDays;
+    uint32_t keptMB;
+};
+
+class HistoryBoxes : public SetupEntriesTest, public testing::WithParamInterface<HistoryCase> {};
+
+// A retention the store cannot keep is refused, and nothing is taken; a box holding no number
+// keeps what the history uses now.
+TEST_P(HistoryBoxes, TakeOnlyARetentionTheStoreCanKeep) {
+    SetupEntries entries = Opened();
+    entries.history = false;
+    entries.historyDays = GetParam().days;
+    entries.historyMB = GetParam().megabytes;
+    EXPECT_EQ(entries.Confirm(settings).kind, GetParam().kind);
+    EXPECT_EQ(settings.historyDays, GetParam().keptDays);
+    EXPECT_EQ(settings.historyMB, GetParam().keptMB);
+    EXPECT_EQ(settings.history, GetParam().kind == Result::Kind::Saved ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HistoryBoxes,
+    testing::Values(HistoryCase{"7", "100", Result::Kind::Saved, 7, 100},
+                    HistoryCase{"36500", "1048576", Result::Kind::Saved, 36500, 1048576},
+                    HistoryCase{"x", "", Result::Kind::HistoryMBOutOfRange, 30, 2048},
+                    HistoryCase{"x", "y", Result::Kind::Saved, 30, 2048},
+                    HistoryCase{"0", "100", Result::Kind::HistoryDaysOutOfRange, 30, 2048},
+                    HistoryCase{"36501", "100", Result::Kind::HistoryDaysOutOfRange, 30, 2048},
+                    HistoryCase{"7", "1048577", Result::Kind::HistoryMBOutOfRange, 30, 2048}));
+
 TEST_F(SetupEntriesTest, OkWithNothingChangedSavesTheSameSettingsAgain) {
     settings.relay = 5;  // any non-zero number means on, and is saved as 1
     ASSERT_EQ(Opened().Confirm(settings), kSaved);

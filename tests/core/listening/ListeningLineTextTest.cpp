@@ -79,6 +79,47 @@ TEST(ListeningLineText, EachPartSaysItsOwn) {
     for (const Case& c : cases) EXPECT_EQ(ListeningLineText(c.state, English()), c.line) << c.name;
 }
 
+struct HistoryCase {
+    const char* name;
+    HistoryNote note;
+    std::string said;  // after the port
+};
+
+// History says nothing while it writes without a loss or is off by choice; a pause, a failure,
+// a database set aside and a full hand-over each say what happened, with the system's reason.
+TEST(ListeningLineText, HistorySaysWhyItDoesNotWriteAndWhatWasLost) {
+    using State = HistoryNote::State;
+    const std::string db = "/s/Halvane/history.sqlite3";
+    const auto note = [&db](State state, std::string reason = {}, uint64_t notHandedOver = 0,
+                            uint64_t notKept = 0, std::string setAside = {}) {
+        return HistoryNote{state,   std::move(reason),   notHandedOver,
+                           notKept, std::move(setAside), db};
+    };
+    const std::vector<HistoryCase> cases = {
+        {"off", note(State::Off), ""},
+        {"writing", note(State::Writing), ""},
+        {"disk full", note(State::PausedDiskFull, "No space left on device", 0, 12),
+         " \u00b7 History paused: No space left on device; 12 lines not kept, writing goes on "
+         "when there is room"},
+        {"failed", note(State::Failed, "Permission denied"),
+         " \u00b7 History off: Permission denied"},
+        {"write errors", note(State::Writing, {}, 0, 3),
+         " \u00b7 3 lines could not be kept in the history"},
+        {"set aside and hand-over full",
+         note(State::Writing, {}, 5, 0, db + ".damaged-20261231T210000Z"),
+         " \u00b7 the history /s/Halvane/history.sqlite3 could not be read: it was set aside as "
+         "/s/Halvane/history.sqlite3.damaged-20261231T210000Z and a new one started \u00b7 5 "
+         "lines could not be handed to the history"},
+    };
+    for (const HistoryCase& c : cases) {
+        ListeningState s = Listening();
+        s.forwarding = "F";
+        s.history = c.note;
+        EXPECT_EQ(ListeningLineText(s, English()), "Listening on UDP port 5514 \u00b7 F" + c.said)
+            << c.name;
+    }
+}
+
 // Everything at once keeps one order: the settings, the losses on the way in, the socket's
 // own notes, the store's, forwarding last.
 TEST(ListeningLineText, AllPartsInTheirOrder) {

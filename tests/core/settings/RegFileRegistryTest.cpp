@@ -81,7 +81,9 @@ TEST_F(RegFileRegistryTest, WrittenSettingsReadBackUnchanged) {
               "\"ForwardFormat\"=\"rfc5424\"\r\n\"ForwardCaFile\"=\"\"\r\n"
               "\"ForwardCertFile\"=\"\"\r\n\"ForwardKeyFile\"=\"\"\r\n"
               "\"ForwardSpoolMB\"=dword:00000000\r\n"
-              "\"Language\"=\"automatic\"\r\n\r\n");
+              "\"Language\"=\"automatic\"\r\n"
+              "\"History\"=dword:00000001\r\n\"HistoryDays\"=dword:0000001e\r\n"
+              "\"HistoryMB\"=dword:00000800\r\n\r\n");
 
     SettingsStore reloaded(registry, unused);
     EXPECT_TRUE(reloaded.Load());

@@ -42,6 +42,9 @@ TEST(SettingsChange, EachValueChangesItsOwnPart) {
         {"silence", [](SettingsValues& s) { s.silenceFactor = 5; }, &SettingsChange::silenceFactor},
         {"columns", [](SettingsValues& s) { s.logColumns = 3; }, &SettingsChange::logColumns},
         {"rules", [](SettingsValues& s) { s.rules = {"r when silent 2"}; }, &SettingsChange::rules},
+        {"history off", [](SettingsValues& s) { s.history = 0; }, &SettingsChange::history},
+        {"history days", [](SettingsValues& s) { s.historyDays = 7; }, &SettingsChange::history},
+        {"history size", [](SettingsValues& s) { s.historyMB = 64; }, &SettingsChange::history},
     };
     const SettingsValues before;
     for (const Case& c : cases) {

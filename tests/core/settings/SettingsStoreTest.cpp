@@ -303,6 +303,48 @@ TEST_F(SettingsStoreTest, RulesSaveAsValuesOfTheirOwnKeyAndLoadBack) {
     EXPECT_EQ(reloaded.rules, store.rules);
 }
 
+TEST_F(SettingsStoreTest, HistoryValuesSaveUnderTheirNamesAndLoadBack) {
+    registry.CreateKey(kKey);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.history, 1);
+    EXPECT_EQ(store.historyDays, 30);
+    EXPECT_EQ(store.historyMB, 2048u);
+    store.history = 0;
+    store.historyDays = 7;
+    store.historyMB = 100;
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Setting("History"), RegValue::Dword(0));
+    EXPECT_EQ(Setting("HistoryDays"), RegValue::Dword(7));
+    EXPECT_EQ(Setting("HistoryMB"), RegValue::Dword(100));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.history, 0);
+    EXPECT_EQ(reloaded.historyDays, 7);
+    EXPECT_EQ(reloaded.historyMB, 100u);
+}
+
+// A retention the store cannot keep reads as the usual one, each value on its own.
+TEST_F(SettingsStoreTest, HistoryRetentionOutOfRangeReadsAsTheDefault) {
+    struct Case {
+        uint32_t days, megabytes;
+        int32_t readDays;
+        uint32_t readMB;
+    };
+    const Case cases[] = {{0, 0, 30, 2048},
+                          {0xFFFFFFFF, 0xFFFFFFFF, 30, 2048},
+                          {36501, (1u << 20) + 1, 30, 2048},
+                          {1, 1, 1, 1},
+                          {36500, 1u << 20, 36500, 1u << 20}};
+    registry.CreateKey(kKey);
+    for (const Case& c : cases) {
+        registry.SetValue(kKey, "HistoryDays", RegValue::Dword(c.days));
+        registry.SetValue(kKey, "HistoryMB", RegValue::Dword(c.megabytes));
+        EXPECT_TRUE(store.Load());
+        EXPECT_EQ(store.historyDays, c.readDays) << c.days;
+        EXPECT_EQ(store.historyMB, c.readMB) << c.megabytes;
+    }
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();

@@ -3,8 +3,22 @@
 #include <optional>
 
 #include "StoreFakes.h"
+#include "core/platform/IFiledLineSink.h"
 
 namespace {
+
+class FiledLines : public IFiledLineSink {
+  public:
+    void Filed(const SyslogEntry& entry, int category) override {
+        lines.push_back({entry.address, entry.text, category});
+    }
+    struct Line {
+        std::string address, text;
+        int category;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> lines;
+};
 
 struct PriorityCase {
     int priority;
@@ -15,9 +29,15 @@ class Classification : public StoreTest, public testing::WithParamInterface<Prio
 
 TEST_P(Classification, FacilityAndSeverityChooseTheList) {
     const PriorityCase& c = GetParam();
+    FiledLines filed;
+    store.SetFiledLineSink(&filed);
     Receive("10.0.0.1", 134, "first");  // create and display the router
     store.SelectRouter("10.0.0.1");
     Receive("10.0.0.1", c.priority, "probe", 1);
+    // Every line is handed on with the list it went to, or none.
+    const int category = c.category ? static_cast<int>(*c.category) : IFiledLineSink::kNoCategory;
+    EXPECT_EQ(filed.lines, (std::vector<FiledLines::Line>{{"10.0.0.1", "first", 0},
+                                                          {"10.0.0.1", "probe", category}}));
     const RouterRecord& router = store.Router(0);
     for (LogCategory category : kFileOrder) {
         const bool expected = c.category == category;
@@ -38,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
                     PriorityCase{158, LogCategory::Call}, PriorityCase{166, LogCategory::Wan},
                     PriorityCase{149, std::nullopt}, PriorityCase{173, std::nullopt},
                     PriorityCase{14, std::nullopt}, PriorityCase{190, std::nullopt}));
+
+using FiledLineSink = StoreTest;
+
+// What the store files is handed on, a full table's lines are not: they were never filed.
+TEST_F(FiledLineSink, GetsTheLinesOfEveryRouterButNoneBeyondTheTable) {
+    FiledLines filed;
+    store.SetFiledLineSink(&filed);
+    for (int r = 0; r < CRouterStore::kRouterSlots + 1; ++r) {
+        Receive("10.0." + std::to_string(r / 200) + "." + std::to_string(r % 200), 174, "s");
+    }
+    EXPECT_EQ(filed.lines.size(), static_cast<size_t>(CRouterStore::kRouterSlots));
+    EXPECT_EQ(filed.lines.back().category, IFiledLineSink::kNoCategory);  // a status report
+    EXPECT_EQ(store.DroppedEntries(), 1u);
+    store.SetFiledLineSink(nullptr);
+    Receive("10.0.0.1", 134, "after");
+    EXPECT_EQ(filed.lines.size(), static_cast<size_t>(CRouterStore::kRouterSlots));
+}
 
 using Limits = StoreTest;
 

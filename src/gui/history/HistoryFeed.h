@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "core/listening/HistoryNote.h"
+#include "core/platform/IFiledLineSink.h"
+#include "history/HistoryWriter.h"
+
+struct SettingsValues;
+
+// Hands every line the store files to the history writer, which keeps it on disk on a thread
+// of its own; the drain never waits for the disk. Follows the History settings.
+class HistoryFeed : public IFiledLineSink {
+  public:
+    // `databasePath` is where the writer keeps the lines; tests give a folder of their own.
+    explicit HistoryFeed(std::string databasePath, HistoryWriterTuning tuning = {});
+
+    // Starts, stops or changes the retention as the settings say.
+    void Apply(const SettingsValues& settings);
+    // Writes what was handed over and ends the writer: the normal exit loses nothing.
+    void Stop();
+
+    void Filed(const SyslogEntry& entry, int category) override;
+
+    const std::string& DatabasePath() const { return databasePath; }
+    bool Running() const { return running; }
+    // What the listening line tells.
+    HistoryNote Note() const;
+
+  private:
+    std::string databasePath;
+    HistoryWriter writer;
+    bool running = false;
+};
