@@ -90,6 +90,23 @@ TEST(HistoryWriter, StopWritesEverythingHandedOver) {
     EXPECT_FALSE(writer.Offer(Line("10.0.0.1", kNoonMs, "after the stop")));
 }
 
+TEST(HistoryWriter, AReaderBesideItSeesEachCommit) {
+    TempFolder folder;
+    const std::string path = folder.Utf8("history.sqlite3");
+    HistoryWriter writer(QuickTuning());
+    ASSERT_TRUE(writer.Start(path, 0, 0));
+    HistoryReader reader;  // opened on the empty database, before any line
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    EXPECT_EQ(reader.Count({}), 0u);
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(
+            writer.Offer(Line("10.0.0.1", kNoonMs + round, "round " + std::to_string(round))));
+        ASSERT_TRUE(Eventually([&] { return reader.Count({}) == static_cast<uint64_t>(round); }));
+        EXPECT_EQ(reader.Page({}, std::nullopt, 1).at(0).text, "round " + std::to_string(round));
+    }
+    writer.Stop();
+}
+
 TEST(HistoryWriter, CountsLinesAFullHandoverRefuses) {
     TempFolder folder;
     const std::string path = folder.Utf8("history.sqlite3");
