@@ -62,5 +62,6 @@ std::string ListeningLineText(const ListeningState& state, const LanguageTable& 
     AddCount(line, state.removedEarly, language, "ML_RemovedEarly");
     Add(line, state.forwarding);
     Add(line, HistoryNoteText(state.history, language, kJoin));
+    Add(line, state.rulePrograms);
     return line;
 }

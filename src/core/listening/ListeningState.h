@@ -24,4 +24,5 @@ struct ListeningState {
     uint64_t removedEarly = 0;
     std::string forwarding;
     HistoryNote history;
+    std::string rulePrograms;  // what went wrong with the rules' programs
 };

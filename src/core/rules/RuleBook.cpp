@@ -23,6 +23,9 @@ RuleBook::RuleBook(const std::vector<std::string>& texts, const MatcherMaker& ma
         silence.actions.notify = true;
         rules.push_back(std::move(silence));
     }
+    for (const LineRule& line : lineRules) {
+        highlights |= rules[line.rule].on && rules[line.rule].actions.highlight.has_value();
+    }
     if (makeScan) MakeScan(makeScan);
 }
 

@@ -47,6 +47,8 @@ class RuleBook {
     // by their index in Rules(), in order. One thread at a time.
     void MatchLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
                    std::vector<size_t>& matched) const;
+    // Whether a line rule that is on highlights what it matches.
+    bool Highlights() const { return highlights; }
     // The silence rule that is on, if any.
     const Rule* SilenceRule() const;
 
@@ -73,4 +75,5 @@ class RuleBook {
     std::vector<uint32_t> scannedInHost;
     std::vector<uint32_t> unscanned;
     mutable std::vector<uint32_t> candidates;  // of the line being matched
+    bool highlights = false;
 };

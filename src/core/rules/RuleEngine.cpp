@@ -106,7 +106,10 @@ void RuleEngine::Fire(size_t rule, Alert alert, const std::string& host, int sev
 }
 
 void RuleEngine::Tell(const Rule& rule, const Alert& alert) {
-    const std::optional<uint64_t> heldBack = throttle.Pass(alert.rule, alert.router, alert.timeMs);
+    // A router falls silent and comes back once each, however soon: both are told.
+    const std::optional<uint64_t> heldBack =
+        alert.kind == Alert::Kind::Silence ? std::optional<uint64_t>(0)
+                                           : throttle.Pass(alert.rule, alert.router, alert.timeMs);
     if (!heldBack || !notices) return;
     Notice notice;
     notice.kind = alert.kind;

@@ -22,6 +22,7 @@
 #include "core/recording/FileFailureText.h"
 #include "core/recording/RecordingNotice.h"
 #include "core/syslog/SyslogDatagram.h"
+#include "core/text/Cp1252.h"
 #include "core/text/LanguageTable.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/StatusPanel.h"
@@ -33,6 +34,7 @@
 #include "gui/pages/CLogPage.h"
 #include "gui/pages/CPortPage.h"
 #include "gui/recording/RecordingLine.h"
+#include "gui/rules/AlertsPage.h"
 #include "gui/tray/CSystemTray.h"
 #include "gui/trends/TrendsPage.h"
 #include "gui/viewer/CViewDlg.h"
@@ -79,6 +81,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
       fileErrors(this, LanguageText(table, "RF_Title")),
       errorReporter(&messageBoxes),
       historyFeed(HistoryDatabasePath()),
+      rules(table),
       store(),
       forwarder(table),
       syslogSocket(store.Incoming()),
@@ -87,7 +90,9 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     store.SetErrorReporter(errorReporter);
     store.SetMessagePump(&pump);
     store.SetSyslogSocket(&syslogSocket);
-    store.SetFiledLineSink(&historyFeed);
+    filedLines.Add(historyFeed);
+    filedLines.Add(rules);
+    store.SetFiledLineSink(&filedLines);
     syslogSocket.SetForwarder(&forwarder);
     syslogSocket.SetRouterLookup([this](const std::string& address) {
         int slot = 0;
@@ -101,6 +106,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     setupDialog = new CSetupDlg(language, this);
     SettingsChange atStart = SettingsChange::Everything();
     atStart.port = false;
+    WireRules();
     ApplySettings(atStart);
     InstallTray();
     // The trends of the day before this start, from the reports the history kept.
@@ -274,7 +280,86 @@ QTabWidget* CMainDlg::BuildSheet(const RouterDestination& routers) {
     auto* toHistory = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(toHistory, &QShortcut::activated, this,
             [this] { sheet->setCurrentWidget(historyPage); });
+    alertsPage = new AlertsPage(rules.Engine().Alerts(), language);
+    sheet->addTab(alertsPage, LanguageText(language, "AL_Tab"));
     return sheet;
+}
+
+// The rules hear what the store files, speak through the desktop notices, decide whether the
+// watch tells of silent routers, and mark the rows they highlight.
+void CMainDlg::WireRules() {
+    rules.SetNotifier([this](const DesktopNotice& notice) { desktopNotifier->Send(notice); });
+    rules.SetRouterName([this](const std::string& address) {
+        int slot = 0;
+        const std::string name =
+            store.FindRouter(address, slot) ? "" : Cp1252ToUtf8(store.Router(slot).hostName);
+        return name.empty() ? address : name + " (" + address + ")";
+    });
+    watcher->SetChangeFilter([this](const std::string& address, bool silent) {
+        return rules.OnSilence(address, silent);
+    });
+    watcher->SetTipMore([this](const std::string& address) { return rules.MatchesOn(address); });
+    connect(&rules, &RuleWatch::AlertsAdded, this, [this] { alertsPage->Model().Refresh(); });
+    connect(&rules, &RuleWatch::ProgramProblemsChanged, this, &CMainDlg::ShowListeningState);
+    connect(alertsPage, &AlertsPage::AlertActivated, this, &CMainDlg::ShowAlert);
+    for (int c = 0; c < kLogCategoryCount; ++c) {
+        logPages[c]->Model().SetHighlighter([this, c](const LogRowsModel::RowFields& row) {
+            return HighlightOf(row, SelectedRouter(), static_cast<LogCategory>(c));
+        });
+    }
+    historyPage->SetHighlighter([this](const LogRowsModel::RowFields& row) {
+        const std::optional<LogCategory> category =
+            row.origin.category < 0 ? std::nullopt
+                                    : std::optional(static_cast<LogCategory>(row.origin.category));
+        return HighlightOf(row, row.origin.router, category);
+    });
+    setupDialog->SetShownLines([this] {
+        std::vector<RulesDialog::ShownLine> shown;
+        const int current = sheet->currentIndex();
+        if (current < 0 || current >= kLogCategoryCount) return shown;
+        const LogRowsModel& model = logPages[current]->Rows();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const LogRowsModel::RowFields fields = model.Fields(row);
+            SyslogEntry entry;
+            entry.time = fields.time;
+            entry.host = fields.host;
+            entry.text = fields.text;
+            entry.severity = fields.severity;
+            entry.address = SelectedRouter();
+            shown.emplace_back(std::move(entry), static_cast<LogCategory>(current));
+        }
+        return shown;
+    });
+}
+
+std::optional<QColor> CMainDlg::HighlightOf(const LogRowsModel::RowFields& row,
+                                            std::string_view router,
+                                            std::optional<LogCategory> category) const {
+    SyslogEntryView line;
+    line.time = row.time;
+    line.host = row.host;
+    line.text = row.text;
+    line.severity = row.severity;
+    line.address = router;
+    return rules.HighlightOf(line, category);
+}
+
+// A line's alert shows the line in its page when the router's list still holds it, else the
+// router's lines about that time in History; other alerts show their router.
+void CMainDlg::ShowAlert(const Alert& alert) {
+    routerBox->Choose(alert.router);
+    if (!alert.category) return;
+    CLogPage& page = *logPages[static_cast<int>(*alert.category)];
+    const LogRowsModel& model = page.Rows();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.Fields(row).receivedMs != alert.lineReceivedMs) continue;
+        sheet->setCurrentWidget(&page);
+        page.List().setCurrentIndex(model.index(row, 0));
+        page.List().scrollTo(model.index(row, 0));
+        return;
+    }
+    historyPage->ShowAround(alert.router, alert.lineReceivedMs);
+    sheet->setCurrentWidget(historyPage);
 }
 
 // ---- Start-up -----------------------------------------------------------------------------
@@ -288,8 +373,19 @@ void CMainDlg::ApplySettings(const SettingsChange& change) {
     ApplyToForwarding(change, settings);
     ApplyToWatch(change, settings);
     ApplyToHistory(change, settings);
+    ApplyToRules(change, settings);
     if (change.logColumns) ShowLogColumns(static_cast<int>(settings.logColumns));
     ApplyToSocket(change, settings);
+}
+
+// The built-in silence rule takes the silence factor of the settings; a silence rule of the
+// user's own sets the factor the watch uses.
+void CMainDlg::ApplyToRules(const SettingsChange& change, const SettingsValues& settings) {
+    if (!change.rules && !change.silenceFactor) return;
+    rules.Load(settings.rules, settings.silenceFactor);
+    if (const Rule* silence = rules.Book().SilenceRule()) {
+        store.SetSilenceFactor(std::get<SilenceCondition>(silence->condition).factor);
+    }
 }
 
 void CMainDlg::ApplyToStore(const SettingsChange& change, const SettingsValues& settings) {
@@ -381,6 +477,7 @@ ListeningState CMainDlg::ListeningNow() const {
     state.removedEarly = store.EarlyRemovedEntries();
     state.forwarding = ForwardStatusText(forwarder.Status(), language);
     state.history = historyFeed.Note();
+    state.rulePrograms = rules.ProgramProblems();
     return state;
 }
 

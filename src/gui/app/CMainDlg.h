@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/listening/ListeningState.h"
+#include "core/platform/FiledLineSinks.h"
 #include "core/platform/INotifier.h"
 #include "core/settings/SettingsChange.h"
 #include "core/store/CRouterStore.h"
@@ -17,6 +18,8 @@
 #include "gui/history/HistoryFeed.h"
 #include "gui/recording/FileErrorBox.h"
 #include "gui/routers/RouterBox.h"
+#include "gui/rows/LogRowsModel.h"
+#include "gui/rules/RuleWatch.h"
 #include "gui/syslog/CSyslogSocket.h"
 #include "gui/watch/RouterWatcher.h"
 
@@ -36,6 +39,8 @@ class QTabWidget;
 class RecordingLine;
 class StatusPanel;
 class TrendsPage;
+class AlertsPage;
+struct Alert;
 
 // The monitor's main window. It owns everything that lives for the run, wires the store to
 // the socket and the pages, and handles the notifications the socket and the store post.
@@ -68,6 +73,8 @@ class CMainDlg : public QDialog, public INotifier {
     ::HistoryPage& History() { return *historyPage; }
     HistoryFeed& HistoryKeeping() { return historyFeed; }
     TrendsRestore& RestoredTrends() { return *trendsRestore; }
+    RuleWatch& Rules() { return rules; }
+    AlertsPage& Alerts() { return *alertsPage; }
     QLabel& ListeningLine() { return *listeningLine; }
     RecordingLine& RecordingState() { return *recordingLine; }
     FileErrorBox& FileErrors() { return fileErrors; }
@@ -112,6 +119,12 @@ class CMainDlg : public QDialog, public INotifier {
     void ApplyToForwarding(const SettingsChange& change, const SettingsStore& settings);
     void ApplyToWatch(const SettingsChange& change, const SettingsValues& settings);
     void ApplyToHistory(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToRules(const SettingsChange& change, const SettingsValues& settings);
+    void WireRules();
+    // The row's colour when a rule highlights it; `router` empty for a file's rows.
+    std::optional<QColor> HighlightOf(const LogRowsModel::RowFields& row, std::string_view router,
+                                      std::optional<LogCategory> category) const;
+    void ShowAlert(const Alert& alert);
     void ApplyToSocket(const SettingsChange& change, const SettingsValues& settings);
     void InstallTray();
     void OpenSyslogSocket();
@@ -143,6 +156,8 @@ class CMainDlg : public QDialog, public INotifier {
     QtMessagePump pump;
     // Outlives the store that feeds it.
     HistoryFeed historyFeed;
+    RuleWatch rules;
+    FiledLineSinks filedLines;  // the history and the rules
     CRouterStore store;
     SyslogForwarder forwarder;  // outlives the socket that feeds it
     CSyslogSocket syslogSocket;
@@ -160,6 +175,7 @@ class CMainDlg : public QDialog, public INotifier {
     TrendsPage* trendsPage = nullptr;
     ::HistoryPage* historyPage = nullptr;
     TrendsRestore* trendsRestore = nullptr;
+    AlertsPage* alertsPage = nullptr;
     std::array<CTipButton*, kButtonCount> buttons{};
     QTabWidget* sheet = nullptr;
     ::RouterBox* routerBox = nullptr;

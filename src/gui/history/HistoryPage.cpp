@@ -291,17 +291,23 @@ void HistoryPage::SetKeeping(bool on) {
 void HistoryPage::ShowAround(int row) {
     const HistoryLine* line = model.Line(row);
     if (!line) return;
-    const HistoryLine around = *line;
-    ChooseRouter(around.router);
+    ShowAround(line->router, line->receivedMs, line->id);
+}
+
+void HistoryPage::ShowAround(const std::string& router, int64_t receivedMs,
+                             std::optional<int64_t> id) {
+    // Copied first: the search lets go of the rows.
+    const std::string chosen = router;
+    ChooseRouter(chosen);
     categoryBox->setCurrentIndex(0);
     severityBox->setCurrentIndex(kDebug);
     rangeBox->setCurrentIndex(FromTo);
-    fromEdit->setDateTime(QDateTime::fromMSecsSinceEpoch(around.receivedMs - kAroundMs));
-    toEdit->setDateTime(QDateTime::fromMSecsSinceEpoch(around.receivedMs + kAroundMs));
+    fromEdit->setDateTime(QDateTime::fromMSecsSinceEpoch(receivedMs - kAroundMs));
+    toEdit->setDateTime(QDateTime::fromMSecsSinceEpoch(receivedMs + kAroundMs));
     textBox->clear();
     regexBox->clear();
     Search();
-    aroundId = around.id;
+    aroundId = id;
 }
 
 void HistoryPage::SelectAroundLine() {

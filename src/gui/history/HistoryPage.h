@@ -51,6 +51,13 @@ class HistoryPage : public QWidget {
     // Lists the router's lines of a minute either side of `row`'s, with the controls saying
     // so; the row is chosen once it shows.
     void ShowAround(int row);
+    // The same for a router's line received at `receivedMs`, chosen once it shows if it is
+    // the line with `id`.
+    void ShowAround(const std::string& router, int64_t receivedMs,
+                    std::optional<int64_t> id = std::nullopt);
+    void SetHighlighter(LogRowsModel::Highlighter highlighter) {
+        model.SetHighlighter(std::move(highlighter));
+    }
     // Whether lines are being kept now: a search without a database then says why.
     void SetKeeping(bool on);
     // Asks the database which routers it holds, for the router box.

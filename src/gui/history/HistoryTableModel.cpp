@@ -219,10 +219,21 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= kColumnCount) return {};
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     const bool text = role == Qt::DisplayRole || role == Qt::ToolTipRole;
-    if (!text && role != SeverityRole && role != Qt::ForegroundRole) return {};
+    const bool background = role == Qt::BackgroundRole && highlighter;
+    if (!text && !background && role != SeverityRole && role != Qt::ForegroundRole) return {};
     const HistoryLine* line = Line(index.row());
     if (!line) return {};
     if (role == SeverityRole) return line->severity;
+    if (background) {
+        LogRowsModel::RowFields row;
+        row.time = line->time;
+        row.host = line->host;
+        row.text = line->text;
+        row.severity = line->severity;
+        row.origin = {line->router, line->category};
+        const std::optional<QColor> colour = highlighter(row);
+        return colour ? QVariant(*colour) : QVariant();
+    }
     if (role == Qt::ForegroundRole) {
         const QColor colour = SeverityStyle::Foreground(line->severity, QGuiApplication::palette());
         return colour.isValid() ? QVariant(colour) : QVariant();

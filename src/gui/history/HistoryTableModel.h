@@ -47,6 +47,10 @@ class HistoryTableModel : public QAbstractTableModel {
     void SetDatabasePath(std::string path);
     void SetHeaders(const std::array<QString, kColumnCount>& titles);
     void SetSeverityNames(const std::array<QString, 8>& names) { severityNames = names; }
+    // The background a row is marked with, as on the log pages; asked only when it is drawn.
+    void SetHighlighter(LogRowsModel::Highlighter highlighter) {
+        this->highlighter = std::move(highlighter);
+    }
     // The names of the LogCategory values from 0.
     void SetCategoryNames(std::vector<QString> names) { categoryNames = std::move(names); }
 
@@ -120,6 +124,7 @@ class HistoryTableModel : public QAbstractTableModel {
     mutable std::optional<size_t> wanted;
     std::array<QString, kColumnCount> headers;
     std::array<QString, 8> severityNames;
+    LogRowsModel::Highlighter highlighter;
     std::vector<QString> categoryNames;
     // Each worker has a reader of its own, used on its thread only; the jobs go first.
     std::unique_ptr<HistoryReader> pageReader;

@@ -200,3 +200,10 @@ void RouterBox::OnEditingFinished() {
     lineEdit()->setModified(false);
     ShowHeld();
 }
+
+bool RouterBox::Choose(const std::string& address) {
+    const int row = RowFor(address);
+    if (row >= count() || AddressAt(row) != address) return false;
+    setCurrentIndex(row);
+    return true;
+}

@@ -39,6 +39,8 @@ class RouterBox : public QComboBox {
     void SetTip(const std::string& address, const QString& tip);
     // The chosen router's address; empty while none is listed.
     std::string SelectedAddress() const;
+    // Chooses the router, as the user would; false when it is not listed.
+    bool Choose(const std::string& address);
 
     // Never narrower than its longest label, up to a point, so that no label is cut while
     // the window has room.

@@ -44,6 +44,11 @@ void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFacto
     engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor));
 }
 
+void RuleWatch::Filed(const SyslogEntry& entry, int category) {
+    OnFiled(entry, category == kNoCategory ? std::nullopt
+                                           : std::optional(static_cast<LogCategory>(category)));
+}
+
 void RuleWatch::OnFiled(const SyslogEntryView& entry, std::optional<LogCategory> category) {
     OnLine(entry, category);
     if (DestinationOf(entry.facility, entry.severity) != Destination::Status) return;
@@ -95,6 +100,7 @@ void RuleWatch::Tell(const RuleEngine::Notice& notice) {
 
 std::optional<QColor> RuleWatch::HighlightOf(const SyslogEntryView& entry,
                                              std::optional<LogCategory> category) const {
+    if (!engine.Book().Highlights()) return std::nullopt;
     const std::optional<std::string> colour = engine.HighlightOf(entry, category);
     if (!colour) return std::nullopt;
     return QColor(QString::fromStdString(*colour));

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/platform/IFiledLineSink.h"
 #include "core/rules/RuleEngine.h"
 #include "core/rules/RuleTexts.h"
 #include "gui/notify/DesktopNotice.h"
@@ -21,7 +22,7 @@ class LanguageTable;
 // The window's side of the rules: it loads the book with the window's own matchers, feeds the
 // engine what the monitor hears, shows the engine's notices on the desktop, runs the programs
 // and tells the pages what changed. The logic is the engine's.
-class RuleWatch : public QObject {
+class RuleWatch : public QObject, public IFiledLineSink {
     Q_OBJECT
   public:
     using Clock = std::function<int64_t()>;
@@ -44,6 +45,7 @@ class RuleWatch : public QObject {
     // A line as the store files it: line rules, and for a status report the status rules on
     // the router's status merged from its reports, as the store merges it.
     void OnFiled(const SyslogEntryView& entry, std::optional<LogCategory> category);
+    void Filed(const SyslogEntry& entry, int category) override;
     void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category);
     void OnStatus(const std::string& router, const RouterStatus& status);
     // Whether the desktop hears of a router going silent or coming back: nothing when not,

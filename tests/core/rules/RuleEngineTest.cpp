@@ -90,8 +90,9 @@ TEST_F(RuleEngineTest, AStatusRuleTellsWhenItsConditionStartsAndWhenItEnds) {
 
 TEST_F(RuleEngineTest, TheBuiltInSilenceRuleTellsOfARouterGoingQuietAndComingBack) {
     Load({});
+    // Back within the minute: still told, the throttle is for lines and values.
     engine.OnSilence("10.0.0.9", true, 0);
-    engine.OnSilence("10.0.0.9", false, 90'000);
+    engine.OnSilence("10.0.0.9", false, 30'000);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].kind, Alert::Kind::Silence);
     EXPECT_EQ(notices[0].rule, RuleBook::kSilenceRuleName);
