@@ -23,6 +23,10 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder, con
     connect(&tick, &QTimer::timeout, this, &IngestStats::Tick);
     connect(&writer, &QTimer::timeout, this, &IngestStats::Write);
     writer.start(kWriteMs);
+    if (!recordFolder.isEmpty()) {
+        RecordNewRouters();
+        window.Store().SetMainWindow(this);
+    }
     if (!filter.isEmpty()) {
         for (int c = 0; c < kLogCategoryCount; ++c) {
             CLogPage& page = window.LogPage(static_cast<LogCategory>(c));
@@ -39,7 +43,11 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder, con
 
 void IngestStats::Tick() {
     latestLateMs = std::max(latestLateMs, sinceTick.restart() - kTickMs);
-    if (!recordFolder.isEmpty()) RecordNewRouters();
+}
+
+void IngestStats::Post(UserMessage message) {
+    if (message == WM_ROUTER_ADDED) RecordNewRouters();
+    static_cast<INotifier&>(window).Post(message);
 }
 
 void IngestStats::RecordNewRouters() {
@@ -63,6 +71,16 @@ uint64_t IngestStats::FiledOfFirstRouter() const {
     return filed;
 }
 
+// Every log line the store has filed, whether or not its list still holds it.
+uint64_t IngestStats::FiledLogLines() const {
+    const CRouterStore& store = window.Store();
+    uint64_t filed = 0;
+    for (int slot = 0; slot < store.RouterCount(); ++slot) {
+        for (const uint64_t lines : store.Router(slot).activity.Counters().lines) filed += lines;
+    }
+    return filed;
+}
+
 void IngestStats::Write() {
     CSyslogSocket& socket = window.SyslogSocket();
     // Written aside and renamed, without the flush to disk a QSaveFile would wait for: the
@@ -73,7 +91,7 @@ void IngestStats::Write() {
     file.write(QString("received %1\naccepted %2\nhandover_dropped %3\ntable_dropped %4\n"
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
                        "first_router_filed %9\nsystem_dropped %10\nforward_sending %11\n"
-                       "forward_waiting %12\nforward_dropped %13\n")
+                       "forward_waiting %12\nforward_dropped %13\nfiled %14\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -87,6 +105,7 @@ void IngestStats::Write() {
                    .arg(forwarding.state == ForwardStatus::State::Sending ? 1 : 0)
                    .arg(forwarding.waiting)
                    .arg(forwarding.dropped)
+                   .arg(FiledLogLines())
                    .toLatin1());
     file.close();
     QFile::remove(path);
