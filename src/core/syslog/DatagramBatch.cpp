@@ -21,6 +21,14 @@ bool DatagramBatch::MapStorage() {
     return storage_.Data() != nullptr;
 }
 
+bool DatagramBatch::Prepare() {
+    if (!MapStorage()) return false;
+    // One write per small page makes it present, whether or not the system gave a huge one.
+    constexpr size_t kSmallPage = 4096;
+    for (size_t at = 0; at < storage_.Size(); at += kSmallPage) storage_.Data()[at] = 0;
+    return true;
+}
+
 void DatagramBatch::AddRecord(size_t offset, size_t length, uint32_t senderIpv4,
                               uint16_t senderPort, int64_t receivedMs) {
     Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {static_cast<uint32_t>(offset),

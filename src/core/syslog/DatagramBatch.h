@@ -61,6 +61,11 @@ class DatagramBatch {
         return FreeBytes() >= datagrams * (bytesEach + sizeof(Datagram));
     }
 
+    // Maps the batch's page and touches it, so that filling it later costs no page fault;
+    // false when no memory could be had.
+    bool Prepare();
+    bool Backed() const { return storage_.Data() != nullptr; }
+
     // Empties the batch but keeps its page, so that a recycled batch fills without faults.
     void Clear() {
         used_ = 0;

@@ -248,6 +248,27 @@ TEST(DatagramHandover, RecycledBatchesComeBackEmpty) {
     ExpectHolds(batch, count, 200);
 }
 
+// Fresh memory costs page faults and zeroing; the receive thread, with only the kernel's
+// buffer to fall behind into, must not pay them while the GUI thread keeps taking batches.
+TEST(DatagramHandover, BatchesHandedBackAfterATakeHaveTheirMemoryReady) {
+    DatagramHandover handover(1 << 20, kRoomyBytes);
+    DatagramBatch batch;
+    DatagramBatch taken;
+    Fill(batch, 200);
+    handover.Push(batch);
+    ASSERT_TRUE(handover.Take(taken));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The GUI thread falls behind: every batch it took is still being read, none recycled.
+        for (int pushed = 0; pushed < 4; ++pushed) {
+            Fill(batch, 200);
+            handover.Push(batch);
+            EXPECT_TRUE(batch.Backed()) << pushed;
+        }
+        ASSERT_TRUE(handover.Take(taken));
+    }
+}
+
 // Full-size datagrams fill batches long before the datagram bound: the memory the waiting
 // batches hold is what stops them, and what does not fit is lost like any overflow.
 TEST(DatagramHandover, WaitingBatchesAreBoundedInMemory) {
