@@ -16,8 +16,8 @@
 # Runs inside a private network namespace (tools/netns-run); needs root for rsyslog's install
 # and the namespace. Usage: bench/ingest.sh [seconds-per-step]
 # Environment: RECEIVERS ("sink rsyslog monitor recording"), SIZES (200), PINNING ("pinned
-# unpinned"), RATES (lines/s), BURST (1000000), ROUTERS (255), THREADS (8), RECEIVER_CPUS (1-2),
-# SENDER_CPUS (3-10).
+# unpinned"), RATES (lines/s), BURST (1000000), ROUTERS (255), THREADS (8), RECEIVER_CPUS (1-3),
+# SENDER_CPUS (4-11).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${NETNS_RUN_INSIDE:-} != 1 ]]; then
@@ -34,8 +34,8 @@ read -r -a receivers <<<"${RECEIVERS:-sink rsyslog monitor recording}"
 burst=${BURST:-1000000}
 routers=${ROUTERS:-255}
 threads=${THREADS:-8}
-receiver_cpus=${RECEIVER_CPUS:-1-2}
-sender_cpus=${SENDER_CPUS:-3-10}
+receiver_cpus=${RECEIVER_CPUS:-1-3}
+sender_cpus=${SENDER_CPUS:-4-11}
 port=5514
 rcvbuf=$((32 * 1024 * 1024))
 bin=$repo/build/bin
@@ -114,22 +114,42 @@ wait_listening() {
     echo "receiver did not start" >&2; return 1
 }
 
+# Before the measured lines, 64 from each router at a gentle rate, so that every receiver
+# knows every router: the monitor has them in its store and, recording, each has its file
+# started (with a snapshot written and flushed to disk, 255 of them). Counted apart.
+warm_up() {
+    local receiver=$1 size=$2 lines=$((routers * 64)) filed=0
+    (on_sender_cpus "$bin/syslog-blast" $port --routers "$routers" --threads 1 --rate 50000 \
+        --count $lines --size "$size" >/dev/null)
+    if is_monitor "$receiver"; then
+        for _ in $(seq 300); do
+            filed=$(stat_of filed); filed=${filed:-0}
+            ((filed >= lines)) && break
+            sleep 0.1
+        done
+        ((filed == lines)) || echo "$receiver filed $filed of $lines warm-up lines" >&2
+    fi
+    sleep 1
+    echo $lines
+}
+
 # Sends and returns "sent lost kernel_drops rate"; the mode is "rate" or "burst".
 run() {
-    local receiver=$1 mode=$2; shift 2
+    local receiver=$1 mode=$2 size=$3; shift 3
     "start_$receiver"
     wait_listening; sleep 0.5
+    local warm; warm=$(warm_up "$receiver" "$size")
     local errors_before; errors_before=$(rcvbuf_errors)
     local sent rate
     read -r _ sent _ _ _ rate < <(on_sender_cpus "$bin/syslog-blast" $port --routers "$routers" \
-        --threads "$threads" "$@")
+        --threads "$threads" --size "$size" "$@")
     sleep 0.5
     "stop_$receiver" >"$work/got"
     local got; got=$(cat "$work/got")
     if [[ ! $got =~ ^[0-9]+$ ]]; then
         echo "$receiver gave no count" >&2; exit 1
     fi
-    echo "$sent $((sent - got)) $(($(rcvbuf_errors) - errors_before)) $rate"
+    echo "$sent $((sent + warm - got)) $(($(rcvbuf_errors) - errors_before)) $rate"
 }
 
 is_monitor() { [[ $1 == monitor || $1 == recording || $1 == filtered ]]; }
@@ -144,8 +164,8 @@ for pinning in "${pinnings[@]}"; do
             # "≥": nothing was lost at any step, so the sender, not the receiver, set the figure.
             limited[$key,$size]="≥ "
             for rate in "${rates[@]}"; do
-                read -r sent lost drops achieved < <(run "$receiver" rate --rate "$rate" \
-                    --seconds "$step_seconds" --size "$size")
+                read -r sent lost drops achieved < <(run "$receiver" rate "$size" \
+                    --rate "$rate" --seconds "$step_seconds")
                 echo "$pinning $receiver size=$size rate=$rate achieved=$achieved sent=$sent" \
                      "lost=$lost kernel_drops=$drops" >&2
                 if is_monitor "$receiver"; then
@@ -159,8 +179,7 @@ for pinning in "${pinnings[@]}"; do
                 # The sender may not reach the step's rate: keep what it actually sent.
                 ((achieved > best[$key,$size])) && best[$key,$size]=$achieved
             done
-            read -r sent lost drops achieved < <(run "$receiver" burst --count "$burst" \
-                --size "$size")
+            read -r sent lost drops achieved < <(run "$receiver" burst "$size" --count "$burst")
             echo "$pinning $receiver size=$size burst achieved=$achieved sent=$sent lost=$lost" \
                  "kernel_drops=$drops" >&2
             lost_burst[$key,$size]=$lost
