@@ -149,10 +149,7 @@ bool SyslogReceiver::ReadBurst() {
     }
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
-    if (received <= 0) {
-        if (room) batch_.FillSlots(0, 0, false);
-        return false;
-    }
+    if (received <= 0) return false;
     read_ += static_cast<uint64_t>(received);
     if (!room) {
         handover_.CountLost(static_cast<uint64_t>(received));
