@@ -16,20 +16,66 @@ DatagramBatch& DatagramBatch::operator=(DatagramBatch&& other) noexcept {
     return *this;
 }
 
+bool DatagramBatch::MapStorage() {
+    if (storage_.Data() == nullptr) storage_ = HugePageMapping(kCapacityBytes);
+    return storage_.Data() != nullptr;
+}
+
+bool DatagramBatch::Prepare() {
+    if (!MapStorage()) return false;
+    // One write per small page makes it present, whether or not the system gave a huge one.
+    constexpr size_t kSmallPage = 4096;
+    for (size_t at = 0; at < storage_.Size(); at += kSmallPage) storage_.Data()[at] = 0;
+    return true;
+}
+
+void DatagramBatch::AddRecord(size_t offset, size_t length, uint32_t senderIpv4,
+                              uint16_t senderPort, int64_t receivedMs) {
+    Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {static_cast<uint32_t>(offset),
+                                                           static_cast<uint32_t>(length),
+                                                           senderIpv4, senderPort, receivedMs};
+    ++count_;
+}
+
 bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
                         int64_t receivedMs) {
-    if (!HasRoomFor(1, bytes.size())) return false;
-    if (storage_.Data() == nullptr) {
-        storage_ = HugePageMapping(kCapacityBytes);
-        if (storage_.Data() == nullptr) return false;
-    }
+    if (!HasRoomFor(1, bytes.size()) || !MapStorage()) return false;
     std::memcpy(storage_.Data() + used_, bytes.data(), bytes.size());
-    Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {static_cast<uint32_t>(used_),
-                                                           static_cast<uint32_t>(bytes.size()),
-                                                           senderIpv4, senderPort, receivedMs};
+    AddRecord(used_, bytes.size(), senderIpv4, senderPort, receivedMs);
     used_ += bytes.size();
-    ++count_;
     return true;
+}
+
+char* DatagramBatch::ReserveSlots(size_t count, size_t slotBytes, size_t longestBytes) {
+    // Each slot may also need a joined copy of a long datagram, and a record.
+    if (!HasRoomFor(count, slotBytes + longestBytes) || !MapStorage()) return nullptr;
+    slotsAt_ = used_;
+    slotBytes_ = slotBytes;
+    packedSlots_ = 0;
+    return storage_.Data() + slotsAt_;
+}
+
+void DatagramBatch::FillSlots(size_t read, size_t inSlots, bool anyLong) {
+    // A joined copy must not overwrite a slot not yet packed.
+    used_ = slotsAt_ + (anyLong ? read : inSlots) * slotBytes_;
+}
+
+void DatagramBatch::KeepSlot(size_t slot, size_t length, uint32_t senderIpv4, uint16_t senderPort,
+                             int64_t receivedMs) {
+    char* const slots = storage_.Data() + slotsAt_;
+    const size_t packed = packedSlots_++;
+    if (packed != slot)
+        std::memmove(slots + packed * slotBytes_, slots + slot * slotBytes_, length);
+    AddRecord(slotsAt_ + packed * slotBytes_, length, senderIpv4, senderPort, receivedMs);
+}
+
+void DatagramBatch::KeepLongSlot(size_t slot, std::string_view rest, uint32_t senderIpv4,
+                                 uint16_t senderPort, int64_t receivedMs) {
+    char* joined = storage_.Data() + used_;
+    std::memcpy(joined, storage_.Data() + slotsAt_ + slot * slotBytes_, slotBytes_);
+    std::memcpy(joined + slotBytes_, rest.data(), rest.size());
+    AddRecord(used_, slotBytes_ + rest.size(), senderIpv4, senderPort, receivedMs);
+    used_ += slotBytes_ + rest.size();
 }
 
 bool DatagramBatch::Append(const DatagramBatch& other) {

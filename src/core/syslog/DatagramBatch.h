@@ -36,10 +36,35 @@ class DatagramBatch {
     // Copies all of `other` to the end of this batch when it fits whole; false otherwise.
     bool Append(const DatagramBatch& other);
 
+    // Reading in place: the receive thread reads a burst straight into the batch, each
+    // datagram into a slot of `slotBytes`, so that its bytes are never copied. Slot i starts
+    // at the returned address + i * slotBytes. A datagram longer than its slot goes on in a
+    // buffer of the reader's, up to `longestBytes` in all. Null when `count` such datagrams
+    // might not fit, or no memory could be had.
+    char* ReserveSlots(size_t count, size_t slotBytes, size_t longestBytes);
+    // After the read, before keeping any: the kernel filled `read` slots, and `inSlots` of
+    // their datagrams are to be kept within their slot. The batch takes that many slots and
+    // gives the rest back, unless `anyLong`: joined copies then follow all `read` slots.
+    void FillSlots(size_t read, size_t inSlots, bool anyLong);
+    // Keeps the datagram in slot `slot`, of `length` bytes up to the slot's size, in order of
+    // slots. Once a slot before it was not kept, it moves down to the first slot not taken,
+    // so that dropped datagrams leave no holes.
+    void KeepSlot(size_t slot, size_t length, uint32_t senderIpv4, uint16_t senderPort,
+                  int64_t receivedMs);
+    // Keeps a datagram longer than its slot: the slot's bytes and then `rest`, joined after
+    // the slots taken (the only copy, for the few datagrams longer than the ones before them).
+    void KeepLongSlot(size_t slot, std::string_view rest, uint32_t senderIpv4, uint16_t senderPort,
+                      int64_t receivedMs);
+
     // Whether `datagrams` more of up to `bytesEach` bytes surely fit.
     bool HasRoomFor(size_t datagrams, size_t bytesEach) const {
         return FreeBytes() >= datagrams * (bytesEach + sizeof(Datagram));
     }
+
+    // Maps the batch's page and touches it, so that filling it later costs no page fault;
+    // false when no memory could be had.
+    bool Prepare();
+    bool Backed() const { return storage_.Data() != nullptr; }
 
     // Empties the batch but keeps its page, so that a recycled batch fills without faults.
     void Clear() {
@@ -63,10 +88,16 @@ class DatagramBatch {
         return storage_.Data() == nullptr ? kCapacityBytes
                                           : storage_.Size() - used_ - count_ * sizeof(Datagram);
     }
+    bool MapStorage();
+    void AddRecord(size_t offset, size_t length, uint32_t senderIpv4, uint16_t senderPort,
+                   int64_t receivedMs);
 
     HugePageMapping storage_;
     size_t used_ = 0;
     size_t count_ = 0;
+    size_t slotsAt_ = 0;  // where the reserved slots begin
+    size_t slotBytes_ = 0;
+    size_t packedSlots_ = 0;  // slots kept since the reservation
 };
 
 // Dotted text of an IPv4 address given in host byte order.

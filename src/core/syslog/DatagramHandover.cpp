@@ -1,5 +1,7 @@
 #include "core/syslog/DatagramHandover.h"
 
+#include <algorithm>
+
 namespace {
 
 // Enough to cover the batches in flight while the GUI thread keeps up; more would only hold
@@ -41,16 +43,32 @@ bool DatagramHandover::Enqueue(DatagramBatch& batch) {
 }
 
 bool DatagramHandover::Take(DatagramBatch& batch) {
-    std::lock_guard lock(mutex_);
-    if (batches_.empty()) {
-        wakePending_ = false;
-        return false;
+    size_t missingSpares = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (batches_.empty()) {
+            wakePending_ = false;
+            return false;
+        }
+        batch = std::move(batches_.front());
+        batches_.pop_front();
+        queuedDatagrams_ -= batch.Count();
+        UpdateLevel();
+        missingSpares = kMaxSpares - std::min(kMaxSpares, spares_.size());
     }
-    batch = std::move(batches_.front());
-    batches_.pop_front();
-    queuedDatagrams_ -= batch.Count();
-    UpdateLevel();
+    PrepareSpares(missingSpares);
     return true;
+}
+
+// The receive thread used spares faster than batches came back: fresh ones are made here, so
+// that their page faults and zeroing cost the GUI thread, which has the hand-over to fall
+// behind into, and not the receive thread, which has only the kernel's buffer.
+void DatagramHandover::PrepareSpares(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        DatagramBatch spare;
+        if (!spare.Prepare()) return;
+        Recycle(std::move(spare));
+    }
 }
 
 void DatagramHandover::UpdateLevel() {

@@ -31,7 +31,7 @@ class DatagramHandover {
     bool Push(DatagramBatch& batch);
 
     // Called by the GUI thread after a wake-up. Returns false, and re-arms the wake-up, once
-    // nothing is left.
+    // nothing is left. Tops the spares up with batches whose memory is ready.
     bool Take(DatagramBatch& batch);
 
     // Called by the GUI thread with a batch it has read; keeps a few for the receive thread.
@@ -47,6 +47,7 @@ class DatagramHandover {
 
   private:
     DatagramBatch SpareOrNew();
+    void PrepareSpares(size_t count);
     // Moves the datagrams into the queue when both bounds allow; false, leaving them, when not.
     bool Enqueue(DatagramBatch& batch);
     void UpdateLevel();

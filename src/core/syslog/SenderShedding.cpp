@@ -1,6 +1,7 @@
 #include "core/syslog/SenderShedding.h"
 
 void SenderShedding::Update(DatagramHandover::Fill fill, int64_t nowMs) {
+    lastSender = 0;
     if (fill == DatagramHandover::Fill::Calm) {
         lastCalmMs = nowMs;
         shedding = false;

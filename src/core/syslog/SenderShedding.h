@@ -26,9 +26,15 @@ class SenderShedding {
     // Once per read from the kernel, with the hand-over's fill and the steady clock.
     void Update(DatagramHandover::Fill fill, int64_t nowMs);
 
-    // Per datagram: true when it must be shed.
-    bool Sheds(uint32_t senderIpv4) const {
-        return shedding && known.KnownSince(senderIpv4) > keptUpTo;
+    // Per datagram: true when it must be shed. A burst mostly comes from one sender, so the
+    // last answer is kept until the next Update: a flood costs one look-up per sender change.
+    bool Sheds(uint32_t senderIpv4) {
+        if (!shedding) return false;
+        if (senderIpv4 != lastSender) {
+            lastSender = senderIpv4;
+            lastSheds = known.KnownSince(senderIpv4) > keptUpTo;
+        }
+        return lastSheds;
     }
     bool Shedding() const { return shedding; }
 
@@ -39,4 +45,7 @@ class SenderShedding {
     int64_t lastCrowdedMs = -2 * kSettleMs;
     int64_t keptUpTo = 0;
     bool shedding = false;
+    // 0.0.0.0 sends nothing, so no answer is kept at first.
+    uint32_t lastSender = 0;
+    bool lastSheds = false;
 };

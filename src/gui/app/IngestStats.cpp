@@ -25,6 +25,10 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder, con
     connect(&tick, &QTimer::timeout, this, &IngestStats::Tick);
     connect(&writer, &QTimer::timeout, this, &IngestStats::Write);
     writer.start(kWriteMs);
+    if (!recordFolder.isEmpty()) {
+        RecordNewRouters();
+        window.Store().SetMainWindow(this);
+    }
     if (!filter.isEmpty()) {
         for (int c = 0; c < kLogCategoryCount; ++c) {
             CLogPage& page = window.LogPage(static_cast<LogCategory>(c));
@@ -41,7 +45,11 @@ IngestStats::IngestStats(CMainDlg& mainWindow, QString file, QString folder, con
 
 void IngestStats::Tick() {
     latestLateMs = std::max(latestLateMs, sinceTick.restart() - kTickMs);
-    if (!recordFolder.isEmpty()) RecordNewRouters();
+}
+
+void IngestStats::Post(UserMessage message) {
+    if (message == WM_ROUTER_ADDED) RecordNewRouters();
+    static_cast<INotifier&>(window).Post(message);
 }
 
 void IngestStats::RecordNewRouters() {
@@ -70,6 +78,16 @@ bool IngestStats::WindowExposed() const {
     return window.windowHandle() && window.windowHandle()->isExposed();
 }
 
+// Every log line the store has filed, whether or not its list still holds it.
+uint64_t IngestStats::FiledLogLines() const {
+    const CRouterStore& store = window.Store();
+    uint64_t filed = 0;
+    for (int slot = 0; slot < store.RouterCount(); ++slot) {
+        for (const uint64_t lines : store.Router(slot).activity.Counters().lines) filed += lines;
+    }
+    return filed;
+}
+
 void IngestStats::Write() {
     CSyslogSocket& socket = window.SyslogSocket();
     // Written aside and renamed, without the flush to disk a QSaveFile would wait for: the
@@ -81,7 +99,7 @@ void IngestStats::Write() {
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
                        "first_router_filed %9\nsystem_dropped %10\nforward_sending %11\n"
                        "forward_waiting %12\nforward_dropped %13\nwindow_exposed %14\n"
-                       "platform %15\n")
+                       "platform %15\nfiled %16\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -97,6 +115,7 @@ void IngestStats::Write() {
                    .arg(forwarding.dropped)
                    .arg(WindowExposed() ? 1 : 0)
                    .arg(QGuiApplication::platformName())
+                   .arg(FiledLogLines())
                    .toLatin1());
     file.close();
     QFile::remove(path);

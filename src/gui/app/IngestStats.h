@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/platform/INotifier.h"
+
 class CMainDlg;
 
 // Diagnostics for measuring the monitor under load: how many datagrams it took and lost, and
@@ -14,13 +16,18 @@ class CMainDlg;
 // spool holds and dropped, whether the window system shows the window and which platform it
 // is, written to a file every 200 ms so that the figures survive however the process ends.
 // Only made when QUOLMAR_STATS_FILE names a file.
-// With `recordFolder` set, every router is recorded into it from the moment it appears, to
-// measure the monitor while it writes. With `filter` set, every log page is filtered by it as
-// if typed into the page's filter bar, to measure the monitor while it filters.
-class IngestStats : public QObject {
+// With `recordFolder` set, every router is recorded into it from its first line on, to
+// measure the monitor while it writes: the store's notices pass through here on their way to
+// the window, and the one that a router was added starts its recording at once, inside the
+// drain that filed that line, before the router's next line. With `filter` set, every log page
+// is filtered by it as if typed into the page's filter bar, to measure the monitor while it
+// filters.
+class IngestStats : public QObject, public INotifier {
     Q_OBJECT
   public:
     IngestStats(CMainDlg& window, QString path, QString recordFolder, const QString& filter = {});
+
+    void Post(UserMessage message) override;
 
   private:
     void Tick();
@@ -28,6 +35,7 @@ class IngestStats : public QObject {
     void RecordNewRouters();
     uint64_t FiledOfFirstRouter() const;
     bool WindowExposed() const;
+    uint64_t FiledLogLines() const;
 
     CMainDlg& window;
     QString path;

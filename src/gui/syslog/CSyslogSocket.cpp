@@ -193,12 +193,14 @@ uint64_t CSyslogSocket::OversizedDatagrams() const {
 }
 
 const std::string& CSyslogSocket::SenderText(uint32_t address) {
-    // Bursts come from few routers: most datagrams reuse the last sender's text.
-    if (address != lastSender) {
-        lastSender = address;
-        lastSenderText = DottedIpv4(address);
+    // The routers of a LAN differ in the last byte of their address: each keeps its text in
+    // the place of that byte, however their datagrams interleave.
+    auto& [held, text] = senderTexts[address & 0xFF];
+    if (held != address || text.empty()) {
+        held = address;
+        text = DottedIpv4(address);
     }
-    return lastSenderText;
+    return text;
 }
 
 void CSyslogSocket::SetTrustedRelays(std::vector<std::string> addresses) {

@@ -5,11 +5,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/platform/ISyslogSocket.h"
@@ -141,6 +143,5 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t receivedDatagrams = 0;
     uint64_t acceptedDatagrams = 0;
     uint64_t oversizedLines = 0;
-    uint32_t lastSender = 0;
-    std::string lastSenderText = "0.0.0.0";
+    std::array<std::pair<uint32_t, std::string>, 256> senderTexts;  // by the address's last byte
 };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kBurst = 64;
 // Bursts read per notification before the thread's event loop gets a turn (to close the
 // socket, say); whatever is left raises the next notification at once.
 constexpr int kBurstsPerWake = 256;
@@ -50,6 +50,15 @@ uint64_t SocketDrops(int fd) {
         return 0;
     }
     return info[SK_MEMINFO_DROPS];
+}
+
+// The slot for each datagram of the next burst: as long as the longest of the last one, so
+// that steady traffic is read in place and packed, and a longer datagram costs one copy.
+size_t SlotBytesAfter(size_t longest) {
+    constexpr size_t kShortestSlot = 64;
+    constexpr size_t kSlotStep = 16;
+    const size_t rounded = (longest + kSlotStep - 1) / kSlotStep * kSlotStep;
+    return std::clamp(rounded, kShortestSlot, kMaxSyslogDatagram);
 }
 
 }  // namespace
@@ -115,44 +124,90 @@ void SyslogReceiver::LookAtBacklog() {
                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Reads up to a burst of datagrams with one system call; true when more may be waiting.
+// Reads up to a burst of datagrams with one system call, straight into the batch; true when
+// more may be waiting.
 bool SyslogReceiver::ReadBurst() {
-    static thread_local std::array<std::array<char, kMaxSyslogDatagram>, kBurst> buffers;
+    // The part of a datagram longer than its slot.
+    static thread_local std::array<std::array<char, kMaxSyslogDatagram>, kBurst> rests;
+    // Room for the slots, and for joining each datagram to its rest should it be long.
+    if (!batch_.HasRoomFor(kBurst, slotBytes_ + kMaxSyslogDatagram)) Hand();
+    char* room = batch_.ReserveSlots(kBurst, slotBytes_, kMaxSyslogDatagram);
+    // Without memory for a batch the burst is still read, to be counted and dropped.
+    const size_t slotBytes = room ? slotBytes_ : 0;
     std::array<mmsghdr, kBurst> messages{};
-    std::array<iovec, kBurst> vectors{};
-    std::array<sockaddr_in, kBurst> senders{};
-    for (int i = 0; i < kBurst; ++i) {
-        vectors[i] = {buffers[i].data(), buffers[i].size()};
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
+    std::array<std::array<iovec, 2>, kBurst> vectors;
+    std::array<sockaddr_in, kBurst> senders;
+    for (size_t i = 0; i < kBurst; ++i) {
+        // Both parts together hold the longest datagram the monitor takes, so that the kernel
+        // marks a longer one as cut.
+        vectors[i] = {iovec{room + i * slotBytes, slotBytes},
+                      iovec{rests[i].data(), kMaxSyslogDatagram - slotBytes}};
+        messages[i].msg_hdr.msg_iov = vectors[i].data();
+        messages[i].msg_hdr.msg_iovlen = vectors[i].size();
         messages[i].msg_hdr.msg_name = &senders[i];
         messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     }
-    MakeRoomFor(kBurst);
     const int fd = static_cast<int>(descriptor_.load());
     const int received = recvmmsg(fd, messages.data(), kBurst, MSG_DONTWAIT, nullptr);
     if (received <= 0) return false;
     read_ += static_cast<uint64_t>(received);
+    if (!room) {
+        handover_.CountLost(static_cast<uint64_t>(received));
+        return received == kBurst;
+    }
+    KeepBurst(messages, static_cast<size_t>(received));
+    return received == kBurst;
+}
+
+// False for a datagram to drop: cut by the kernel, or shed (counted in `shed`).
+bool SyslogReceiver::Keeps(const mmsghdr& message, uint64_t& shed) {
+    // A datagram longer than the monitor reads was cut by the kernel: drop it whole.
+    if (message.msg_hdr.msg_flags & MSG_TRUNC) {
+        ++oversized_;
+        return false;
+    }
+    const auto& from = *static_cast<const sockaddr_in*>(message.msg_hdr.msg_name);
+    if (!shedding_.Sheds(ntohl(from.sin_addr.s_addr))) return true;
+    ++shed;
+    return false;
+}
+
+// Records where each kept datagram of the burst lies. Their bytes stay where the kernel put
+// them unless one before them was dropped: then they move down, still in the cache, so that
+// a flood that is shed does not fill batches with holes.
+void SyslogReceiver::KeepBurst(const std::array<mmsghdr, kBurst>& messages, size_t received) {
     // One reading of the clock serves the burst: its datagrams came within microseconds.
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
     LookAtBacklog();
+    std::array<bool, kBurst> kept;
+    size_t inSlots = 0;
+    size_t longest = 0;
     uint64_t shed = 0;
-    for (int i = 0; i < received; ++i) {
-        // A datagram longer than the buffer was cut by the kernel: drop it whole.
-        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
-            ++oversized_;
-            continue;
-        }
-        const uint32_t sender = ntohl(senders[i].sin_addr.s_addr);
-        if (shedding_.Sheds(sender)) {
-            ++shed;
-            continue;
-        }
-        Keep(std::string_view(buffers[i].data(), messages[i].msg_len), sender,
-             ntohs(senders[i].sin_port), now);
+    for (size_t i = 0; i < received; ++i) {
+        kept[i] = Keeps(messages[i], shed);
+        if (!kept[i]) continue;
+        longest = std::max<size_t>(longest, messages[i].msg_len);
+        if (messages[i].msg_len <= slotBytes_) ++inSlots;
     }
     if (shed) shedFromUnknown_ += shed;
-    return received == kBurst;
+    batch_.FillSlots(received, inSlots, longest > slotBytes_);
+    for (size_t i = 0; i < received; ++i) {
+        if (!kept[i]) continue;
+        const msghdr& message = messages[i].msg_hdr;
+        const size_t length = messages[i].msg_len;
+        const auto& from = *static_cast<const sockaddr_in*>(message.msg_name);
+        const uint32_t sender = ntohl(from.sin_addr.s_addr);
+        const uint16_t port = ntohs(from.sin_port);
+        if (length <= slotBytes_) {
+            batch_.KeepSlot(i, length, sender, port, now);
+        } else {
+            const iovec& rest = message.msg_iov[1];
+            batch_.KeepLongSlot(
+                i, std::string_view(static_cast<const char*>(rest.iov_base), length - slotBytes_),
+                sender, port, now);
+        }
+    }
+    if (longest) slotBytes_ = SlotBytesAfter(longest);
 }
 
 // Qt keeps the socket's read notifications off until a datagram is read through it, so

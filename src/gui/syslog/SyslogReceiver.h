@@ -1,6 +1,8 @@
 #pragma once
 
+#include <sys/socket.h>
 #include <QUdpSocket>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -38,8 +40,12 @@ class SyslogReceiver : public ThreadWorker {
     uint64_t SystemDropped() const { return systemDropped_; }
 
   private:
+    static constexpr size_t kBurst = 64;
+
     void Drain();
     bool ReadBurst();
+    void KeepBurst(const std::array<mmsghdr, kBurst>& messages, size_t received);
+    bool Keeps(const mmsghdr& message, uint64_t& shed);
     void ReadOneQueued();
     void Hand();
     void MakeRoomFor(size_t datagrams);
@@ -51,6 +57,7 @@ class SyslogReceiver : public ThreadWorker {
     std::function<void()> wakeGui_;
     std::unique_ptr<QUdpSocket> socket_;
     DatagramBatch batch_;
+    size_t slotBytes_ = 256;  // each datagram's room in the next burst
     std::atomic<qintptr> descriptor_{-1};
     SenderShedding shedding_;
     std::atomic<uint64_t> oversized_{0};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,98 @@ TEST(DatagramBatch, ClearedOrMovedBatchStartsEmpty) {
     EXPECT_TRUE(moved.Empty());
     const size_t count = Fill(moved, 300);
     ExpectHolds(moved, count, 300);  // old contents cannot show through
+}
+
+// One datagram of a burst read in place: its bytes, and whether the receive thread keeps it.
+struct Arrival {
+    std::string bytes;
+    bool kept = true;
+};
+
+// Reads a burst as recvmmsg does into the batch's slots of `slotBytes` (what is longer goes on
+// in a buffer of the reader's), then keeps the datagrams the way the receive thread does.
+bool ReadInPlace(DatagramBatch& batch, const std::vector<Arrival>& burst, size_t slotBytes) {
+    char* slots = batch.ReserveSlots(burst.size(), slotBytes, kMaxSyslogDatagram);
+    if (!slots) return false;
+    std::vector<std::string> rests(burst.size());
+    size_t inSlots = 0;
+    bool anyLong = false;
+    for (size_t i = 0; i < burst.size(); ++i) {
+        const std::string& bytes = burst[i].bytes;
+        std::memcpy(slots + i * slotBytes, bytes.data(), std::min(bytes.size(), slotBytes));
+        if (bytes.size() > slotBytes) rests[i] = bytes.substr(slotBytes);
+        if (!burst[i].kept) continue;
+        if (bytes.size() <= slotBytes) ++inSlots;
+        anyLong = anyLong || bytes.size() > slotBytes;
+    }
+    batch.FillSlots(burst.size(), inSlots, anyLong);
+    for (size_t i = 0; i < burst.size(); ++i) {
+        if (!burst[i].kept) continue;
+        const uint32_t sender = static_cast<uint32_t>(i + 1);
+        if (burst[i].bytes.size() <= slotBytes) {
+            batch.KeepSlot(i, burst[i].bytes.size(), sender, 514, 7);
+        } else {
+            batch.KeepLongSlot(i, rests[i], sender, 514, 7);
+        }
+    }
+    return true;
+}
+
+// Whatever was dropped before them and however long they are, the kept datagrams come back
+// whole, in the order they came, with their senders: packing the slots and joining a long
+// datagram must never overwrite one not yet kept.
+TEST(DatagramBatch, DatagramsReadInPlaceComeBackWholeAndInOrder) {
+    constexpr size_t kSlot = 64;
+    const std::string shortOne(40, 's');
+    const std::string longOne(700, 'L');
+    struct Case {
+        const char* name;
+        std::vector<Arrival> burst;
+    };
+    const std::vector<Case> cases = {
+        {"all kept", {{"a"}, {"bb"}, {shortOne}}},
+        {"dropped ones first", {{"x", false}, {"y", false}, {"a"}, {shortOne}}},
+        {"long among dropped", {{"x", false}, {longOne}, {"b"}, {"y", false}, {shortOne + "c"}}},
+        {"long first, then a slot's worth", {{longOne}, {"a"}, {"x", false}, {"b"}, {"c"}}},
+        {"only long ones", {{longOne}, {longOne + "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatagramBatch batch;
+        batch.Add("before", 99, 1);
+        std::vector<Arrival> burst = c.burst;
+        for (size_t i = 0; i < burst.size(); ++i) burst[i].bytes += "#" + std::to_string(i);
+        ASSERT_TRUE(ReadInPlace(batch, burst, kSlot));
+        ASSERT_TRUE(batch.Add("after", 98, 1));
+        std::vector<std::string> expected = {"before"};
+        std::vector<uint32_t> senders = {99};
+        for (size_t i = 0; i < burst.size(); ++i) {
+            if (!burst[i].kept) continue;
+            expected.push_back(burst[i].bytes);
+            senders.push_back(static_cast<uint32_t>(i + 1));
+        }
+        expected.push_back("after");
+        senders.push_back(98);
+        ASSERT_EQ(batch.Count(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(batch.BytesOf(batch.At(i)), expected[i]) << i;
+            EXPECT_EQ(batch.At(i).senderIpv4, senders[i]) << i;
+        }
+    }
+}
+
+// A flood that is mostly shed must not fill batches with the holes of what was dropped: a
+// batch read in place holds nearly as many kept datagrams as its slots allow.
+TEST(DatagramBatch, DroppedDatagramsLeaveNoHoles) {
+    constexpr size_t kSlot = 208;
+    std::vector<Arrival> burst;
+    for (size_t i = 0; i < 64; ++i) burst.push_back({std::string(200, 'k'), i % 8 == 0});
+    DatagramBatch batch;
+    while (ReadInPlace(batch, burst, kSlot)) {
+    }
+    const size_t slotsInABatch =
+        DatagramBatch::kCapacityBytes / (kSlot + sizeof(DatagramBatch::Datagram));
+    EXPECT_GT(batch.Count(), slotsInABatch * 9 / 10);
 }
 
 // Room in memory for more batches than any test here fills.
@@ -152,6 +246,27 @@ TEST(DatagramHandover, RecycledBatchesComeBackEmpty) {
     EXPECT_TRUE(batch.Empty());
     const size_t count = Fill(batch, 200);
     ExpectHolds(batch, count, 200);
+}
+
+// Fresh memory costs page faults and zeroing; the receive thread, with only the kernel's
+// buffer to fall behind into, must not pay them while the GUI thread keeps taking batches.
+TEST(DatagramHandover, BatchesHandedBackAfterATakeHaveTheirMemoryReady) {
+    DatagramHandover handover(1 << 20, kRoomyBytes);
+    DatagramBatch batch;
+    DatagramBatch taken;
+    Fill(batch, 200);
+    handover.Push(batch);
+    ASSERT_TRUE(handover.Take(taken));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The GUI thread falls behind: every batch it took is still being read, none recycled.
+        for (int pushed = 0; pushed < 4; ++pushed) {
+            Fill(batch, 200);
+            handover.Push(batch);
+            EXPECT_TRUE(batch.Backed()) << pushed;
+        }
+        ASSERT_TRUE(handover.Take(taken));
+    }
 }
 
 // Full-size datagrams fill batches long before the datagram bound: the memory the waiting
