@@ -52,6 +52,18 @@ inline bool WriteMonitorSettings(const QTemporaryDir& home, const SettingNumbers
     return file.open(QIODevice::WriteOnly) && file.write(SettingsFile(numbers, texts)) > 0;
 }
 
+// Adds rules, one text each, to the settings file under `home`, as an administrator would.
+inline bool AppendMonitorRules(const QTemporaryDir& home, const std::vector<std::string>& rules) {
+    QByteArray part = "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog\\Rules]\r\n";
+    for (size_t i = 0; i < rules.size(); ++i) {
+        QByteArray text = QByteArray::fromStdString(rules[i]);
+        text.replace("\\", "\\\\").replace("\"", "\\\"");
+        part += "\"Rule" + QByteArray::number(qulonglong(i + 1)) + "\"=\"" + text + "\"\r\n";
+    }
+    QFile file(home.path() + "/Halvane/SysLog.reg");
+    return file.open(QIODevice::Append) && file.write(part) > 0;
+}
+
 // Points the monitor's settings at `home`, so that nothing is read or written elsewhere; its
 // history goes there too, so that no earlier run's lines come back.
 inline bool UseConfigHome(const QTemporaryDir& home) {

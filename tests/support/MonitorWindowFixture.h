@@ -34,6 +34,11 @@ class MonitorWindowFixture {
         return WriteMonitorSettings(config, numbers, texts);
     }
 
+    // Rules added to the settings file written last.
+    bool WriteRules(const std::vector<std::string>& rules) {
+        return AppendMonitorRules(config, rules);
+    }
+
     // A window built from the settings file, taking the place of the one before.
     CMainDlg& Open(const CMainDlg::RouterDestination& routers = NoRouters()) {
         window = std::make_unique<CMainDlg>(language, routers);

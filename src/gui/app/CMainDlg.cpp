@@ -352,7 +352,8 @@ void CMainDlg::ShowAlert(const Alert& alert) {
     CLogPage& page = *logPages[static_cast<int>(*alert.category)];
     const LogRowsModel& model = page.Rows();
     for (int row = 0; row < model.rowCount(); ++row) {
-        if (model.Fields(row).receivedMs != alert.lineReceivedMs) continue;
+        const LogRowsModel::RowFields fields = model.Fields(row);
+        if (fields.receivedMs != alert.lineReceivedMs || fields.text != alert.what) continue;
         sheet->setCurrentWidget(&page);
         page.List().setCurrentIndex(model.index(row, 0));
         page.List().scrollTo(model.index(row, 0));

@@ -45,7 +45,10 @@ void RouterWatcher::Check() {
     for (int slot = 0; slot < store.RouterCount(); ++slot) {
         const std::string& address = store.Router(slot).ipAddress;
         if (const RouterActivity* activity = store.ActivityOf(address)) {
-            box.SetTip(address, texts.Counters(activity->Counters()));
+            QString tip = texts.Counters(activity->Counters());
+            const QString more = tipMore ? tipMore(address) : QString();
+            if (!more.isEmpty()) tip += '\n' + more;
+            box.SetTip(address, tip);
             if (activity->Silent()) ++silent;
         }
     }
