@@ -163,7 +163,18 @@ int ReportListView::RowY(int row) const {
 }
 
 QRect ReportListView::RowRect(int row) const {
-    return QRect(-horizontalOffset(), RowY(row), horizontalHeader()->length(), RowHeight());
+    // From the leftmost column shown to the rightmost, whichever way the columns run.
+    const QHeaderView& titles = *horizontalHeader();
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (int column = 0; column < titles.count(); ++column) {
+        if (titles.isSectionHidden(column)) continue;
+        const int x = titles.sectionViewportPosition(column);
+        left = std::min(left, x);
+        right = std::max(right, x + titles.sectionSize(column));
+    }
+    if (left > right) return {};
+    return QRect(left, RowY(row), right - left, RowHeight());
 }
 
 void ReportListView::UpdateRow(int row) {
