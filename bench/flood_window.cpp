@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "core/text/LanguageTable.h"
 #include "gui/app/CMainDlg.h"
 #include "gui/pages/CLocalInfoPage.h"
+#include "gui/pages/ReportListView.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         const bool allFiled = Filed(window) == size_t(router.sent);
         router.timer.start();
         const int rows =
-            window.findChild<CLocalInfoPage*>()->findChild<QTreeView*>()->model()->rowCount();
+            window.findChild<CLocalInfoPage*>()->findChild<ReportListView*>()->model()->rowCount();
         std::printf("%-6d %12.1f %12.1f %12.1f %12.1f %8llu %8llu %6d %6d %10zu %8s\n", b,
                     quietWorst, quiet99, probe.Worst(), probe.Percentile99(),
                     static_cast<unsigned long long>(kFloodDatagrams - dropped),

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeView>
 
 #include <time.h>
 

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +17,7 @@
 #include "FixtureFiles.h"
 #include "core/text/LanguageTable.h"
 #include "gui/pages/CLocalInfoPage.h"
+#include "gui/pages/ReportListView.h"
 
 namespace {
 
@@ -140,7 +140,9 @@ class LocalInfoPageTest : public QObject {
         return page;
     }
 
-    static QTreeView& RouterList(const QWidget& page) { return *page.findChild<QTreeView*>(); }
+    static ReportListView& RouterList(const QWidget& page) {
+        return *page.findChild<ReportListView*>();
+    }
 
   private slots:
     void initTestCase() {
@@ -252,7 +254,7 @@ class LocalInfoPageTest : public QObject {
     void routerColumnsShowWholeAddressesAndShareWhatIsLeft() {
         FixtureMachine fixture;
         const auto page = InitPage(fixture.Machine());
-        const QTreeView& list = RouterList(*page);
+        const ReportListView& list = RouterList(*page);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         const int addressText = list.fontMetrics().horizontalAdvance("255.255.255.255");

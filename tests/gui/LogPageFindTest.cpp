@@ -277,7 +277,7 @@ class LogPageFindTest : public QObject {
     // The header's menu shows and hides Severity and Received; they stand before the message
     // and the time.
     void optionalColumnsFromTheHeaderMenu() {
-        QHeaderView& header = *page->List().header();
+        QHeaderView& header = *page->List().horizontalHeader();
         QVERIFY(header.isSectionHidden(LogRowsModel::SeverityColumn));
         QVERIFY(header.isSectionHidden(LogRowsModel::ReceivedColumn));
         int chosen = -1;

@@ -18,7 +18,7 @@ LanguageTable TableOf(std::string_view file) {
     return table;
 }
 
-QStringList Titles(const QTreeView& list) {
+QStringList Titles(const ReportListView& list) {
     QStringList titles;
     for (int c = 0; c < 3; ++c) {
         titles << list.model()->headerData(c, Qt::Horizontal).toString();
@@ -26,7 +26,7 @@ QStringList Titles(const QTreeView& list) {
     return titles;
 }
 
-QStringList RowTexts(const QTreeView& list, int row) {
+QStringList RowTexts(const ReportListView& list, int row) {
     QStringList texts;
     for (int c = 0; c < 3; ++c) texts << list.model()->index(row, c).data().toString();
     return texts;
@@ -82,7 +82,7 @@ class LogPageTest : public QObject {
         page.SetLanguageTable(&table);
         page.View().InsertTop(LogRowEntry("Jan 22 23:59:58", "gateway.example.net", "short"));
         page.Model().Flush();
-        QTreeView& list = page.List();
+        ReportListView& list = page.List();
         list.setFixedWidth(firstWidth);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -115,7 +115,7 @@ class LogPageTest : public QObject {
         page.List().setFixedWidth(300);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTreeView& list = page.List();
+        ReportListView& list = page.List();
 
         const auto tipAt = [&](int column) {
             const QRect cell = list.visualRect(list.model()->index(0, column));
@@ -150,7 +150,7 @@ class LogPageTest : public QObject {
         QCoreApplication::processEvents();
         sheet.setCurrentIndex(1);
 
-        QTreeView& list = second.List();
+        ReportListView& list = second.List();
         QTRY_VERIFY(list.isVisible());
         QCOMPARE(list.model()->rowCount(), 3);
         QCOMPARE(RowTexts(list, 0), (QStringList{"t5", "h5", "m5"}));

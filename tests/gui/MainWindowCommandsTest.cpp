@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTreeView>
 #include <QUdpSocket>
 #include <cerrno>
 #include <cstring>

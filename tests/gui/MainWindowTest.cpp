@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 #include <QUdpSocket>
 
 #include "MonitorWindowFixture.h"

@@ -2,7 +2,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <QUdpSocket>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "gui/app/CMainDlg.h"
 #include "gui/pages/CLocalInfoPage.h"
 #include "gui/pages/CLogPage.h"
+#include "gui/pages/ReportListView.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ class ManyRoutersTest : public QObject {
         QVERIFY(window->Check().Schedule().Responders().size() > 1);
 
         const QAbstractItemModel* discovered =
-            window->findChild<CLocalInfoPage*>()->findChild<QTreeView*>()->model();
+            window->findChild<CLocalInfoPage*>()->findChild<ReportListView*>()->model();
         QVERIFY(discovered->rowCount() > 0);
         QVERIFY(discovered->rowCount() <= int(RouterDiscovery::kMaxRows));
         QSet<QString> addresses;

@@ -2,12 +2,12 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTest>
-#include <QTreeView>
 
 #include <memory>
 
 #include "core/find/SubstringMatcher.h"
 #include "gui/find/MatchDelegate.h"
+#include "gui/pages/ReportListView.h"
 
 namespace {
 
@@ -58,11 +58,10 @@ class MatchDelegateTest : public QObject {
         auto* coloured = new QStandardItem("alpha dRoP beta");
         coloured->setForeground(QColor(0xFF, 0x00, 0x00));
         model->setItem(ColouredRow, coloured);
-        view = std::make_unique<QTreeView>();
+        view = std::make_unique<ReportListView>();
         view->setModel(model.get());
-        view->setRootIsDecorated(false);
-        view->setUniformRowHeights(true);
-        view->header()->hide();
+        view->horizontalHeader()->hide();
+        view->horizontalHeader()->setStretchLastSection(true);
         delegate = new MatchDelegate(view.get());
         view->setItemDelegate(delegate);
         view->resize(300, 200);
@@ -140,7 +139,7 @@ class MatchDelegateTest : public QObject {
 
   private:
     std::unique_ptr<QStandardItemModel> model;
-    std::unique_ptr<QTreeView> view;
+    std::unique_ptr<ReportListView> view;
     MatchDelegate* delegate = nullptr;
 };
 

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <QUdpSocket>
 
 #include "core/text/LanguageTable.h"
 #include "gui/pages/CPortPage.h"
+#include "gui/pages/ReportListView.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class FixtureRoot {
     QTemporaryDir root;
 };
 
-QList<QStringList> Rows(const QTreeView& list) {
+QList<QStringList> Rows(const ReportListView& list) {
     const QAbstractItemModel& model = *list.model();
     QList<QStringList> rows;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -66,7 +66,7 @@ QList<QStringList> Rows(const QTreeView& list) {
     return rows;
 }
 
-QStringList Headers(const QTreeView& list) {
+QStringList Headers(const ReportListView& list) {
     QStringList titles;
     for (int column = 0; column < list.model()->columnCount(); ++column) {
         titles << list.model()->headerData(column, Qt::Horizontal).toString();
@@ -89,14 +89,14 @@ class PortPageTest : public QObject {
         return page;
     }
 
-    static QTreeView& List(const QWidget& page, const QString& name) {
-        for (QTreeView* list : page.findChildren<QTreeView*>()) {
+    static ReportListView& List(const QWidget& page, const QString& name) {
+        for (ReportListView* list : page.findChildren<ReportListView*>()) {
             if (list->accessibleName() == name) return *list;
         }
         qFatal("no list named %s", qPrintable(name));
     }
-    static QTreeView& TcpList(const QWidget& page) { return List(page, "Local TCP Port"); }
-    static QTreeView& UdpList(const QWidget& page) { return List(page, "Local UDP Port"); }
+    static ReportListView& TcpList(const QWidget& page) { return List(page, "Local TCP Port"); }
+    static ReportListView& UdpList(const QWidget& page) { return List(page, "Local UDP Port"); }
 
   private slots:
     void showsTheTablesLastRowFirst() {
@@ -118,12 +118,12 @@ class PortPageTest : public QObject {
         const auto page = InitPage(root.Path());
         page->resize(600, 400);
         page->show();
-        QTreeView& tcp = TcpList(*page);
+        ReportListView& tcp = TcpList(*page);
         const int connection = tcp.visualRect(tcp.model()->index(0, 2)).height();
         const int listening = tcp.visualRect(tcp.model()->index(2, 2)).height();
         QVERIFY(connection > 0);
         QCOMPARE(connection, listening);
-        const QTreeView& udp = UdpList(*page);
+        const ReportListView& udp = UdpList(*page);
         QCOMPARE(connection, udp.visualRect(udp.model()->index(0, 0)).height());
     }
 
@@ -143,12 +143,12 @@ class PortPageTest : public QObject {
         page->resize(1000, 400);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        const QTreeView& tcp = TcpList(*page);
+        const ReportListView& tcp = TcpList(*page);
         const int w = tcp.width();
         QCOMPARE(QList<int>({tcp.columnWidth(0), tcp.columnWidth(1), tcp.columnWidth(2),
                              tcp.columnWidth(3)}),
                  QList<int>({w * 27 / 100, w * 15 / 100, w * 27 / 100, w * 26 / 100}));
-        const QTreeView& udp = UdpList(*page);
+        const ReportListView& udp = UdpList(*page);
         const int u = udp.width();
         QCOMPARE(QList<int>({udp.columnWidth(0), udp.columnWidth(1)}),
                  QList<int>({u * 6 / 10, u * 3 / 10 - 5}));

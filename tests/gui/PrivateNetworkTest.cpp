@@ -2,7 +2,6 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTest>
-#include <QTreeView>
 
 #include "FakeRouter.h"
 #include "PrivateNetwork.h"
@@ -10,6 +9,7 @@
 #include "gui/check/CCheckSocket.h"
 #include "gui/pages/CLocalInfoPage.h"
 #include "gui/pages/CPortPage.h"
+#include "gui/pages/ReportListView.h"
 
 // The sockets as the monitor runs them, sending to 255.255.255.255 and the routers' port,
 // with a router listening on this machine: only inside a private network.
@@ -74,7 +74,7 @@ class PrivateNetworkTest : public QObject {
                  Bytes({0xDD, 0x80, 0x0B, 0x00, 'Q', 'U', 'O', 'L', 'M', 'A', 'R'}));
         router.AnswerTo(*request, DiscoveryAnswer({198, 18, 0, 2}, {255, 255, 255, 0},
                                                   {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01}));
-        const QAbstractItemModel& routers = *page.findChild<QTreeView*>()->model();
+        const QAbstractItemModel& routers = *page.findChild<ReportListView*>()->model();
         QTRY_COMPARE(routers.rowCount(), 1);
         QCOMPARE(routers.index(0, 0).data().toString(), QString("198.18.0.2"));
         QCOMPARE(routers.index(0, 2).data().toString(), QString("02-00-5E-10-00-01"));
@@ -83,8 +83,8 @@ class PrivateNetworkTest : public QObject {
         CPortPage ports;
         ports.SetLanguageTable(english);
         ports.InitPage();
-        QTreeView* udp = nullptr;
-        for (QTreeView* list : ports.findChildren<QTreeView*>()) {
+        ReportListView* udp = nullptr;
+        for (ReportListView* list : ports.findChildren<ReportListView*>()) {
             if (list->accessibleName() == "Local UDP Port") udp = list;
         }
         QVERIFY(udp);

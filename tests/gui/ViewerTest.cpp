@@ -438,7 +438,7 @@ class ViewerTest : public QObject {
         auto* load = viewer.findChild<QPushButton*>(QStringLiteral("loadButton"));
         auto* close = viewer.findChild<QPushButton*>(QStringLiteral("closeButton"));
         auto* tabs = viewer.findChild<QTabWidget*>(QStringLiteral("logTabs"));
-        QTreeView& list = viewer.Page(LogCategory::Firewall).List();
+        ReportListView& list = viewer.Page(LogCategory::Firewall).List();
 
         viewer.resize(700, 500);
         QTRY_COMPARE(tabs->width(), 700);
@@ -471,7 +471,7 @@ class ViewerTest : public QObject {
             QTRY_COMPARE(viewer.width(), width);
             for (const LogCategory tab : {LogCategory::Firewall, LogCategory::Call}) {
                 tabs->setCurrentIndex(static_cast<int>(tab));
-                QTreeView& list = viewer.Page(tab).List();
+                ReportListView& list = viewer.Page(tab).List();
                 QTRY_VERIFY(list.isVisible());
                 QTRY_COMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2),
                              list.viewport()->width());

@@ -9,7 +9,6 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeView>
 
 #include <fstream>
 
@@ -22,6 +21,7 @@
 #include "gui/find/FindBar.h"
 #include "gui/pages/CLocalInfoPage.h"
 #include "gui/pages/CLogPage.h"
+#include "gui/pages/ReportListView.h"
 #include "gui/viewer/CViewDlg.h"
 
 namespace {
@@ -69,7 +69,7 @@ QByteArray LogLine(const QByteArray& time, const QByteArray& host, const QByteAr
 
 // The room the list's cells need for `column`'s longest text: its width and the margins
 // item views leave on each side of a text.
-int WidthOfTexts(const QTreeView& list, int column) {
+int WidthOfTexts(const ReportListView& list, int column) {
     const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     int widest = 0;
     for (int row = 0; row < list.model()->rowCount(); ++row) {
@@ -81,7 +81,7 @@ int WidthOfTexts(const QTreeView& list, int column) {
 
 // The columns `first` to `last` of the list each as wide as their texts, and all in sight
 // without scrolling.
-void VerifyColumnsShowTheirTexts(const QTreeView& list, int first, int last) {
+void VerifyColumnsShowTheirTexts(const ReportListView& list, int first, int last) {
     int total = 0;
     for (int column = first; column <= last; ++column) {
         const int needed = WidthOfTexts(list, column);
@@ -178,7 +178,7 @@ class WindowSizeTest : public QObject, public MonitorWindowFixture {
         auto* sheet = window->findChild<QTabWidget*>("sheet");
         auto* page = window->findChild<CLocalInfoPage*>();
         sheet->setCurrentWidget(page);
-        auto* list = page->findChild<QTreeView*>();
+        auto* list = page->findChild<ReportListView*>();
         QTRY_COMPARE(list->model()->rowCount(), 1);
         QCOMPARE(list->model()->index(0, 1).data().toString(), QString("255.255.255.252"));
         VerifyColumnsShowTheirTexts(*list, 0, 2);
@@ -195,7 +195,7 @@ class WindowSizeTest : public QObject, public MonitorWindowFixture {
         QCOMPARE(message.size(), 80);
         QVERIFY(
             Load(viewer, WriteLog("usual.log", LogLine("Jan 22 23:59:58", "router-01", message))));
-        const QTreeView& list = viewer.Page(LogCategory::Firewall).List();
+        const ReportListView& list = viewer.Page(LogCategory::Firewall).List();
         QTRY_VERIFY(list.isVisible());
         VerifyColumnsShowTheirTexts(list, 0, 2);
         QVERIFY(viewer.screen()->availableGeometry().contains(viewer.frameGeometry()));
@@ -218,7 +218,7 @@ class WindowSizeTest : public QObject, public MonitorWindowFixture {
         QCoreApplication::processEvents();
         QCOMPARE(viewer.size(), chosen);
 
-        QTreeView& list = viewer.Page(LogCategory::Firewall).List();
+        ReportListView& list = viewer.Page(LogCategory::Firewall).List();
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(viewer.Page(LogCategory::Firewall).Finder().isVisible());

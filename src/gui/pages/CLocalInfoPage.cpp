@@ -214,7 +214,7 @@ void CLocalInfoPage::InitPage() {
     // scroll bar.
     const int margins = 2 * (routerList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const QFontMetrics rows = routerList->fontMetrics();
-    const QFontMetrics titles = routerList->header()->fontMetrics();
+    const QFontMetrics titles = routerList->horizontalHeader()->fontMetrics();
     const int addressWidth =
         std::max({WidestAddress(rows), titles.horizontalAdvance(Text("Talmo_IP")),
                   titles.horizontalAdvance(Text("Talmo_MASK"))}) +

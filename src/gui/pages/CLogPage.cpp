@@ -53,8 +53,8 @@ CLogPage::CLogPage(QWidget* parent)
     list.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A narrow list must be able to give the host column no width at all.
-    list.header()->setMinimumSectionSize(0);
-    list.header()->setSectionsMovable(false);
+    list.horizontalHeader()->setMinimumSectionSize(0);
+    list.horizontalHeader()->setSectionsMovable(false);
     list.SetWidthRule([this](int width) { return ColumnWidths(width); },
                       ReportListView::WidthOf::Rows);
     model.SetView(&list);
@@ -99,15 +99,16 @@ void CLogPage::BuildShortcuts() {
 void CLogPage::BuildMenus() {
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&list, &QWidget::customContextMenuRequested, this, &CLogPage::ShowRowMenu);
-    list.header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list.header(), &QWidget::customContextMenuRequested, this, &CLogPage::ShowColumnMenu);
+    list.horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list.horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            &CLogPage::ShowColumnMenu);
 }
 
 void CLogPage::SetRowsModel(LogRowsModel* rowsModel) {
     if (rows != rowsModel) disconnect(rows, nullptr, this, nullptr);
     rows = rowsModel;
     list.setModel(rows);
-    QHeaderView& header = *list.header();
+    QHeaderView& header = *list.horizontalHeader();
     // Shown as Received, Time, Host, Severity, Message: the message takes what is left.
     for (int visual = 0; visual < static_cast<int>(kShownOrder.size()); ++visual) {
         header.moveSection(header.visualIndex(kShownOrder[static_cast<size_t>(visual)]), visual);
@@ -160,7 +161,8 @@ void CLogPage::SetOptionalColumns(int shown) {
     optionalColumns = shown & (SeverityShown | ReceivedShown);
     if (!arrivalKnown) optionalColumns &= ~ReceivedShown;
     for (int column : {LogRowsModel::SeverityColumn, LogRowsModel::ReceivedColumn}) {
-        list.header()->setSectionHidden(column, (optionalColumns & OptionalBit(column)) == 0);
+        list.horizontalHeader()->setSectionHidden(column,
+                                                  (optionalColumns & OptionalBit(column)) == 0);
     }
     list.ApplyWidthRule();
 }
@@ -200,7 +202,7 @@ bool CLogPage::FindNext(bool down) {
 std::vector<int> CLogPage::ShownColumns() const {
     std::vector<int> columns;
     for (int column : kShownOrder) {
-        if (!list.header()->isSectionHidden(column)) columns.push_back(column);
+        if (!list.horizontalHeader()->isSectionHidden(column)) columns.push_back(column);
     }
     return columns;
 }
@@ -273,7 +275,7 @@ void CLogPage::ShowColumnMenu(const QPoint& at) {
             emit OptionalColumnsChanged(optionalColumns);
         });
     }
-    menu.exec(list.header()->viewport()->mapToGlobal(at));
+    menu.exec(list.horizontalHeader()->viewport()->mapToGlobal(at));
 }
 
 void CLogPage::ShowRowMenu(const QPoint& at) {
@@ -302,7 +304,8 @@ QList<int> CLogPage::ColumnWidths(int width) const {
     QList<int> widths(LogRowsModel::kColumnCount, 0);
     int left = width;
     for (int column : kShownOrder) {
-        if (column == LogRowsModel::MessageColumn || list.header()->isSectionHidden(column)) {
+        if (column == LogRowsModel::MessageColumn ||
+            list.horizontalHeader()->isSectionHidden(column)) {
             continue;
         }
         widths[column] = std::min({list.WidthOfTexts(column), most, std::max(left - most, 0)});

@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws each cell as usual, then its right and bottom edges as grid lines, so that a tree
-// view over a flat model reads like a report list with a grid. A cell whose text is cut
+// Draws each cell as usual, then its right and bottom edges as grid lines, so that a report
+// list, which draws no grid of its own, reads like a table. A cell whose text is cut
 // shows it whole in its tooltip; a cell that shows all of it has none.
 class GridLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
