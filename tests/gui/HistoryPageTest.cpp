@@ -425,7 +425,7 @@ class HistoryPageTest : public QObject, public MonitorWindowFixture {
     // One choice of the optional columns for the log pages and this tab.
     void theLogPagesChoiceOfColumnsHoldsHereToo() {
         OpenWindow();
-        const QHeaderView& header = *Page().List().header();
+        const QHeaderView& header = *Page().List().horizontalHeader();
         QVERIFY(header.isSectionHidden(HistoryTableModel::SeverityColumn));
         QVERIFY(header.isSectionHidden(HistoryTableModel::ReceivedColumn));
         emit window->LogPage(LogCategory::Firewall)

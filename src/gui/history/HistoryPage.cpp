@@ -83,8 +83,8 @@ HistoryPage::HistoryPage(const LanguageTable& table, std::string path, QWidget* 
     list.setModel(&model);
     list.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list.header()->setMinimumSectionSize(0);
-    list.header()->setSectionsMovable(false);
+    list.horizontalHeader()->setMinimumSectionSize(0);
+    list.horizontalHeader()->setSectionsMovable(false);
     list.SetWidthRule([this](int width) { return ColumnWidths(width); },
                       ReportListView::WidthOf::Rows);
 
@@ -171,8 +171,8 @@ QLayout* HistoryPage::BuildControls() {
 void HistoryPage::BuildMenus() {
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&list, &QWidget::customContextMenuRequested, this, &HistoryPage::ShowRowMenu);
-    list.header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list.header(), &QWidget::customContextMenuRequested, this,
+    list.horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list.horizontalHeader(), &QWidget::customContextMenuRequested, this,
             &HistoryPage::ShowColumnMenu);
     auto* copy = new QShortcut(QKeySequence::Copy, &list);
     copy->setContext(Qt::WidgetShortcut);
@@ -376,7 +376,7 @@ void HistoryPage::ShowRouters() {
 void HistoryPage::SetOptionalColumns(int shown) {
     optionalColumns = shown & (SeverityShown | ReceivedShown);
     for (int column : {Model::SeverityColumn, Model::ReceivedColumn}) {
-        list.header()->setSectionHidden(column, (optionalColumns & OptionalBit(column)) == 0);
+        list.horizontalHeader()->setSectionHidden(column, (optionalColumns & OptionalBit(column)) == 0);
     }
     list.ApplyWidthRule();
 }
@@ -394,7 +394,7 @@ void HistoryPage::ShowColumnMenu(const QPoint& at) {
             emit OptionalColumnsChanged(optionalColumns);
         });
     }
-    menu.exec(list.header()->viewport()->mapToGlobal(at));
+    menu.exec(list.horizontalHeader()->viewport()->mapToGlobal(at));
 }
 
 void HistoryPage::ShowRowMenu(const QPoint& at) {
@@ -443,7 +443,7 @@ std::vector<LogRowsModel::RowRange> HistoryPage::SelectedRanges() const {
 std::vector<int> HistoryPage::ShownColumns() const {
     std::vector<int> columns;
     for (int column = 0; column < Model::kColumnCount; ++column) {
-        if (!list.header()->isSectionHidden(column)) columns.push_back(column);
+        if (!list.horizontalHeader()->isSectionHidden(column)) columns.push_back(column);
     }
     return columns;
 }
@@ -489,7 +489,7 @@ QList<int> HistoryPage::ColumnWidths(int width) const {
     QList<int> widths(Model::kColumnCount, 0);
     int left = width;
     for (int column = 0; column < Model::MessageColumn; ++column) {
-        if (list.header()->isSectionHidden(column)) continue;
+        if (list.horizontalHeader()->isSectionHidden(column)) continue;
         widths[column] = std::min({list.WidthOfTexts(column), most, std::max(left - most, 0)});
         left -= widths[column];
     }
