@@ -6,7 +6,9 @@
 #   2. rsyslog   - Debian's package, imudp in, omfile out;
 #   3. monitor   - quolmar-syslog offscreen, relay off;
 #   4. recording - the monitor recording every router from its first line;
-#   5. filtered  - the monitor with every log page filtered (only when asked for).
+#   5. filtered  - the monitor with every log page filtered (only when asked for);
+#   6. ruled     - the monitor checking every line against 100 rules, 70 pieces of text and
+#                  30 regular expressions, a few of which match (only when asked for).
 # each once pinned (taskset: the receiver on RECEIVER_CPUS, the sender on SENDER_CPUS) and
 # once unpinned. Loss is counted end to end, as what the receiver kept of what was sent (the
 # sink's datagrams, rsyslog's lines in its file, the monitor's log lines filed and, recording,
@@ -75,6 +77,7 @@ start_monitor() {
     rm -f "$work/rec"/*.log "$work/stats"
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"Port"=dword:%08x\r\n' \
         $port >"$work/cfg/Halvane/SysLog.reg"
+    [[ -n ${RULED:-} ]] && hundred_rules >>"$work/cfg/Halvane/SysLog.reg"
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
         QUOLMAR_STATS_FILE="$work/stats" QUOLMAR_STATS_RECORD_DIR=$record \
         QUOLMAR_STATS_FILTER=${QUOLMAR_STATS_FILTER:-} \
@@ -101,6 +104,21 @@ stop_recording() {
     local recorded; recorded=$(cat "$work/rec"/*.log 2>/dev/null | tr -cd '\n' | wc -c)
     echo $((filed < recorded ? filed : recorded))
 }
+# 100 rules in the settings file's form: pieces of text and expressions of the kinds users
+# write, each highlighting what it finds; those ending in "0099" match one line in 10 000.
+hundred_rules() {
+    printf '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog\\Rules]\r\n'
+    for i in $(seq 1 70); do
+        printf '"Rule%d"="piece%d when message has %d0099 do highlight #ffe0a0"\r\n' "$i" "$i" "$i"
+    done
+    for i in $(seq 71 100); do
+        printf '"Rule%d"="expression%d when message matches \\"x%d[0-9]+y$\\" do highlight #ffd0d0"\r\n' \
+            "$i" "$i" "$i"
+    done
+}
+start_ruled() { RULED=1 start_monitor; }
+stop_ruled() { stop_monitor; }
+
 # A filter that keeps about one line in twelve: the numbers with "99" in them.
 start_filtered() { QUOLMAR_STATS_FILTER="99" start_monitor; }
 stop_filtered() { stop_monitor; }
@@ -152,7 +170,7 @@ run() {
     echo "$sent $((sent + warm - got)) $(($(rcvbuf_errors) - errors_before)) $rate"
 }
 
-is_monitor() { [[ $1 == monitor || $1 == recording || $1 == filtered ]]; }
+is_monitor() { [[ $1 == monitor || $1 == recording || $1 == filtered || $1 == ruled ]]; }
 
 declare -A best limited lost_burst drops_burst rate_burst late_worst
 for pinning in "${pinnings[@]}"; do
@@ -216,17 +234,18 @@ for pinning in "${pinnings[@]}"; do
         done
     done
     echo
-    echo "| vs | bytes | monitor | recording |"
-    echo "|---|---|---|---|"
-    for base in sink rsyslog; do
+    echo "| vs | bytes | monitor | recording | ruled |"
+    echo "|---|---|---|---|---|"
+    for base in sink rsyslog monitor; do
         for size in "${sizes[@]}"; do
             echo "| $base | $size | $(ratio_of monitor "$base" "$size") |" \
-                 "$(ratio_of recording "$base" "$size") |"
+                 "$(ratio_of recording "$base" "$size") | $(ratio_of ruled "$base" "$size") |"
         done
     done
     echo
     echo "Longest delay of a 16 ms GUI timer while taking the traffic:" \
          "relay off ${late_worst[$pinning,monitor]:--} ms," \
          "recording ${late_worst[$pinning,recording]:--} ms," \
-         "filtered ${late_worst[$pinning,filtered]:--} ms"
+         "filtered ${late_worst[$pinning,filtered]:--} ms," \
+         "ruled ${late_worst[$pinning,ruled]:--} ms"
 done

@@ -235,6 +235,26 @@ class DesktopNotifierTest : public QObject, public MonitorWindowFixture {
         QVERIFY(daemon->Control({"close-all"}));
     }
 
+    // A rule's notices reach the desktop at most once a minute per router: a burst of matches
+    // is one notice, another router's match another.
+    void aRulesNoticesReachTheDesktopOnceAMinutePerRouter() {
+        if (!daemon) QSKIP(kNeedsDaemon);
+        QVERIFY(WriteSettings({}, {{"TrustedRelays", "127.0.0.1"}}));
+        QVERIFY(WriteRules({"\"WAN down\" when message has \"link down\" do sound"}));
+        CMainDlg& window = Open();
+        for (int i = 0; i < 5; ++i) Send("10.0.0.7", "<132>Jan  1 10:00:00 gw ppp: link down");
+        Send("10.0.0.8", "<132>Jan  1 10:00:00 gw2 ppp: link down");
+        Send("10.0.0.8", "<132>Jan  1 10:00:00 gw2 ppp: link up");
+        QTRY_COMPARE(window.Rules().Engine().Alerts().Count(), size_t(6));
+        QTRY_COMPARE(daemon->Received().size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(daemon->Received().size(), 2);
+        QCOMPARE(daemon->Received().at(0).value("DUNST_SUMMARY"), QString("WAN down on 10.0.0.7"));
+        QCOMPARE(daemon->Received().at(0).value("DUNST_BODY"), QString("ppp: link down"));
+        QCOMPARE(daemon->Received().at(1).value("DUNST_SUMMARY"), QString("WAN down on 10.0.0.8"));
+        QVERIFY(daemon->Control({"close-all"}));
+    }
+
     // Host names come from the network; where the service reads markup they must stay text.
     void aHostNameIsNeverTakenForMarkup() {
         if (!daemon) QSKIP(kNeedsDaemon);

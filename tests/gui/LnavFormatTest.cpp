@@ -5,6 +5,7 @@
 #include <QTest>
 #include <string>
 
+#include "LogRowEntry.h"
 #include "core/store/LogFileFormat.h"
 
 // The lnav format that ships in res/lnav, installed as the README says into a home of its own
@@ -12,15 +13,9 @@
 
 namespace {
 
-SyslogEntry Entry(int facility, int severity, const char* time, const char* host,
-                  const char* text) {
-    SyslogEntry entry;
-    entry.facility = facility;
-    entry.severity = severity;
-    entry.time = time;
-    entry.host = host;
-    entry.text = text;
-    return entry;
+SyslogEntry Entry(int facility, int severity, const std::string& time, const std::string& host,
+                  const std::string& text) {
+    return LogRowEntry(facility, severity, time, host, text);
 }
 
 }  // namespace

@@ -16,3 +16,11 @@ inline SyslogEntry LogRowEntry(std::string time, std::string host, std::string t
     entry.receivedMs = receivedMs;
     return entry;
 }
+
+// An entry of the given facility and severity, as the store files it.
+inline SyslogEntry LogRowEntry(int32_t facility, int32_t severity, std::string time,
+                               std::string host, std::string text) {
+    SyslogEntry entry = LogRowEntry(std::move(time), std::move(host), std::move(text), severity);
+    entry.facility = facility;
+    return entry;
+}

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -671,10 +672,20 @@ void CMainDlg::Stop() {
 
 void CMainDlg::OpenViewer() {
     CViewDlg* viewer = CViewDlg::Open(language);
-    // The viewer shows the optional columns the log pages show, as far as its rows have them.
+    // The viewer shows the optional columns the log pages show, as far as its rows have them,
+    // and the rows the rules highlight.
     const int shown = logPages[0]->OptionalColumns();
     for (size_t tab = 0; tab < kViewerTabCount; ++tab) {
-        viewer->Page(ViewerTabId(tab)).SetOptionalColumns(shown);
+        CLogPage& page = viewer->Page(ViewerTabId(tab));
+        page.SetOptionalColumns(shown);
+        // A file's rows name no router; the tab of every entry, no page.
+        const std::optional<LogCategory> category =
+            tab < kLogCategoryCount ? std::optional(static_cast<LogCategory>(tab)) : std::nullopt;
+        // The viewer may outlive the window.
+        page.Rows().SetHighlighter(
+            [window = QPointer<CMainDlg>(this), category](const LogRowsModel::RowFields& row) {
+                return window ? window->HighlightOf(row, {}, category) : std::nullopt;
+            });
     }
 }
 

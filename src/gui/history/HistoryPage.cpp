@@ -376,7 +376,8 @@ void HistoryPage::ShowRouters() {
 void HistoryPage::SetOptionalColumns(int shown) {
     optionalColumns = shown & (SeverityShown | ReceivedShown);
     for (int column : {Model::SeverityColumn, Model::ReceivedColumn}) {
-        list.horizontalHeader()->setSectionHidden(column, (optionalColumns & OptionalBit(column)) == 0);
+        list.horizontalHeader()->setSectionHidden(column,
+                                                  (optionalColumns & OptionalBit(column)) == 0);
     }
     list.ApplyWidthRule();
 }
@@ -423,21 +424,7 @@ int HistoryPage::SelectedRow() const {
 }
 
 std::vector<LogRowsModel::RowRange> HistoryPage::SelectedRanges() const {
-    std::vector<LogRowsModel::RowRange> ranges;
-    for (const QItemSelectionRange& range : list.selectionModel()->selection()) {
-        ranges.push_back({range.top(), range.bottom() + 1});
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<LogRowsModel::RowRange> apart;
-    for (const LogRowsModel::RowRange& range : ranges) {
-        if (!apart.empty() && range.first <= apart.back().end) {
-            apart.back().end = std::max(apart.back().end, range.end);
-        } else {
-            apart.push_back(range);
-        }
-    }
-    return apart;
+    return LogRowsModel::RangesOf(list.selectionModel()->selection());
 }
 
 std::vector<int> HistoryPage::ShownColumns() const {

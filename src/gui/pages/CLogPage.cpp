@@ -225,22 +225,7 @@ RowCells CLogPage::CellsOf(std::vector<int> columns) const {
 }
 
 std::vector<LogRowsModel::RowRange> CLogPage::SelectedRanges() const {
-    // A selection is a few ranges of rows, however many rows they hold.
-    std::vector<LogRowsModel::RowRange> ranges;
-    for (const QItemSelectionRange& range : list.selectionModel()->selection()) {
-        ranges.push_back({range.top(), range.bottom() + 1});
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<LogRowsModel::RowRange> apart;
-    for (const LogRowsModel::RowRange& range : ranges) {
-        if (!apart.empty() && range.first <= apart.back().end) {
-            apart.back().end = std::max(apart.back().end, range.end);
-        } else {
-            apart.push_back(range);
-        }
-    }
-    return apart;
+    return LogRowsModel::RangesOf(list.selectionModel()->selection());
 }
 
 void CLogPage::CopySelectedRows(bool messageOnly) {

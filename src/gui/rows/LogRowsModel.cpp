@@ -1,5 +1,7 @@
 #include "gui/rows/LogRowsModel.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -37,6 +39,23 @@ QVariant LogRowsModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole) return headers[static_cast<size_t>(section)];
     if (role == Qt::TextAlignmentRole) return kLeftAligned;
     return {};
+}
+
+std::vector<LogRowsModel::RowRange> LogRowsModel::RangesOf(const QItemSelection& selection) {
+    std::vector<RowRange> ranges;
+    for (const QItemSelectionRange& range : selection)
+        ranges.push_back({range.top(), range.bottom() + 1});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RowRange> apart;
+    for (const RowRange& range : ranges) {
+        if (!apart.empty() && range.first <= apart.back().end) {
+            apart.back().end = std::max(apart.back().end, range.end);
+        } else {
+            apart.push_back(range);
+        }
+    }
+    return apart;
 }
 
 int LogRowsModel::FindMatch(int from, bool down, const ITextMatcher& pattern) const {

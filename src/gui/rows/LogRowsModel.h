@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QItemSelection>
 #include <QString>
 
 #include <array>
@@ -68,6 +69,9 @@ class LogRowsModel : public QAbstractTableModel {
         int first;
         int end;
     };
+    // A view's selection as ascending ranges that lie apart: a few ranges, however many rows
+    // they hold.
+    static std::vector<RowRange> RangesOf(const QItemSelection& selection);
 
     using QAbstractTableModel::QAbstractTableModel;
 

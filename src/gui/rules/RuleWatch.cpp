@@ -5,6 +5,7 @@
 #include "core/recording/UserText.h"
 #include "core/store/Classification.h"
 #include "core/store/StatusParser.h"
+#include "gui/find/PatternSetScan.h"
 #include "gui/find/TextMatcherFactory.h"
 #include "gui/widgets/LanguageText.h"
 
@@ -41,7 +42,9 @@ RuleWatch::RuleWatch(const LanguageTable& language, QObject* parent)
 }
 
 void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFactor) {
-    engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor));
+    // All line rules in one scan of each line: one match per rule would cost the window's
+    // thread microseconds a line with a hundred rules.
+    engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor, PatternSetScan::Make));
 }
 
 void RuleWatch::Filed(const SyslogEntry& entry, int category) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "LogRowEntry.h"
 #include "NotARegularFile.h"
 #include "StoreFakes.h"
 #include "TempFolder.h"
@@ -34,13 +35,7 @@ std::string Line(int priority, const std::string& time, const std::string& host,
 
 SyslogEntry Entry(int facility, int severity, const std::string& time, const std::string& host,
                   const std::string& text) {
-    SyslogEntry entry;
-    entry.facility = facility;
-    entry.severity = severity;
-    entry.time = time;
-    entry.host = host;
-    entry.text = text;
-    return entry;
+    return LogRowEntry(facility, severity, time, host, text);
 }
 
 class Recording : public StoreTest {
