@@ -249,9 +249,9 @@ class DesktopNotifierTest : public QObject, public MonitorWindowFixture {
         QTRY_COMPARE(daemon->Received().size(), 2);
         QTest::qWait(300);
         QCOMPARE(daemon->Received().size(), 2);
-        QCOMPARE(daemon->Received().at(0).value("DUNST_SUMMARY"), QString("WAN down on 10.0.0.7"));
+        QCOMPARE(daemon->Received().at(0).value("DUNST_SUMMARY"), QString("WAN down on gw (10.0.0.7)"));
         QCOMPARE(daemon->Received().at(0).value("DUNST_BODY"), QString("ppp: link down"));
-        QCOMPARE(daemon->Received().at(1).value("DUNST_SUMMARY"), QString("WAN down on 10.0.0.8"));
+        QCOMPARE(daemon->Received().at(1).value("DUNST_SUMMARY"), QString("WAN down on gw2 (10.0.0.8)"));
         QVERIFY(daemon->Control({"close-all"}));
     }
 
