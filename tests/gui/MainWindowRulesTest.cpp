@@ -41,6 +41,7 @@ class MainWindowRulesTest : public QObject, public MonitorWindowFixture {
             qPrintable(window.RouterBox().itemData(0, Qt::ToolTipRole).toString()));
         AlertsModel& alerts = window.Alerts().Model();
         QTRY_COMPARE(alerts.rowCount(), 2);
+        QCOMPARE(window.Alerts().Counts(), QString("Matches: Drops on 10.0.0.7: 2"));
         QCOMPARE(alerts.data(alerts.index(0, AlertsModel::WhatColumn)).toString(),
                  QString("kernel: drop again"));
         QCOMPARE(alerts.data(alerts.index(0, AlertsModel::RouterColumn)).toString(),

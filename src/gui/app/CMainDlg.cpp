@@ -300,7 +300,10 @@ void CMainDlg::WireRules() {
         return rules.OnSilence(address, silent);
     });
     watcher->SetTipMore([this](const std::string& address) { return rules.MatchesOn(address); });
-    connect(&rules, &RuleWatch::AlertsAdded, this, [this] { alertsPage->Model().Refresh(); });
+    connect(&rules, &RuleWatch::AlertsAdded, this, [this] {
+        alertsPage->Model().Refresh();
+        alertsPage->ShowCounts(rules.AllMatches());
+    });
     connect(&rules, &RuleWatch::ProgramProblemsChanged, this, &CMainDlg::ShowListeningState);
     connect(alertsPage, &AlertsPage::AlertActivated, this, &CMainDlg::ShowAlert);
     for (int c = 0; c < kLogCategoryCount; ++c) {

@@ -4,6 +4,7 @@
 
 #include "gui/rules/AlertsModel.h"
 
+class QLabel;
 class QTableView;
 struct Alert;
 
@@ -14,6 +15,9 @@ class AlertsPage : public QWidget {
     AlertsPage(const AlertLog& log, const LanguageTable& language, QWidget* parent = nullptr);
 
     AlertsModel& Model() { return model; }
+    // The line above the list: how often each rule matched on each router.
+    void ShowCounts(const QString& counts);
+    QString Counts() const;
     QTableView& List() { return *list; }
 
   signals:
@@ -23,4 +27,5 @@ class AlertsPage : public QWidget {
   private:
     AlertsModel model;
     QTableView* list = nullptr;
+    QLabel* counts = nullptr;
 };

@@ -118,6 +118,18 @@ QString RuleWatch::MatchesOn(const std::string& router) const {
     return parts.join('\n');
 }
 
+QString RuleWatch::AllMatches() const {
+    QStringList parts;
+    for (const auto& [key, count] : engine.Counts().All()) {
+        parts << QString::fromStdString(
+            UserText(language, "AL_CountOne",
+                     {engine.Book().Rules()[key.first].name, key.second, std::to_string(count)}));
+    }
+    if (parts.isEmpty()) return {};
+    return QString::fromStdString(
+        UserText(language, "AL_Counts", {parts.join(QStringLiteral("; ")).toStdString()}));
+}
+
 std::string RuleWatch::ProgramProblems() const {
     return texts.ProgramFailures(programs.Failed());
 }

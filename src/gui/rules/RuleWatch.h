@@ -57,6 +57,8 @@ class RuleWatch : public QObject, public IFiledLineSink {
                                       std::optional<LogCategory> category) const;
     // The matches of each rule on the router, for the router box's tip; empty when none.
     QString MatchesOn(const std::string& router) const;
+    // Every rule's matches on every router, for the Alerts page; empty when none.
+    QString AllMatches() const;
     // What went wrong with the rules' programs, for the listening line; empty when nothing.
     std::string ProgramProblems() const;
 
