@@ -21,6 +21,7 @@
 #include "gui/dialogs/FieldLabel.h"
 #include "gui/find/TextMatcherFactory.h"
 #include "gui/history/HistoryRowsSnapshot.h"
+#include "gui/pages/OptionalColumnMenu.h"
 #include "gui/widgets/LanguageText.h"
 
 namespace {
@@ -383,19 +384,13 @@ void HistoryPage::SetOptionalColumns(int shown) {
 }
 
 void HistoryPage::ShowColumnMenu(const QPoint& at) {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("columnMenu"));
-    for (int column : {Model::SeverityColumn, Model::ReceivedColumn}) {
-        QAction* action = menu.addAction(model.headerData(column, Qt::Horizontal).toString());
-        action->setCheckable(true);
-        action->setChecked((optionalColumns & OptionalBit(column)) != 0);
-        connect(action, &QAction::toggled, this, [this, column](bool on) {
-            SetOptionalColumns(on ? optionalColumns | OptionalBit(column)
-                                  : optionalColumns & ~OptionalBit(column));
+    ShowOptionalColumnMenu(
+        *this, model,
+        {{Model::SeverityColumn, SeverityShown}, {Model::ReceivedColumn, ReceivedShown}},
+        optionalColumns, list.horizontalHeader()->viewport()->mapToGlobal(at), [this](int shown) {
+            SetOptionalColumns(shown);
             emit OptionalColumnsChanged(optionalColumns);
         });
-    }
-    menu.exec(list.horizontalHeader()->viewport()->mapToGlobal(at));
 }
 
 void HistoryPage::ShowRowMenu(const QPoint& at) {

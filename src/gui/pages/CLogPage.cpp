@@ -10,6 +10,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "gui/find/MatchDelegate.h"
+#include "gui/pages/OptionalColumnMenu.h"
 #include "gui/rows/RowsSnapshot.h"
 #include "gui/widgets/LanguageText.h"
 
@@ -247,20 +248,13 @@ void CLogPage::ExportShownRows() {
 }
 
 void CLogPage::ShowColumnMenu(const QPoint& at) {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("columnMenu"));
-    for (int column : {LogRowsModel::SeverityColumn, LogRowsModel::ReceivedColumn}) {
-        if (column == LogRowsModel::ReceivedColumn && !arrivalKnown) continue;
-        QAction* action = menu.addAction(rows->headerData(column, Qt::Horizontal).toString());
-        action->setCheckable(true);
-        action->setChecked((optionalColumns & OptionalBit(column)) != 0);
-        connect(action, &QAction::toggled, this, [this, column](bool on) {
-            SetOptionalColumns(on ? optionalColumns | OptionalBit(column)
-                                  : optionalColumns & ~OptionalBit(column));
-            emit OptionalColumnsChanged(optionalColumns);
-        });
-    }
-    menu.exec(list.horizontalHeader()->viewport()->mapToGlobal(at));
+    std::vector<std::pair<int, int>> choices = {{LogRowsModel::SeverityColumn, SeverityShown}};
+    if (arrivalKnown) choices.emplace_back(LogRowsModel::ReceivedColumn, ReceivedShown);
+    ShowOptionalColumnMenu(*this, *rows, choices, optionalColumns,
+                           list.horizontalHeader()->viewport()->mapToGlobal(at), [this](int shown) {
+                               SetOptionalColumns(shown);
+                               emit OptionalColumnsChanged(optionalColumns);
+                           });
 }
 
 void CLogPage::ShowRowMenu(const QPoint& at) {
