@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/syslog/Rfc5424Line.h"
 #include "core/text/ControlBytes.h"
 
 namespace {
@@ -81,9 +82,24 @@ std::string PrintableOnly(std::string_view text) {
     return out;
 }
 
+// A line in the newer layout: its time as the older lines show it, in local time, its host
+// name, and the application, process, structured data and message as the text.
+void FillFromNewerLayout(const Rfc5424Line& line, SyslogEntry& entry) {
+    entry.severity = line.pri & 7;
+    entry.facility = line.pri >> 3;
+    const std::string shown = line.stampMs ? BsdStampAt(*line.stampMs) : std::string();
+    entry.time = shown.empty() ? std::string(line.stamp) : shown;
+    entry.host = WithoutColons(line.hostname);
+    entry.text = PrintableOnly(Rfc5424Text(line));
+}
+
 }  // namespace
 
 bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {
+    if (const std::optional<Rfc5424Line> newer = ReadRfc5424Line(line)) {
+        FillFromNewerLayout(*newer, entry);
+        return true;
+    }
     const std::optional<PriBrackets> pri = FindPriBrackets(line);
     if (!pri) return false;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TimeZone.h"
 #include "core/syslog/SyslogLineParser.h"
 
 namespace {
@@ -81,6 +82,41 @@ TEST(ParseSyslogLine, LeavesAddressPortAndRelayedAlone) {
     EXPECT_EQ(entry.address, "10.0.0.1");
     EXPECT_EQ(entry.port, 514);
     EXPECT_EQ(entry.relayed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines in the newer layout, in a zone of UTC so that the shown times are known.
+TEST(ParseSyslogLine, FilesALineOfTheNewerLayoutInTheOlderOnesFields) {
+    const TimeZone utc("UTC0");
+    const LineCase cases[] = {
+        // What logger sends by default.
+        {"logger",
+         "<13>1 2026-12-31T17:10:00.123456+00:00 host1 user - - [timeQuality tzKnown=\"1\"] hello",
+         1, 5, "Dec 31 17:10:00", "host1", "user: [timeQuality tzKnown=\"1\"] hello"},
+        {"zone", "<134>1 2026-12-31T18:10:00+01:00 gw app 42 ID7 - up", 16, 6, "Dec 31 17:10:00",
+         "gw", "app[42]: up"},
+        {"nothing but the message", "<14>1 - - - - - - msg", 1, 6, "", "", "msg"},
+        // The byte order mark goes; the bytes a line's text never holds, as ever.
+        {"utf8 message",
+         "<14>1 - h a - - - \xEF\xBB\xBF"
+         "caf\xC3\xA9!",
+         1, 6, "", "h", "a: caf!"},
+        // Not that layout after all: read as the older one.
+        {"version only", "<13>1 junk", 1, 5, "1", "", "junk"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyslogEntry entry;
+        ASSERT_TRUE(ParseSyslogLine(c.line, entry));
+        EXPECT_EQ(entry.facility, c.facility);
+        EXPECT_EQ(entry.severity, c.severity);
+        EXPECT_EQ(entry.time, c.time);
+        EXPECT_EQ(entry.host, c.host);
+        EXPECT_EQ(entry.text, c.text);
+    }
 }
 
 }  // namespace
