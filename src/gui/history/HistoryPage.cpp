@@ -22,6 +22,7 @@
 #include "gui/find/TextMatcherFactory.h"
 #include "gui/history/HistoryRowsSnapshot.h"
 #include "gui/pages/OptionalColumnMenu.h"
+#include "gui/rows/SeverityStyle.h"
 #include "gui/widgets/LanguageText.h"
 
 namespace {
@@ -50,10 +51,6 @@ constexpr int kAllCategories = -2;
 constexpr int kDebug = 7;
 // An address and a short host name.
 constexpr int kRouterBoxCharacters = 12;
-
-std::string SeverityKey(int severity) {
-    return "FD_Sev" + std::to_string(severity);
-}
 
 int OptionalBit(int column) {
     if (column == Model::SeverityColumn) return HistoryPage::SeverityShown;
@@ -186,7 +183,7 @@ void HistoryPage::SetTexts() {
     model.SetHeaders(titles);
     std::array<QString, 8> severities;
     for (int s = 0; s < 8; ++s)
-        severities[static_cast<size_t>(s)] = LanguageText(language, SeverityKey(s));
+        severities[static_cast<size_t>(s)] = LanguageText(language, SeverityStyle::NameKey(s));
     model.SetSeverityNames(severities);
     std::vector<QString> categories;
     for (const char* key : kCategoryKeys) categories.push_back(LanguageText(language, key));
@@ -435,7 +432,7 @@ RowCells HistoryPage::CellsOf(const std::vector<int>& columns) const {
     for (int column : columns) cells.push_back(kCellColumns[static_cast<size_t>(column)]);
     std::array<std::string, 8> severities;
     for (int s = 0; s < 8; ++s)
-        severities[static_cast<size_t>(s)] = language.GetText(SeverityKey(s));
+        severities[static_cast<size_t>(s)] = language.GetText(SeverityStyle::NameKey(s));
     std::vector<std::string> categories;
     for (const char* key : kCategoryKeys) categories.push_back(language.GetText(key));
     return RowCells(std::move(cells), std::move(severities), std::move(categories));

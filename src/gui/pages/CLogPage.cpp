@@ -12,6 +12,7 @@
 #include "gui/find/MatchDelegate.h"
 #include "gui/pages/OptionalColumnMenu.h"
 #include "gui/rows/RowsSnapshot.h"
+#include "gui/rows/SeverityStyle.h"
 #include "gui/widgets/LanguageText.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr std::array<int, LogRowsModel::kColumnCount> kShownOrder = {
 
 constexpr std::array<const char*, LogRowsModel::kColumnCount> kTitleKeys = {
     "Log_Time", "Log_Host", "Log_Message", "FD_SeverityTitle", "FD_ReceivedTitle"};
-
-std::string SeverityKey(int severity) {
-    return "FD_Sev" + std::to_string(severity);
-}
 
 int OptionalBit(int column) {
     if (column == LogRowsModel::SeverityColumn) return CLogPage::SeverityShown;
@@ -150,7 +147,7 @@ void CLogPage::SetTexts() {
     rows->SetHeaders(titles);
     std::array<QString, 8> severities;
     for (size_t i = 0; i < severities.size(); ++i) {
-        severities[i] = LanguageText(*language, SeverityKey(static_cast<int>(i)));
+        severities[i] = LanguageText(*language, SeverityStyle::NameKey(static_cast<int>(i)));
     }
     rows->SetSeverityNames(severities);
     findBar.SetTexts(*language);
@@ -220,7 +217,8 @@ std::vector<std::string> CLogPage::ColumnTitles() const {
 RowCells CLogPage::CellsOf(std::vector<int> columns) const {
     std::array<std::string, 8> severities;
     for (size_t i = 0; i < severities.size(); ++i) {
-        if (language) severities[i] = language->GetText(SeverityKey(static_cast<int>(i)));
+        if (language)
+            severities[i] = language->GetText(SeverityStyle::NameKey(static_cast<int>(i)));
     }
     return RowCells(std::move(columns), std::move(severities));
 }

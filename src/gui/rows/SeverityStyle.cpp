@@ -73,4 +73,8 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+std::string NameKey(int severity) {
+    return "FD_Sev" + std::to_string(severity);
+}
+
 }  // namespace SeverityStyle

@@ -3,9 +3,14 @@
 #include <QColor>
 #include <QPalette>
 
-// The colours log rows are drawn in by their severity, readable on the palette's base
-// whether it is light or dark.
+#include <string>
+
+// How log rows show their severity: the colours they are drawn in, readable on the palette's
+// base whether it is light or dark, and the language key of the severity's name.
 namespace SeverityStyle {
+
+// The language key of the name of `severity` (0 emergency to 7 debug).
+std::string NameKey(int severity);
 
 // The text colour of a row of `severity` (0 emergency to 7 debug): red tones for 0 to 3,
 // the strongest for 0, orange for a warning (4), greyed for debug (7). Invalid for notices

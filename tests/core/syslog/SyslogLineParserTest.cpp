@@ -17,10 +17,7 @@ struct LineCase {
     const char* text;
 };
 
-class ParseSyslogLineAccepts : public testing::TestWithParam<LineCase> {};
-
-TEST_P(ParseSyslogLineAccepts, SplitsTheLine) {
-    const LineCase& c = GetParam();
+void ExpectSplitAsTold(const LineCase& c) {
     SyslogEntry entry;
     ASSERT_TRUE(ParseSyslogLine(c.line, entry));
     EXPECT_EQ(entry.facility, c.facility);
@@ -28,6 +25,12 @@ TEST_P(ParseSyslogLineAccepts, SplitsTheLine) {
     EXPECT_EQ(entry.time, c.time);
     EXPECT_EQ(entry.host, c.host);
     EXPECT_EQ(entry.text, c.text);
+}
+
+class ParseSyslogLineAccepts : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseSyslogLineAccepts, SplitsTheLine) {
+    ExpectSplitAsTold(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,13 +112,7 @@ TEST(ParseSyslogLine, FilesALineOfTheNewerLayoutInTheOlderOnesFields) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SyslogEntry entry;
-        ASSERT_TRUE(ParseSyslogLine(c.line, entry));
-        EXPECT_EQ(entry.facility, c.facility);
-        EXPECT_EQ(entry.severity, c.severity);
-        EXPECT_EQ(entry.time, c.time);
-        EXPECT_EQ(entry.host, c.host);
-        EXPECT_EQ(entry.text, c.text);
+        ExpectSplitAsTold(c);
     }
 }
 
