@@ -14,3 +14,12 @@ std::optional<Ipv6Bytes> ParseIpv6(const std::string& text);
 // The one text form of the address (RFC 5952): lower case, no leading zeros, the longest
 // run of two or more zero groups as "::", the first of equal runs.
 std::string FormatIpv6(const Ipv6Bytes& address);
+
+// A 32-bit key for an IPv6 sender where the receive path keys senders by their IPv4 address:
+// always within 240.0.0.0/4, which no IPv4 sender or relay target uses, so that the two never
+// share a key.
+uint32_t Ipv6SenderKey(const Ipv6Bytes& address);
+
+// The IPv4 address (host byte order) of an IPv4-mapped IPv6 address (::ffff:a.b.c.d), as a
+// dual-stack socket names an IPv4 peer.
+std::optional<uint32_t> MappedIpv4(const Ipv6Bytes& address);

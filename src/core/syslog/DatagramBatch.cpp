@@ -33,17 +33,46 @@ void DatagramBatch::AddRecord(size_t offset, size_t length, uint32_t senderIpv4,
                               uint16_t senderPort, int64_t receivedMs) {
     Records()[-static_cast<std::ptrdiff_t>(count_) - 1] = {static_cast<uint32_t>(offset),
                                                            static_cast<uint32_t>(length),
-                                                           senderIpv4, senderPort, receivedMs};
+                                                           senderIpv4,
+                                                           senderPort,
+                                                           LineTransport::Udp,
+                                                           false,
+                                                           receivedMs};
     ++count_;
 }
 
-bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
-                        int64_t receivedMs) {
-    if (!HasRoomFor(1, bytes.size()) || !MapStorage()) return false;
+// Copies `sender` (empty but for an IPv6 sender) and then `bytes`, and keeps `record` for them.
+bool DatagramBatch::AddBytes(std::string_view sender, std::string_view bytes,
+                             const Datagram& record) {
+    if (!HasRoomFor(1, sender.size() + bytes.size()) || !MapStorage()) return false;
+    std::memcpy(storage_.Data() + used_, sender.data(), sender.size());
+    used_ += sender.size();
     std::memcpy(storage_.Data() + used_, bytes.data(), bytes.size());
-    AddRecord(used_, bytes.size(), senderIpv4, senderPort, receivedMs);
+    Datagram& kept = Records()[-static_cast<std::ptrdiff_t>(count_) - 1];
+    kept = record;
+    kept.offset = static_cast<uint32_t>(used_);
+    kept.length = static_cast<uint32_t>(bytes.size());
+    ++count_;
     used_ += bytes.size();
     return true;
+}
+
+bool DatagramBatch::Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
+                        int64_t receivedMs, LineTransport transport) {
+    return AddBytes({}, bytes, {0, 0, senderIpv4, senderPort, transport, false, receivedMs});
+}
+
+bool DatagramBatch::AddFromIpv6(std::string_view bytes, const Ipv6Bytes& sender,
+                                uint16_t senderPort, int64_t receivedMs, LineTransport transport) {
+    const std::string_view address(reinterpret_cast<const char*>(sender.data()), sender.size());
+    return AddBytes(address, bytes,
+                    {0, 0, Ipv6SenderKey(sender), senderPort, transport, true, receivedMs});
+}
+
+Ipv6Bytes DatagramBatch::Ipv6SenderOf(const Datagram& d) const {
+    Ipv6Bytes address;
+    std::memcpy(address.data(), storage_.Data() + d.offset - address.size(), address.size());
+    return address;
 }
 
 char* DatagramBatch::ReserveSlots(size_t count, size_t slotBytes, size_t longestBytes) {
@@ -84,7 +113,11 @@ bool DatagramBatch::Append(const DatagramBatch& other) {
     }
     for (size_t i = 0; i < other.count_; ++i) {
         const Datagram& d = other.At(i);
-        Add(other.BytesOf(d), d.senderIpv4, d.senderPort, d.receivedMs);
+        const std::string_view sender =
+            d.ipv6 ? std::string_view(other.storage_.Data() + d.offset - sizeof(Ipv6Bytes),
+                                      sizeof(Ipv6Bytes))
+                   : std::string_view();
+        AddBytes(sender, other.BytesOf(d), d);
     }
     return true;
 }

@@ -6,6 +6,10 @@
 #include <string_view>
 
 #include "core/memory/HugePageMapping.h"
+#include "core/net/Ipv6Address.h"
+
+// How a line reached the monitor.
+enum class LineTransport : uint8_t { Udp, Tcp, Tls };
 
 // Datagrams read from the kernel in one go, with their senders, kept in one huge page so
 // that handing them from the receive thread to the GUI thread costs one move per batch, and
@@ -17,8 +21,12 @@ class DatagramBatch {
     struct Datagram {
         uint32_t offset;
         uint32_t length;
-        uint32_t senderIpv4;  // host byte order
+        // Host byte order; for an IPv6 sender its Ipv6SenderKey, the address itself then
+        // lying just before the bytes (Ipv6SenderOf).
+        uint32_t senderIpv4;
         uint16_t senderPort;
+        LineTransport transport;
+        bool ipv6;
         // When the datagram was read from the socket: milliseconds since the epoch.
         int64_t receivedMs;
     };
@@ -31,7 +39,10 @@ class DatagramBatch {
 
     // False when the datagram does not fit, or no memory could be had for the batch.
     bool Add(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort,
-             int64_t receivedMs = 0);
+             int64_t receivedMs = 0, LineTransport transport = LineTransport::Udp);
+    // The same for a sender with an IPv6 address.
+    bool AddFromIpv6(std::string_view bytes, const Ipv6Bytes& sender, uint16_t senderPort,
+                     int64_t receivedMs, LineTransport transport = LineTransport::Udp);
 
     // Copies all of `other` to the end of this batch when it fits whole; false otherwise.
     bool Append(const DatagramBatch& other);
@@ -78,6 +89,8 @@ class DatagramBatch {
     std::string_view BytesOf(const Datagram& d) const {
         return std::string_view(storage_.Data() + d.offset, d.length);
     }
+    // Only for a datagram with `ipv6` set.
+    Ipv6Bytes Ipv6SenderOf(const Datagram& d) const;
 
   private:
     // One past the first record; record i lies i + 1 places below.
@@ -91,6 +104,7 @@ class DatagramBatch {
     bool MapStorage();
     void AddRecord(size_t offset, size_t length, uint32_t senderIpv4, uint16_t senderPort,
                    int64_t receivedMs);
+    bool AddBytes(std::string_view sender, std::string_view bytes, const Datagram& record);
 
     HugePageMapping storage_;
     size_t used_ = 0;

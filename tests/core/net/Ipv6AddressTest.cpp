@@ -24,4 +24,23 @@ TEST(Ipv6Address, ShowsEveryAddressInItsOneTextForm) {
     }
 }
 
+// Only ::ffff:a.b.c.d names an IPv4 peer; the old compatible form and the translated
+// prefix do not.
+TEST(Ipv6Address, ReadsTheIpv4OfAMappedAddressOnly) {
+    EXPECT_EQ(MappedIpv4(*ParseIpv6("::ffff:192.0.2.1")), 0xC0000201u);
+    for (const char* text : {"::192.0.2.1", "64:ff9b::192.0.2.1", "::1", "2001:db8::ffff:1"}) {
+        EXPECT_FALSE(MappedIpv4(*ParseIpv6(text))) << text;
+    }
+}
+
+// Keys stand for IPv6 senders where IPv4 addresses key senders: never one an IPv4 sender
+// could have, and different for neighbours.
+TEST(Ipv6Address, KeysStayInTheReservedBlockAndTellNeighboursApart) {
+    const uint32_t one = Ipv6SenderKey(*ParseIpv6("2001:db8::1"));
+    const uint32_t two = Ipv6SenderKey(*ParseIpv6("2001:db8::2"));
+    EXPECT_EQ(one >> 28, 0xFu);
+    EXPECT_EQ(two >> 28, 0xFu);
+    EXPECT_NE(one, two);
+}
+
 }  // namespace

@@ -298,6 +298,35 @@ TEST(DatagramHandover, WaitingBatchesAreBoundedInMemory) {
     EXPECT_EQ(rest.back(), std::string(kMaxSyslogDatagram, 'z'));
 }
 
+// Lines from IPv6 senders and from streams share batches with the routers' datagrams: each
+// keeps its sender and transport, also when a small batch joins a waiting one.
+TEST(DatagramBatch, KeepsIpv6SendersAndTransportsThroughAJoin) {
+    const Ipv6Bytes v6 = *ParseIpv6("2001:db8::7");
+    DatagramBatch first;
+    ASSERT_TRUE(first.Add("router", 0x0A000001, 514));
+    DatagramBatch second;
+    ASSERT_TRUE(second.AddFromIpv6("over six", v6, 40000, 5, LineTransport::Tls));
+    ASSERT_TRUE(second.Add("over tcp", 0x0A000002, 601, 6, LineTransport::Tcp));
+    ASSERT_TRUE(first.Append(second));
+
+    ASSERT_EQ(first.Count(), size_t{3});
+    const DatagramBatch::Datagram& router = first.At(0);
+    EXPECT_FALSE(router.ipv6);
+    EXPECT_EQ(router.transport, LineTransport::Udp);
+    const DatagramBatch::Datagram& six = first.At(1);
+    EXPECT_EQ(first.BytesOf(six), "over six");
+    ASSERT_TRUE(six.ipv6);
+    EXPECT_EQ(first.Ipv6SenderOf(six), v6);
+    EXPECT_EQ(six.senderIpv4, Ipv6SenderKey(v6));
+    EXPECT_EQ(six.senderPort, 40000);
+    EXPECT_EQ(six.transport, LineTransport::Tls);
+    EXPECT_EQ(six.receivedMs, 5);
+    const DatagramBatch::Datagram& tcp = first.At(2);
+    EXPECT_EQ(first.BytesOf(tcp), "over tcp");
+    EXPECT_EQ(tcp.transport, LineTransport::Tcp);
+    EXPECT_EQ(tcp.senderIpv4, 0x0A000002u);
+}
+
 TEST(DatagramHandover, SmallBatchesJoiningTheLastOneNeedNoRoomOfTheirOwn) {
     DatagramHandover handover(1 << 20, DatagramBatch::kCapacityBytes);
     DatagramBatch batch;
