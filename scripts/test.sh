@@ -19,7 +19,8 @@ cmake --build build-san
 (cd build-san && ctest --output-on-failure --timeout 600 -j"$jobs")
 
 # ThreadSanitizer slows every memory access; it runs only where threads meet: the receive
-# thread and its hand-over, the viewer's loader, its scanning, matching and following
+# thread and its hand-over (the stream listener's too), the viewer's loader, its
+# scanning, matching and following
 # threads, the matchers cloned for threads, settings, the forwarding thread with its
 # hand-over, the table of known senders, the copy and export worker, the history writer and
 # its hand-over; and a race of ours that must be reported, so that no suppression hides our
@@ -27,7 +28,7 @@ cmake --build build-san
 # ThreadSanitizer on two shared cores the flood starts so slowly that its senders are filed,
 # and known, for a second before the monitor falls behind, so they are kept and the router
 # loses lines in the hand-over (counted) like them.
-tsan_gui_tests=(SyslogSocketTest ReceiveStressTest ManyRoutersTest
+tsan_gui_tests=(SyslogSocketTest SyslogStreamListenerTest ReceiveStressTest ManyRoutersTest
                 FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
                 SyslogForwarderTest RowsExportTest BackgroundJobTest HistoryPageTest
                 DeliberateRaceTest)

@@ -44,8 +44,6 @@ StreamConnection::StreamConnection(std::unique_ptr<QTcpSocket> socket, StreamSen
     idleTimer_.start(TimerMs(shared_.idleMs));
 }
 
-StreamConnection::~StreamConnection() = default;
-
 void StreamConnection::StartTls(const QSslConfiguration& configuration) {
     auto* tls = static_cast<QSslSocket*>(socket_.get());
     tls->setSslConfiguration(configuration);

@@ -33,7 +33,6 @@ class StreamConnection : public QObject {
     // `socket` is connected, a QSslSocket for LineTransport::Tls.
     StreamConnection(std::unique_ptr<QTcpSocket> socket, StreamSender sender,
                      LineTransport transport, Shared& shared, QObject* parent = nullptr);
-    ~StreamConnection() override;
 
     // Begins the server's side of the handshake; lines are read once it finished.
     void StartTls(const QSslConfiguration& configuration);

@@ -15,15 +15,10 @@ constexpr size_t kReadBytes = 16 * 1024;
 // How soon a listener that stopped reading for a crowded hand-over looks again.
 constexpr int kResumeMs = 5;
 
+// An IPv4 address comes IPv4-mapped, as the dual-stack socket names such a peer.
 Ipv6Bytes Ipv6BytesOf(const QHostAddress& address) {
-    Ipv6Bytes bytes{};
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        const quint32 ipv4 = address.toIPv4Address();
-        bytes[10] = bytes[11] = 0xFF;
-        for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<uint8_t>(ipv4 >> (24 - 8 * i));
-        return bytes;
-    }
     const Q_IPV6ADDR ipv6 = address.toIPv6Address();
+    Ipv6Bytes bytes;
     std::copy(std::begin(ipv6.c), std::end(ipv6.c), bytes.begin());
     return bytes;
 }
@@ -39,8 +34,6 @@ SyslogStreamListener::SyslogStreamListener(DatagramHandover& handover,
     resumeTimer_.setSingleShot(true);
     connect(&resumeTimer_, &QTimer::timeout, this, &SyslogStreamListener::Resume);
 }
-
-SyslogStreamListener::~SyslogStreamListener() = default;
 
 StreamOpenResult SyslogStreamListener::Open(const StreamListenerConfig& config) {
     Close();

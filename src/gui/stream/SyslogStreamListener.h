@@ -27,7 +27,6 @@ class SyslogStreamListener : public ThreadWorker {
     Q_OBJECT
   public:
     SyslogStreamListener(DatagramHandover& handover, std::function<void()> wakeGui);
-    ~SyslogStreamListener() override;
 
     // Both run on the listener's thread. Open closes what was open first.
     StreamOpenResult Open(const StreamListenerConfig& config);
