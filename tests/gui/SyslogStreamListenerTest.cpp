@@ -256,13 +256,13 @@ class SyslogStreamListenerTest : public QObject {
         Listening l;
         const quint16 port = FreePort();
         StreamListenerConfig config = TcpOn(port);
-        config.idleMs = 1000;
+        config.idleMs = 1500;
         l.listener.Open(config);
         auto steady = Connect(port);
         auto trickling = Connect(port);
         auto silent = Connect(port);
         QTRY_COMPARE(l.listener.Counts().connections, uint64_t(3));
-        for (int tick = 0; tick < 12; ++tick) {
+        for (int tick = 0; tick < 15; ++tick) {
             QVERIFY(Send(*steady, "<13>tick " + std::to_string(tick) + "\n"));
             if (trickling->state() == QAbstractSocket::ConnectedState) Send(*trickling, "<");
             QTest::qWait(200);
@@ -271,7 +271,7 @@ class SyslogStreamListenerTest : public QObject {
         QCOMPARE(silent->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(steady->state(), QAbstractSocket::ConnectedState);
         QCOMPARE(l.listener.Counts().idleCloses, uint64_t(2));
-        QTRY_VERIFY(l.Has(12));
+        QTRY_VERIFY(l.Has(15));
         QTRY_COMPARE(steady->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(l.listener.Counts().idleCloses, uint64_t(3));
         QCOMPARE(l.listener.Counts().connections, uint64_t(0));
