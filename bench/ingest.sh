@@ -8,7 +8,9 @@
 #   4. recording - the monitor recording every router from its first line;
 #   5. filtered  - the monitor with every log page filtered (only when asked for);
 #   6. ruled     - the monitor checking every line against 100 rules, 70 pieces of text and
-#                  30 regular expressions, a few of which match (only when asked for).
+#                  30 regular expressions, a few of which match (only when asked for);
+#   7. history   - the monitor as it starts by default, keeping every line on disk too (only
+#                  when asked for); the others have history off, the receive path alone.
 # each once pinned (taskset: the receiver on RECEIVER_CPUS, the sender on SENDER_CPUS) and
 # once unpinned. Loss is counted end to end, as what the receiver kept of what was sent (the
 # sink's datagrams, rsyslog's lines in its file, the monitor's log lines filed and, recording,
@@ -75,11 +77,12 @@ start_monitor() {
     mkdir -p "$work/cfg/Halvane" "$work/run" "$work/rec"
     chmod 700 "$work/run"
     rm -f "$work/rec"/*.log "$work/stats"
-    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"Port"=dword:%08x\r\n' \
-        $port >"$work/cfg/Halvane/SysLog.reg"
+    rm -rf "$work/state"
+    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvane\\SysLog]\r\n"Port"=dword:%08x\r\n"History"=dword:%08x\r\n' \
+        $port "${HISTORY:-0}" >"$work/cfg/Halvane/SysLog.reg"
     [[ -n ${RULED:-} ]] && hundred_rules >>"$work/cfg/Halvane/SysLog.reg"
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
-        QUOLMAR_STATS_FILE="$work/stats" QUOLMAR_STATS_RECORD_DIR=$record \
+        XDG_STATE_HOME="$work/state" QUOLMAR_STATS_FILE="$work/stats" QUOLMAR_STATS_RECORD_DIR=$record \
         QUOLMAR_STATS_FILTER=${QUOLMAR_STATS_FILTER:-} \
         on_receiver_cpus "$bin/quolmar-syslog" 2>>"$work/monitor.err" & pid=$!
 }
@@ -118,6 +121,8 @@ hundred_rules() {
 }
 start_ruled() { RULED=1 start_monitor; }
 stop_ruled() { stop_monitor; }
+start_history() { HISTORY=1 start_monitor; }
+stop_history() { stop_monitor; }
 
 # A filter that keeps about one line in twelve: the numbers with "99" in them.
 start_filtered() { QUOLMAR_STATS_FILTER="99" start_monitor; }
@@ -170,7 +175,7 @@ run() {
     echo "$sent $((sent + warm - got)) $(($(rcvbuf_errors) - errors_before)) $rate"
 }
 
-is_monitor() { [[ $1 == monitor || $1 == recording || $1 == filtered || $1 == ruled ]]; }
+is_monitor() { [[ $1 == monitor || $1 == recording || $1 == filtered || $1 == ruled || $1 == history ]]; }
 
 declare -A best limited lost_burst drops_burst rate_burst late_worst
 for pinning in "${pinnings[@]}"; do
@@ -234,12 +239,13 @@ for pinning in "${pinnings[@]}"; do
         done
     done
     echo
-    echo "| vs | bytes | monitor | recording | ruled |"
-    echo "|---|---|---|---|---|"
+    echo "| vs | bytes | monitor | recording | ruled | history |"
+    echo "|---|---|---|---|---|---|"
     for base in sink rsyslog monitor; do
         for size in "${sizes[@]}"; do
             echo "| $base | $size | $(ratio_of monitor "$base" "$size") |" \
-                 "$(ratio_of recording "$base" "$size") | $(ratio_of ruled "$base" "$size") |"
+                 "$(ratio_of recording "$base" "$size") | $(ratio_of ruled "$base" "$size") |" \
+                 "$(ratio_of history "$base" "$size") |"
         done
     done
     echo
@@ -247,5 +253,6 @@ for pinning in "${pinnings[@]}"; do
          "relay off ${late_worst[$pinning,monitor]:--} ms," \
          "recording ${late_worst[$pinning,recording]:--} ms," \
          "filtered ${late_worst[$pinning,filtered]:--} ms," \
-         "ruled ${late_worst[$pinning,ruled]:--} ms"
+         "ruled ${late_worst[$pinning,ruled]:--} ms," \
+         "history ${late_worst[$pinning,history]:--} ms"
 done

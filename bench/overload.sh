@@ -39,7 +39,7 @@ run() {
     "$bin/udp-sink" $relay_port $((32 * 1024 * 1024)) "[RIP=$router " >"$work/sink.out" &
     local sink=$!
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" \
-        QUOLMAR_STATS_FILE="$work/stats" "$bin/quolmar-syslog" 2>>"$work/monitor.err" &
+        XDG_STATE_HOME="$work/state" QUOLMAR_STATS_FILE="$work/stats" "$bin/quolmar-syslog" 2>>"$work/monitor.err" &
     local monitor=$!
     sleep 1.5
     local drops_before; drops_before=$(rcvbuf_errors)

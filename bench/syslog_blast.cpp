@@ -10,8 +10,11 @@
 // ends after --count lines in all, or after --seconds, whichever comes first.
 // Prints "sent N seconds S rate R" (R in lines a second, over the whole run).
 //
+// With --tcp 1 each router is a TCP connection instead, its lines ended by LF and written 64
+// at a time; the receiver's pace then sets the sender's, so a run is timed to the end.
+//
 //   syslog-blast PORT [--to 127.0.0.1] [--from 127.2.0.1] [--routers 255] [--threads 4]
-//                [--size 200] [--rate N] [--count N] [--seconds S]
+//                [--size 200] [--rate N] [--count N] [--seconds S] [--tcp 0|1]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,6 +50,7 @@ struct Options {
     double rate = 0;  // 0: as fast as possible
     uint64_t count = 0;
     double seconds = 0;
+    bool tcp = false;
 };
 
 bool ParseAddress(const char* text, uint32_t& address) {
@@ -76,6 +80,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.rate = std::atof(value);
         } else if (flag == "--count") {
             options.count = std::strtoull(value, nullptr, 10);
+        } else if (flag == "--tcp") {
+            options.tcp = std::atoi(value) != 0;
         } else if (flag == "--seconds") {
             options.seconds = std::atof(value);
         } else {
@@ -99,7 +105,7 @@ sockaddr_in Ipv4(uint32_t address, uint16_t port) {
 
 // A socket from the router's own address, connected to the receiver.
 int RouterSocket(uint32_t address, const Options& options) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int fd = socket(AF_INET, options.tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
     const sockaddr_in from = Ipv4(address, 0);
     const sockaddr_in to = Ipv4(options.to, options.port);
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
@@ -133,7 +139,7 @@ class Blaster {
             sockets.push_back(RouterSocket(options.from + uint32_t(r), options));
             lines.push_back(LineOf(r, options.size));
         }
-        buffers.assign(size_t(kBatch) * options.size, '\0');
+        buffers.assign(size_t(kBatch) * (options.size + 1), '\n');
     }
     ~Blaster() {
         for (int fd : sockets) close(fd);
@@ -164,8 +170,10 @@ class Blaster {
         std::array<iovec, kBatch> vectors{};
         std::array<mmsghdr, kBatch> messages{};
         const std::string& line = lines[router];
+        // Over TCP each line keeps the LF that follows it in the buffer.
+        const size_t stride = options.size + 1;
         for (int i = 0; i < count; ++i) {
-            char* bytes = buffers.data() + size_t(i) * options.size;
+            char* bytes = buffers.data() + size_t(i) * stride;
             std::memcpy(bytes, line.data(), line.size());
             const uint64_t number =
                 (sentBefore + uint64_t(i)) * uint64_t(options.threads) + uint64_t(thread);
@@ -173,6 +181,10 @@ class Blaster {
             vectors[i] = {bytes, options.size};
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        if (options.tcp) {
+            WriteStream(sockets[router], size_t(count) * stride);
+            return count;
         }
         int done = 0;
         while (done < count) {
@@ -187,6 +199,19 @@ class Blaster {
         return count;
     }
 
+    // A stream's lines are written whole, however the socket takes them.
+    void WriteStream(int fd, size_t bytes) {
+        for (size_t done = 0; done < bytes;) {
+            const ssize_t n = send(fd, buffers.data() + done, bytes - done, MSG_NOSIGNAL);
+            if (n > 0) {
+                done += size_t(n);
+            } else if (errno != EINTR) {
+                std::perror("send");
+                std::exit(1);
+            }
+        }
+    }
+
     const Options& options;
     const int thread;
     std::vector<int> sockets;
@@ -199,10 +224,11 @@ class Blaster {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: syslog-blast PORT [--to A.B.C.D] [--from A.B.C.D] [--routers 1-255]"
-                     " [--threads N] [--size BYTES] [--rate LINES/S] [--count N] [--seconds S]"
-                     "\n  (--count or --seconds, or both)\n");
+        std::fprintf(
+            stderr,
+            "usage: syslog-blast PORT [--to A.B.C.D] [--from A.B.C.D] [--routers 1-255]"
+            " [--threads N] [--size BYTES] [--rate LINES/S] [--count N] [--seconds S] [--tcp 0|1]"
+            "\n  (--count or --seconds, or both)\n");
         return 2;
     }
     options.threads = std::min(options.threads, options.routers);

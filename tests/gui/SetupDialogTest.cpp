@@ -794,6 +794,144 @@ class SetupDialogTest : public QObject {
         QCOMPARE(Stored(backends)->historyDays, 30);
     }
 
+    // The listeners' part: TCP on the syslog port and TLS on its own, waiting for its files;
+    // what OK takes is what the next run reads.
+    void theStreamsPartShowsItsDefaultsAndSavesForTheNextRun() {
+        QCOMPARE(Box("tcpPort")->text(), QString("514"));
+        QCOMPARE(Box("tlsPort")->text(), QString("6514"));
+        QCOMPARE(Box("maxConnections")->text(), QString("256"));
+        const QList<QWidget*> fields =
+            Labelled({Box("tcpPort"), Box("tlsPort"), Box("maxConnections"), Box("tlsCertFile"),
+                      Box("tlsKeyFile"), Box("tlsCaFile"), Find<QWidget>("tlsCertFileChoose"),
+                      Find<QWidget>("tlsKeyFileChoose"), Find<QWidget>("tlsCaFileChoose")});
+        QCOMPARE(fields.size(), 15);
+        QVERIFY(AllEnabled(fields));
+
+        Box("tcpPort")->setText("0");
+        Box("tlsPort")->setText("514");  // free once TCP is off
+        Box("tlsCertFile")->setText(made.Certificate("client"));
+        Box("tlsKeyFile")->setText(made.Key("client"));
+        Box("tlsCaFile")->setText(made.Certificate("server-ca"));
+        Box("maxConnections")->setText("4096");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        PlatformSettingsBackends backends("test");
+        const std::unique_ptr<SettingsStore> stored = Stored(backends);
+        QCOMPARE(stored->tcpPort, 0);
+        QCOMPARE(stored->tlsPort, 514);
+        QCOMPARE(stored->tlsCertFile, made.Certificate("client").toStdString());
+        QCOMPARE(stored->tlsKeyFile, made.Key("client").toStdString());
+        QCOMPARE(stored->tlsCaFile, made.Certificate("server-ca").toStdString());
+        QCOMPARE(stored->maxConnections, 4096);
+        ReopenDialog();
+        QCOMPARE(Box("tcpPort")->text(), QString("0"));
+        QCOMPARE(Box("tlsPort")->text(), QString("514"));
+        QCOMPARE(Box("tlsCaFile")->text(), made.Certificate("server-ca"));
+        QCOMPARE(Box("maxConnections")->text(), QString("4096"));
+    }
+
+    void listenerValuesThatCannotServeAreRefusedAtTheirField_data() {
+        QTest::addColumn<QString>("tcp");
+        QTest::addColumn<QString>("tls");
+        QTest::addColumn<QString>("cert");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");  // in the box's text
+
+        const QString cert = made.Certificate("client");
+        const QString key = made.Key("client");
+        const QString notPem = pemFolder.path() + "/not-pem.pem";
+        const QString absent = pemFolder.path() + "/absent.pem";
+        QTest::newRow("TCP port beyond 65535") << "70000"
+                                               << "6514"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "tcpPort"
+                                               << "TCP port (TcpPort) \"70000\"";
+        QTest::newRow("TLS port not digits") << "514"
+                                             << "x1"
+                                             << ""
+                                             << ""
+                                             << ""
+                                             << "tlsPort"
+                                             << "TLS port (TlsPort) \"x1\"";
+        QTest::newRow("TLS on the TCP port") << "1514"
+                                             << "1514" << cert << key << ""
+                                             << "tlsPort"
+                                             << "is the TCP port too";
+        QTest::newRow("certificate without key") << "514"
+                                                 << "6514" << cert << ""
+                                                 << ""
+                                                 << "tlsKeyFile"
+                                                 << "Server key (TlsKeyFile)";
+        QTest::newRow("certificate file not PEM") << "514"
+                                                  << "6514" << notPem << key << ""
+                                                  << "tlsCertFile" << notPem;
+        QTest::newRow("another certificate's key") << "514"
+                                                   << "6514" << cert << made.Key("server-ca") << ""
+                                                   << "tlsKeyFile" << made.Key("server-ca");
+        QTest::newRow("missing CA file")
+            << "514"
+            << "6514" << cert << key << absent << "tlsCaFile" << absent;
+        QTest::newRow("CA file not PEM") << "514"
+                                         << "6514" << cert << key << notPem << "tlsCaFile"
+                                         << "Client CA certificates (TlsCaFile)";
+    }
+
+    void listenerValuesThatCannotServeAreRefusedAtTheirField() {
+        QFETCH(QString, tcp);
+        QFETCH(QString, tls);
+        QFETCH(QString, cert);
+        QFETCH(QString, key);
+        QFETCH(QString, ca);
+        QFETCH(QString, field);
+        QFETCH(QString, named);
+        Box("port")->setText("1514");
+        Box("tcpPort")->setText(tcp);
+        Box("tlsPort")->setText(tls);
+        Box("tlsCertFile")->setText(cert);
+        Box("tlsKeyFile")->setText(key);
+        Box("tlsCaFile")->setText(ca);
+        Press("ok");
+
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(named), qPrintable(box->text()));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), Find<QWidget>(field.toLatin1().constData()));
+        QCOMPARE(dialog->Settings().port, 514);
+        QCOMPARE(dialog->Settings().tcpPort, 514);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 514);
+    }
+
+    // Off, TLS holds its files to nothing, as forwarding over UDP does; they are kept for
+    // the day it is switched on.
+    void tlsOffRefusesNoFile() {
+        Box("tlsPort")->setText("0");
+        Box("tlsCertFile")->setText(pemFolder.path() + "/not-pem.pem");
+        Press("ok");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(Warning() == nullptr);
+        QCOMPARE(dialog->Settings().tlsPort, 0);
+        QCOMPARE(dialog->Settings().tlsCertFile, (pemFolder.path() + "/not-pem.pem").toStdString());
+    }
+
+    void connectionsTheListenersCannotHoldAreRefusedAtTheirField() {
+        Box("maxConnections")->setText("0");
+        Press("ok");
+        QVERIFY(dialog->isVisible());
+        QMessageBox* box = Warning();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QString("At most connections must be a number from 1 to 4096."));
+        QCOMPARE(dialog->focusWidget(), Box("maxConnections"));
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->maxConnections, 256);
+    }
+
     void theLaunchBoxNamesLogIn() {
         QCOMPARE(Find<QCheckBox>("launchOnStartup")->text(), QString("Launch at log-in"));
     }

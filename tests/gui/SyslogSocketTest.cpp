@@ -145,6 +145,31 @@ class SyslogSocketTest : public QObject {
         QCOMPARE(entries[0].port, 514);
     }
 
+    // The same port takes IPv6 senders, each a router by its address's one text form, relayed
+    // and trusted like any other.
+    void ipv6SendersAreRoutersByTheirAddress() {
+        QUdpSocket sender6;
+        if (!sender6.bind(QHostAddress::LocalHostIPv6, 0)) QSKIP("no IPv6 on this machine");
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::LocalHost, 0));
+        socket->SetRelay(true, "127.0.0.1", listener.localPort());
+        socket->SetTrustedRelays({"::1"});
+        const QByteArray line = "<13>Jan  2 03:04:05 gw01 ppp: link up";
+        for (const QByteArray& datagram : {line, "[RIP=2001:db8::7 RPORT=514]" + line}) {
+            sender6.writeDatagram(datagram, QHostAddress::LocalHostIPv6, port);
+        }
+        QTRY_COMPARE(queue.Size(), size_t(2));
+        const auto entries = Drain(queue);
+        QCOMPARE(entries[0].address, std::string("::1"));
+        QCOMPARE(entries[0].port, int(sender6.localPort()));
+        QCOMPARE(entries[1].address, std::string("2001:db8::7"));
+        QCOMPARE(entries[1].port, 514);
+        QTRY_VERIFY(listener.hasPendingDatagrams());
+        QByteArray relayed(int(listener.pendingDatagramSize()), '\0');
+        listener.readDatagram(relayed.data(), relayed.size());
+        QCOMPARE(relayed, "[RIP=::1 RPORT=" + QByteArray::number(sender6.localPort()) + "]" + line);
+    }
+
     void refusesBadPortsAndBusyPorts() {
         for (int bad : {0, -1, 65536, 70000}) {
             CSyslogSocket other(queue);

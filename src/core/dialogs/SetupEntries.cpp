@@ -1,10 +1,12 @@
 #include "core/dialogs/SetupEntries.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/net/Ipv4Address.h"
 #include "core/settings/SettingsStore.h"
@@ -75,6 +77,12 @@ SetupEntries SetupEntries::FromSettings(const SettingsStore& settings, bool laun
             .forwardCaFile = settings.forwardCaFile,
             .forwardCertFile = settings.forwardCertFile,
             .forwardKeyFile = settings.forwardKeyFile,
+            .tcpPort = std::to_string(settings.tcpPort),
+            .tlsPort = std::to_string(settings.tlsPort),
+            .tlsCertFile = settings.tlsCertFile,
+            .tlsKeyFile = settings.tlsKeyFile,
+            .tlsCaFile = settings.tlsCaFile,
+            .maxConnections = std::to_string(settings.maxConnections),
             // In its own spelling, whatever case the file wrote it in.
             .language = std::string(
                 LanguageChoice::NameOf(LanguageChoice::SettingNamed(settings.language))),
@@ -95,6 +103,15 @@ void SetupEntries::TakeForwarding(SettingsStore& settings) const {
     settings.forwardKeyFile = forwardKeyFile;
 }
 
+void SetupEntries::TakeStreams(SettingsStore& settings) const {
+    TakeNumber(tcpPort, settings.tcpPort);
+    TakeNumber(tlsPort, settings.tlsPort);
+    settings.tlsCertFile = tlsCertFile;
+    settings.tlsKeyFile = tlsKeyFile;
+    settings.tlsCaFile = tlsCaFile;
+    TakeNumber(maxConnections, settings.maxConnections);
+}
+
 ForwardSettingsCheck SetupEntries::CheckForwarding(const SettingsStore& settings) const {
     if (forward && !IsDigits(forwardPort)) {
         return {.problem = ForwardProblem{.valueName = "ForwardPort",
@@ -104,6 +121,20 @@ ForwardSettingsCheck SetupEntries::CheckForwarding(const SettingsStore& settings
     SettingsStore taken = settings;
     TakeForwarding(taken);
     return CheckForwardSettings(taken);
+}
+
+StreamListenCheck SetupEntries::CheckStreams(const SettingsStore& settings) const {
+    const std::array<std::pair<std::string_view, const std::string*>, 2> ports{
+        {{"TcpPort", &tcpPort}, {"TlsPort", &tlsPort}}};
+    for (const auto& [valueName, text] : ports) {
+        if (!IsDigits(*text)) {
+            return {.problem = StreamListenProblem{std::string(valueName), *text,
+                                                   StreamListenProblemKind::NotAPort}};
+        }
+    }
+    SettingsStore taken = settings;
+    TakeStreams(taken);
+    return CheckStreamListenSettings(taken);
 }
 
 SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
@@ -118,6 +149,9 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     if (!IsAccepted(historyMB, &SettingsValues::IsHistoryMB)) {
         return {Result::Kind::HistoryMBOutOfRange};
     }
+    if (!IsAccepted(maxConnections, &SettingsValues::IsMaxConnections)) {
+        return {Result::Kind::MaxConnectionsOutOfRange};
+    }
     TakeNumber(port, settings.port);
     TakeNumber(maxMessages, settings.maxMessages);
     settings.relay = relay ? 1 : 0;
@@ -125,6 +159,7 @@ SetupEntries::Result SetupEntries::Confirm(SettingsStore& settings) const {
     settings.relayIP = relayIP;
     settings.trustedRelays = relays.list->Format();
     TakeForwarding(settings);
+    TakeStreams(settings);
     settings.language = language;
     settings.rules = rules;
     settings.history = history ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/forward/ForwardConfig.h"
+#include "core/listen/StreamListenConfig.h"
 
 class SettingsStore;
 
@@ -35,6 +36,14 @@ struct SetupEntries {
     std::string forwardCertFile;
     std::string forwardKeyFile;
 
+    // Syslog over TCP and TLS: the ports (0: off), the TLS files and the connections at most.
+    std::string tcpPort;
+    std::string tlsPort;
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    std::string tlsCaFile;
+    std::string maxConnections;
+
     // The Language setting in the settings file's word, taken at the next start.
     std::string language;
 
@@ -61,6 +70,7 @@ struct SetupEntries {
             MalformedTrustedRelay,  // see `malformed`
             HistoryDaysOutOfRange,
             HistoryMBOutOfRange,
+            MaxConnectionsOutOfRange,
         };
         Result(Kind kind = Kind::Saved, std::string malformed = {})
             : kind(kind), malformed(std::move(malformed)) {}
@@ -75,6 +85,11 @@ struct SetupEntries {
     // forwarding is on, a port box holding anything but digits is refused (ForwardPort,
     // NotAPort): a value the monitor never used is better refused than silently kept.
     ForwardSettingsCheck CheckForwarding(const SettingsStore& settings) const;
+
+    // The listener entries checked as the settings would hold them once taken. A port box
+    // holding anything but digits is refused (NotAPort), as forwarding's is; an empty one is 0,
+    // which switches its listener off.
+    StreamListenCheck CheckStreams(const SettingsStore& settings) const;
 
     // OK: takes the entries into the settings, saves them and sets the launch switch.
     //
@@ -93,10 +108,13 @@ struct SetupEntries {
     // The history's days and megabytes must be numbers the store can keep (IsHistoryDays,
     // IsHistoryMB), whether history is on or off, so that switching it on needs no other edit.
     //
-    // The forwarding entries are taken as they are, the port like the other number boxes:
-    // the caller checks them first with CheckForwarding.
+    // The connections at most must be a number the listeners take (IsMaxConnections).
+    //
+    // The forwarding and listener entries are taken as they are, the ports like the other
+    // number boxes: the caller checks them first with CheckForwarding and CheckStreams.
     Result Confirm(SettingsStore& settings) const;
 
   private:
     void TakeForwarding(SettingsStore& settings) const;
+    void TakeStreams(SettingsStore& settings) const;
 };

@@ -91,16 +91,16 @@ ForwardSettingsCheck Problem(std::string_view valueName, std::string value,
 
 // The problem with one TLS file value, if any. `partner` is the value that must be set
 // together with this one, null when there is none.
-std::optional<ForwardProblem> FileProblem(std::string_view valueName, const std::string& path,
-                                          const std::string* partner) {
-    if (path.empty()) {
-        if (partner && !partner->empty()) {
-            return ForwardProblem{std::string(valueName), "", ForwardProblemKind::CertificateAlone};
+std::optional<ForwardProblem> FileProblem(const TlsFileValue& file, const TlsFileValue* partner) {
+    if (file.path.empty()) {
+        if (partner && !partner->path.empty()) {
+            return ForwardProblem{std::string(file.name), "", ForwardProblemKind::CertificateAlone};
         }
         return std::nullopt;
     }
-    if (!IsReadableFile(path)) {
-        return ForwardProblem{std::string(valueName), path, ForwardProblemKind::FileUnreadable};
+    if (!IsReadableFile(file.path)) {
+        return ForwardProblem{std::string(file.name), file.path,
+                              ForwardProblemKind::FileUnreadable};
     }
     return std::nullopt;
 }
@@ -151,16 +151,27 @@ ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings) {
     // Files matter only to TLS: a transport switched back to UDP keeps them in the settings
     // without being held to them.
     if (config.transport != ForwardTransport::Tls) return {config, std::nullopt};
-    for (std::optional<ForwardProblem> problem :
-         {FileProblem("ForwardCaFile", settings.forwardCaFile, nullptr),
-          FileProblem("ForwardCertFile", settings.forwardCertFile, &settings.forwardKeyFile),
-          FileProblem("ForwardKeyFile", settings.forwardKeyFile, &settings.forwardCertFile)}) {
-        if (problem) return {std::nullopt, std::move(problem)};
+    if (std::optional<ForwardProblem> problem =
+            CheckTlsFiles({"ForwardCaFile", settings.forwardCaFile},
+                          {"ForwardCertFile", settings.forwardCertFile},
+                          {"ForwardKeyFile", settings.forwardKeyFile})) {
+        return {std::nullopt, std::move(problem)};
     }
     config.caFile = settings.forwardCaFile;
     config.certFile = settings.forwardCertFile;
     config.keyFile = settings.forwardKeyFile;
     return {config, std::nullopt};
+}
+
+std::optional<ForwardProblem> CheckTlsFiles(const TlsFileValue& caFile,
+                                            const TlsFileValue& certFile,
+                                            const TlsFileValue& keyFile) {
+    for (std::optional<ForwardProblem> problem :
+         {FileProblem(caFile, nullptr), FileProblem(certFile, &keyFile),
+          FileProblem(keyFile, &certFile)}) {
+        if (problem) return problem;
+    }
+    return std::nullopt;
 }
 
 uint16_t DefaultForwardPort(ForwardTransport transport) {

@@ -64,6 +64,21 @@ struct ForwardSettingsCheck {
 };
 ForwardSettingsCheck CheckForwardSettings(const SettingsStore& settings);
 
+// One TLS file value of the settings: its name there, by which a problem names it, and the
+// path it holds (empty: none).
+struct TlsFileValue {
+    std::string_view name;
+    std::string path;
+};
+
+// The first of a part's TLS files that cannot serve, looked at before any is opened: a path
+// that names no regular file this process may read (FileUnreadable), or a certificate without
+// its key or a key without its certificate (CertificateAlone, naming the empty one). The CA
+// file stands on its own; an empty path is not looked at.
+std::optional<ForwardProblem> CheckTlsFiles(const TlsFileValue& caFile,
+                                            const TlsFileValue& certFile,
+                                            const TlsFileValue& keyFile);
+
 // The usual port of a transport.
 uint16_t DefaultForwardPort(ForwardTransport transport);
 

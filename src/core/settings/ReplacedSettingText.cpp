@@ -9,7 +9,10 @@ namespace {
 
 // The setup dialog's label of each value that can be replaced.
 std::string_view LabelKeyOf(std::string_view valueName) {
-    return valueName == "Port" ? "SP_LogPort" : "SP_Port";
+    if (valueName == "Port") return "SP_LogPort";
+    if (valueName == "TcpPort") return "SL_TcpPort";
+    if (valueName == "TlsPort") return "SL_TlsPort";
+    return "SP_Port";
 }
 
 std::string SentenceOf(const ReplacedSetting& setting, const LanguageTable& language) {

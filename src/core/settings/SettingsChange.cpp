@@ -13,6 +13,11 @@ auto ForwardValues(const SettingsValues& s) {
                     s.forwardCaFile, s.forwardCertFile, s.forwardKeyFile, s.forwardSpoolMB);
 }
 
+auto StreamValues(const SettingsValues& s) {
+    return std::tie(s.tcpPort, s.tlsPort, s.tlsCertFile, s.tlsKeyFile, s.tlsCaFile,
+                    s.maxConnections);
+}
+
 auto HistoryValues(const SettingsValues& s) {
     return std::tie(s.history, s.historyDays, s.historyMB);
 }
@@ -27,6 +32,7 @@ SettingsChange SettingsChange::Between(const SettingsValues& before, const Setti
     change.relay = RelayValues(before) != RelayValues(after);
     change.trustedRelays = before.trustedRelays != after.trustedRelays;
     change.forwarding = ForwardValues(before) != ForwardValues(after);
+    change.streams = StreamValues(before) != StreamValues(after);
     change.silenceFactor = before.silenceFactor != after.silenceFactor;
     change.logColumns = before.logColumns != after.logColumns;
     change.rules = before.rules != after.rules;
@@ -35,5 +41,5 @@ SettingsChange SettingsChange::Between(const SettingsValues& before, const Setti
 }
 
 SettingsChange SettingsChange::Everything() {
-    return {true, true, true, true, true, true, true, true, true, true};
+    return {true, true, true, true, true, true, true, true, true, true, true};
 }

@@ -13,6 +13,7 @@ struct SettingsChange {
     bool relay = false;          // relaying on or off, or its host or port
     bool trustedRelays = false;  // whose relay prefixes are believed
     bool forwarding = false;     // any forwarding value
+    bool streams = false;        // the TCP and TLS listeners: any of their values
     bool silenceFactor = false;  // the watch over silent routers
     bool logColumns = false;     // the log pages' optional columns
     bool rules = false;          // the rules the monitor watches by

@@ -24,6 +24,12 @@ constexpr std::string_view kForwardCaFile = "ForwardCaFile";
 constexpr std::string_view kForwardCertFile = "ForwardCertFile";
 constexpr std::string_view kForwardKeyFile = "ForwardKeyFile";
 constexpr std::string_view kForwardSpoolMB = "ForwardSpoolMB";
+constexpr std::string_view kTcpPort = "TcpPort";
+constexpr std::string_view kTlsPort = "TlsPort";
+constexpr std::string_view kTlsCertFile = "TlsCertFile";
+constexpr std::string_view kTlsKeyFile = "TlsKeyFile";
+constexpr std::string_view kTlsCaFile = "TlsCaFile";
+constexpr std::string_view kMaxConnections = "MaxConnections";
 constexpr std::string_view kLanguage = "Language";
 constexpr std::string_view kHistory = "History";
 constexpr std::string_view kHistoryDays = "HistoryDays";
@@ -78,6 +84,7 @@ bool SettingsStore::Load() {
     forwardCertFile = ReadText(kForwardCertFile, kForwardTextBufferSize);
     forwardKeyFile = ReadText(kForwardKeyFile, kForwardTextBufferSize);
     forwardSpoolMB = static_cast<uint32_t>(ReadNumber(kForwardSpoolMB, 0));
+    ReadStreams();
 
     language = ReadText(kLanguage, kValueBufferSize, kDefaultLanguage);
     rules = RuleSettings::Read(registry_);
@@ -106,6 +113,12 @@ bool SettingsStore::Save() {
                        {kForwardCertFile, RegValue::String(forwardCertFile)},
                        {kForwardKeyFile, RegValue::String(forwardKeyFile)},
                        {kForwardSpoolMB, RegValue::Dword(forwardSpoolMB)},
+                       {kTcpPort, RegValue::Dword(static_cast<uint32_t>(tcpPort))},
+                       {kTlsPort, RegValue::Dword(static_cast<uint32_t>(tlsPort))},
+                       {kTlsCertFile, RegValue::String(tlsCertFile)},
+                       {kTlsKeyFile, RegValue::String(tlsKeyFile)},
+                       {kTlsCaFile, RegValue::String(tlsCaFile)},
+                       {kMaxConnections, RegValue::Dword(static_cast<uint32_t>(maxConnections))},
 
                        {kLanguage, RegValue::String(language)},
                        {kHistory, RegValue::Dword(static_cast<uint32_t>(history))},
@@ -144,6 +157,17 @@ bool SettingsStore::WriteLaunchOnStartup(bool on) {
     return true;
 }
 
+void SettingsStore::ReadStreams() {
+    tcpPort = ReadStreamPort(kTcpPort, kDefaultTcpPort);
+    tlsPort = ReadStreamPort(kTlsPort, kDefaultTlsPort);
+    tlsCertFile = ReadText(kTlsCertFile, kForwardTextBufferSize);
+    tlsKeyFile = ReadText(kTlsKeyFile, kForwardTextBufferSize);
+    tlsCaFile = ReadText(kTlsCaFile, kForwardTextBufferSize);
+    // None at all would refuse every sender; past the most, the descriptors run out first.
+    maxConnections = ReadNumber(kMaxConnections, kDefaultMaxConnections);
+    if (!IsMaxConnections(maxConnections)) maxConnections = kDefaultMaxConnections;
+}
+
 void SettingsStore::ReadHistory() {
     history = ReadNumber(kHistory, kDefaultHistory);
     // A retention the store cannot keep (none at all, or beyond any disk) reads as the usual
@@ -161,8 +185,17 @@ int32_t SettingsStore::ReadNumber(std::string_view name, int32_t fallback) const
 }
 
 int32_t SettingsStore::ReadPort(std::string_view name, int32_t fallback) {
+    return ReadCheckedPort(name, fallback, &IsPort);
+}
+
+int32_t SettingsStore::ReadStreamPort(std::string_view name, int32_t fallback) {
+    return ReadCheckedPort(name, fallback, &IsStreamPort);
+}
+
+int32_t SettingsStore::ReadCheckedPort(std::string_view name, int32_t fallback,
+                                       bool (*rule)(int32_t)) {
     const int32_t stored = ReadNumber(name, fallback);
-    if (IsPort(stored)) return stored;
+    if (rule(stored)) return stored;
     // Bound or sent to, such a number fails; the user learns what is used instead.
     replaced_.push_back({.valueName = name, .stored = stored, .used = fallback});
     return fallback;

@@ -23,8 +23,9 @@ class SettingsStore : public SettingsValues {
     // The trusted relay list is read into a larger buffer, room for as many full-length
     // addresses as the router table has slots.
     static constexpr size_t kTrustedRelaysBufferSize = 4096;
-    // The forwarding host and file paths too: a path may be long, and a host name too long to
-    // be one should read as what it is, so that its check can say so.
+    // The forwarding host and the file paths too (forwarding's and the TLS listener's): a path may
+    // be long, and a host name too long to be one should read as what it is, so that its check can
+    // say so.
     static constexpr size_t kForwardTextBufferSize = 4096;
 
     // Both must outlive the store.
@@ -58,6 +59,11 @@ class SettingsStore : public SettingsValues {
   private:
     int32_t ReadNumber(std::string_view name, int32_t fallback) const;
     int32_t ReadPort(std::string_view name, int32_t fallback);
+    // A stream listener's port, which may also be 0.
+    int32_t ReadStreamPort(std::string_view name, int32_t fallback);
+    // The stored number when `rule` takes it, else `fallback`, the stored one listed in Replaced.
+    int32_t ReadCheckedPort(std::string_view name, int32_t fallback, bool (*rule)(int32_t));
+    void ReadStreams();
     void ReadHistory();
     // `fallback` when the value is absent or does not fit the buffer.
     std::string ReadText(std::string_view name, size_t bufferSize,

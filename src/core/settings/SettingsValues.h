@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/syslog/StreamAdmission.h"
 #include "core/watch/RouterActivity.h"
 
 // The values of the monitor's settings, each at its default until read. A plain value, so
@@ -33,6 +34,14 @@ struct SettingsValues {
     static constexpr int32_t kMostHistoryDays = 36500;
     static constexpr uint32_t kMostHistoryMB = 1u << 20;
 
+    // Syslog over TCP on the usual syslog port, and over TLS on its own usual port once a
+    // certificate and its key are set; 0 switches either off.
+    static constexpr int32_t kDefaultTcpPort = 514;
+    static constexpr int32_t kDefaultTlsPort = 6514;
+    // The connections both listeners hold at once; 16 from one address is fixed.
+    static constexpr int32_t kDefaultMaxConnections = StreamAdmission::kDefaultMost;
+    static constexpr int32_t kMostMaxConnections = 4096;
+
     static constexpr std::string_view kDefaultForwardTransport = "udp";
     static constexpr std::string_view kDefaultForwardFormat = "rfc5424";
 
@@ -57,10 +66,17 @@ struct SettingsValues {
     std::string forwardCaFile;    // TLS only: empty for the system's certificates
     std::string forwardCertFile;  // TLS only: this monitor's certificate, with forwardKeyFile
     std::string forwardKeyFile;
-    uint32_t forwardSpoolMB = 0;                // most the spool may hold; 0: the usual 256 MB
-    int32_t history = kDefaultHistory;          // non-zero: keep every accepted line on disk
-    int32_t historyDays = kDefaultHistoryDays;  // lines older than this many days go
-    uint32_t historyMB = kDefaultHistoryMB;     // past this size the oldest lines go
+    uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
+    // Syslog over TCP and TLS, as stored; CheckStreamListenSettings makes sense of it.
+    int32_t tcpPort = kDefaultTcpPort;  // 0: no TCP listener
+    int32_t tlsPort = kDefaultTlsPort;  // 0: no TLS listener
+    std::string tlsCertFile;            // the listener's certificate, with tlsKeyFile
+    std::string tlsKeyFile;
+    std::string tlsCaFile;  // set: a client must show a certificate these CAs signed
+    int32_t maxConnections = kDefaultMaxConnections;  // over TCP and TLS together
+    int32_t history = kDefaultHistory;                // non-zero: keep every accepted line on disk
+    int32_t historyDays = kDefaultHistoryDays;        // lines older than this many days go
+    uint32_t historyMB = kDefaultHistoryMB;           // past this size the oldest lines go
 
     // Each rule's text as stored (RuleText reads it), in order; see RuleSettings.
     std::vector<std::string> rules;
@@ -69,6 +85,11 @@ struct SettingsValues {
     std::string language{kDefaultLanguage};  // "automatic", "english", "french" or "german"
 
     static bool IsPort(int32_t number) { return number >= kLowestPort && number <= kHighestPort; }
+    // A stream listener's port: 0 for off.
+    static bool IsStreamPort(int32_t number) { return number == 0 || IsPort(number); }
+    static bool IsMaxConnections(int64_t count) {
+        return count >= 1 && count <= kMostMaxConnections;
+    }
     static bool IsHistoryDays(int64_t days) { return days >= 1 && days <= kMostHistoryDays; }
     static bool IsHistoryMB(int64_t megabytes) {
         return megabytes >= 1 && megabytes <= kMostHistoryMB;

@@ -4,14 +4,18 @@
 #include <optional>
 
 #include "core/net/Ipv4Address.h"
+#include "core/net/Ipv6Address.h"
 
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-bool IsCanonicalIpv4(std::string_view text) {
-    const std::optional<Ipv4Bytes> parsed = ParseIpv4(text);
-    return parsed && FormatIpv4(*parsed) == text;
+// A router is named only in the one text form the monitor keys it by, so that no two
+// spellings of an address file under two routers.
+bool IsCanonicalAddress(std::string_view text) {
+    if (const std::optional<Ipv4Bytes> v4 = ParseIpv4(text)) return FormatIpv4(*v4) == text;
+    const std::optional<Ipv6Bytes> v6 = ParseIpv6(std::string(text));
+    return v6 && FormatIpv6(*v6) == text;
 }
 
 std::optional<int32_t> PortNumber(std::string_view text) {
@@ -47,7 +51,7 @@ RelayPrefix ParseRelayPrefix(std::string_view datagram) {
 
     const std::string_view address = inside.substr(firstEquals + 1, space - firstEquals - 1);
     const std::optional<int32_t> port = PortNumber(inside.substr(secondEquals + 1));
-    if (!port || !IsCanonicalIpv4(address)) return prefix;
+    if (!port || !IsCanonicalAddress(address)) return prefix;
     prefix.namesRouter = true;
     prefix.address = std::string(address);
     prefix.port = *port;

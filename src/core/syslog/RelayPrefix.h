@@ -9,15 +9,17 @@
 // name the router it came from.
 struct RelayPrefix {
     size_t length = 0;  // bytes up to and including the first ']'; 0 when there is none
-    // Only a dotted IPv4 address as a monitor writes it, with a decimal port of 0 to 65535,
+    // Only an address in the one text form a monitor writes (dotted IPv4, or IPv6 as RFC 5952
+    // has it), with a decimal port of 0 to 65535,
     // may name a router: any other text a sender likes would take a slot of the table.
     bool namesRouter = false;
     std::string address;  // set only when the prefix names a router
     int32_t port = 0;
 };
 
-// Longest prefix a monitor writes: "[RIP=255.255.255.255 RPORT=65535]".
-constexpr size_t kMaxRelayPrefix = 33;
+// Longest prefix a monitor writes: "[RIP=" and the longest text of an IPv6 address (39 bytes),
+// then " RPORT=65535]".
+constexpr size_t kMaxRelayPrefix = 57;
 
 // True when the datagram carries a relay prefix (it begins with "[RI").
 bool HasRelayMarker(std::string_view datagram);

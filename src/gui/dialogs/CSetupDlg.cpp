@@ -24,6 +24,7 @@
 #include "core/dialogs/SetupEntries.h"
 #include "core/files/PathKind.h"
 #include "core/forward/ForwardProblemText.h"
+#include "core/listen/StreamListenText.h"
 #include "core/recording/UserText.h"
 #include "core/settings/ReplacedSettingText.h"
 #include "core/settings/TrustedRelayList.h"
@@ -62,6 +63,14 @@ constexpr int kMegabytesBoxLength = 7;
 QLineEdit* NumberBox(const char* name, int length = SetupEntries::kNumberBoxLength) {
     auto* box = Named(new QLineEdit, name);
     box->setMaxLength(length);
+    return box;
+}
+
+// A port box of the forwarding and listener parts, which refuse anything but digits.
+QLineEdit* PortBox(const char* name) {
+    QLineEdit* box = NumberBox(name);
+    box->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), box));
     return box;
 }
 
@@ -145,6 +154,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     trustedRelays->setToolTip(LanguageText(table, "SP_TrustedRelaysTip"));
     launchOnStartup = Named(new QCheckBox(LanguageText(table, kLaunchKey)), "launchOnStartup");
     QGroupBox* forwarding = BuildForwarding(table);
+    QGroupBox* streams = BuildStreams(table);
     QGroupBox* historyGroup = BuildHistory(table);
 
     auto* group = new QGroupBox(title);
@@ -175,6 +185,7 @@ void CSetupDlg::BuildFields(const LanguageTable& table) {
     layout->addWidget(group);
     layout->addLayout(BuildLanguageRow(table));
     layout->addWidget(forwarding);
+    layout->addWidget(streams);
     layout->addWidget(historyGroup);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -214,9 +225,7 @@ QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
     forward = Named(new QCheckBox(LanguageText(table, "FS_Enable")), "forward");
     connect(forward, &QCheckBox::toggled, this, &CSetupDlg::UpdateForwardEnabling);
     forwardHost = ForwardTextBox("forwardHost");
-    forwardPort = NumberBox("forwardPort");
-    forwardPort->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), forwardPort));
+    forwardPort = PortBox("forwardPort");
     forwardTransport = Named(new QComboBox, "forwardTransport");
     for (const ForwardTransport transport :
          {ForwardTransport::Udp, ForwardTransport::Tcp, ForwardTransport::Tls}) {
@@ -257,12 +266,43 @@ QGroupBox* CSetupDlg::BuildForwarding(const LanguageTable& table) {
     forwardCaFile = ForwardTextBox("forwardCaFile");
     forwardCertFile = ForwardTextBox("forwardCertFile");
     forwardKeyFile = ForwardTextBox("forwardKeyFile");
-    AddFileRow(*grid, 3, forwardCaFile, LanguageText(table, "FS_CaFile"),
-               LanguageText(table, "FS_ChooseCa"));
-    AddFileRow(*grid, 4, forwardCertFile, LanguageText(table, "FS_CertFile"),
-               LanguageText(table, "FS_ChooseCert"));
-    AddFileRow(*grid, 5, forwardKeyFile, LanguageText(table, "FS_KeyFile"),
-               LanguageText(table, "FS_ChooseKey"));
+    tlsFields << AddFileRow(*grid, 3, forwardCaFile, LanguageText(table, "FS_CaFile"),
+                            LanguageText(table, "FS_ChooseCa"), 3)
+              << AddFileRow(*grid, 4, forwardCertFile, LanguageText(table, "FS_CertFile"),
+                            LanguageText(table, "FS_ChooseCert"), 3)
+              << AddFileRow(*grid, 5, forwardKeyFile, LanguageText(table, "FS_KeyFile"),
+                            LanguageText(table, "FS_ChooseKey"), 3);
+    return group;
+}
+
+// Always editable: a port of 0 keeps its listener off, and the files wait for the TLS port.
+QGroupBox* CSetupDlg::BuildStreams(const LanguageTable& table) {
+    const QString portTip = LanguageText(table, "SL_PortTip");
+    tcpPort = PortBox("tcpPort");
+    tlsPort = PortBox("tlsPort");
+    tcpPort->setToolTip(portTip);
+    tlsPort->setToolTip(portTip);
+    maxConnections = NumberBox("maxConnections");
+    auto* group = new QGroupBox(LanguageText(table, "SL_Group"));
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(Label(tcpPort, LanguageText(table, "SL_TcpPort")), 0, 0);
+    grid->addWidget(tcpPort, 0, 1);
+    grid->addWidget(Label(tlsPort, LanguageText(table, "SL_TlsPort")), 0, 2);
+    grid->addWidget(tlsPort, 0, 3);
+    grid->addWidget(Label(maxConnections, LanguageText(table, "SL_MaxConnections")), 0, 4);
+    grid->addWidget(maxConnections, 0, 5);
+    grid->setColumnStretch(6, 1);
+
+    tlsCertFile = ForwardTextBox("tlsCertFile");
+    tlsKeyFile = ForwardTextBox("tlsKeyFile");
+    tlsCaFile = ForwardTextBox("tlsCaFile");
+    tlsCaFile->setToolTip(LanguageText(table, "SL_CaFileTip"));
+    AddFileRow(*grid, 1, tlsCertFile, LanguageText(table, "SL_CertFile"),
+               LanguageText(table, "SL_ChooseCert"), 6);
+    AddFileRow(*grid, 2, tlsKeyFile, LanguageText(table, "SL_KeyFile"),
+               LanguageText(table, "SL_ChooseKey"), 6);
+    AddFileRow(*grid, 3, tlsCaFile, LanguageText(table, "SL_CaFile"),
+               LanguageText(table, "SL_ChooseCa"), 6);
     return group;
 }
 
@@ -289,8 +329,9 @@ void CSetupDlg::UpdateHistoryEnabling() {
     for (QWidget* field : historyFields) field->setEnabled(history->isChecked());
 }
 
-void CSetupDlg::AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
-                           const QString& chooseTitle) {
+QList<QWidget*> CSetupDlg::AddFileRow(QGridLayout& grid, int row, QLineEdit* box,
+                                      const QString& label, const QString& chooseTitle,
+                                      int columns) {
     auto* choose = Named(new QToolButton, (box->objectName() + "Choose").toLatin1().constData());
     choose->setText(QStringLiteral("\u2026"));
     choose->setToolTip(chooseTitle);
@@ -302,8 +343,8 @@ void CSetupDlg::AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QSt
     field->addWidget(box);
     field->addWidget(choose);
     grid.addWidget(boxLabel, row, 0);
-    grid.addLayout(field, row, 1, 1, 3);
-    tlsFields << boxLabel << box << choose;
+    grid.addLayout(field, row, 1, 1, columns);
+    return {boxLabel, box, choose};
 }
 
 void CSetupDlg::ChooseFile(QLineEdit* box, const QString& title) {
@@ -344,6 +385,7 @@ void CSetupDlg::ShowEntries(const SetupEntries& entries) {
     launchOnStartup->setChecked(entries.launchOnStartup);
     UpdateRelayEnabling();
     ShowForwarding(entries);
+    ShowStreams(entries);
     ChooseItemWithData(*languageChoice, entries.language);
     rules = entries.rules;
     history->setChecked(entries.history);
@@ -382,6 +424,12 @@ SetupEntries CSetupDlg::Entries() const {
             .forwardCaFile = forwardCaFile->text().toStdString(),
             .forwardCertFile = forwardCertFile->text().toStdString(),
             .forwardKeyFile = forwardKeyFile->text().toStdString(),
+            .tcpPort = tcpPort->text().toStdString(),
+            .tlsPort = tlsPort->text().toStdString(),
+            .tlsCertFile = tlsCertFile->text().toStdString(),
+            .tlsKeyFile = tlsKeyFile->text().toStdString(),
+            .tlsCaFile = tlsCaFile->text().toStdString(),
+            .maxConnections = maxConnections->text().toStdString(),
             .language = languageChoice->currentData().toString().toStdString(),
             .rules = rules,
             .history = history->isChecked(),
@@ -446,9 +494,54 @@ QWidget* CSetupDlg::ForwardField(const std::string& valueName) const {
     return forward;
 }
 
+void CSetupDlg::ShowStreams(const SetupEntries& entries) {
+    ShowNumber(*tcpPort, entries.tcpPort);
+    ShowNumber(*tlsPort, entries.tlsPort);
+    ShowNumber(*maxConnections, entries.maxConnections);
+    tlsCertFile->setText(QString::fromStdString(entries.tlsCertFile));
+    tlsKeyFile->setText(QString::fromStdString(entries.tlsKeyFile));
+    tlsCaFile->setText(QString::fromStdString(entries.tlsCaFile));
+}
+
+// The files are read as the listener will read them, as forwarding's are: a certificate file
+// must hold one, and the key must be the certificate's.
+bool CSetupDlg::RefuseStreams(const SetupEntries& entries) {
+    const StreamListenCheck check = entries.CheckStreams(settings);
+    std::optional<StreamListenProblem> problem = check.problem;
+    if (!problem && check.config.tlsPort != 0) {
+        ForwardConfig files;
+        files.caFile = check.config.caFile;
+        files.certFile = check.config.certFile;
+        files.keyFile = check.config.keyFile;
+        const std::variant<TlsFiles, ForwardProblem> loaded = LoadTlsFiles(files);
+        if (const auto* filesProblem = std::get_if<ForwardProblem>(&loaded)) {
+            problem = ListenerFileProblem(*filesProblem);
+        }
+    }
+    if (!problem) return false;
+    Refuse(StreamField(problem->valueName),
+           QString::fromStdString(StreamListenProblemText(*problem, language)));
+    return true;
+}
+
+QWidget* CSetupDlg::StreamField(const std::string& valueName) const {
+    const std::array<std::pair<std::string_view, QWidget*>, 5> fields = {{
+        {"TcpPort", tcpPort},
+        {"TlsPort", tlsPort},
+        {"TlsCertFile", tlsCertFile},
+        {"TlsKeyFile", tlsKeyFile},
+        {"TlsCaFile", tlsCaFile},
+    }};
+    for (const auto& [name, field] : fields) {
+        if (name == valueName) return field;
+    }
+    return tcpPort;
+}
+
 void CSetupDlg::accept() {
     // Checked before the settings file is looked at, so that a refusal asks nothing else.
-    if (RefuseForwarding(Entries())) return;
+    const SetupEntries entries = Entries();
+    if (RefuseForwarding(entries) || RefuseStreams(entries)) return;
     switch (backends.FileProblem()) {
         case SettingsFileProblem::None:
         case SettingsFileProblem::NotARegularFile:  // refused when saving, never replaced
@@ -510,6 +603,10 @@ void CSetupDlg::TakeEntries(int setAsideError) {
             return;
         case SetupEntries::Result::Kind::HistoryMBOutOfRange:
             Refuse(historyMB, RangeRefusal(language, "HS_MB", SettingsValues::kMostHistoryMB));
+            return;
+        case SetupEntries::Result::Kind::MaxConnectionsOutOfRange:
+            Refuse(maxConnections, RangeRefusal(language, "SL_MaxConnections",
+                                                SettingsValues::kMostMaxConnections));
             return;
         case SetupEntries::Result::Kind::NotSaved:
             ReportNotSaved(setAsideError != 0 ? SystemReason(setAsideError) : SaveFailureReason());

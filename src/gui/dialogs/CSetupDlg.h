@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/forward/ForwardConfig.h"
+#include "core/listen/StreamListenConfig.h"
 #include "core/settings/PlatformSettingsBackends.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/rules/RulesDialog.h"
@@ -41,9 +42,9 @@ class CSetupDlg : public QDialog {
     void open() override;
     // Takes, saves and closes. A port out of range, a malformed relay address or trusted
     // relay is refused in a message box over the dialog, which then stays open with nothing
-    // changed and the focus on the field; so are forwarding values that cannot serve, TLS
-    // files included. Settings or a launch entry that cannot be saved are reported in a box;
-    // the settings hold for this run. A settings file that cannot be read is replaced only
+    // changed and the focus on the field; so are forwarding and listener values that cannot
+    // serve, TLS files included. Settings or a launch entry that cannot be saved are reported in a
+    // box; the settings hold for this run. A settings file that cannot be read is replaced only
     // when the user agrees, and kept beside the new one.
     void accept() override;
 
@@ -66,10 +67,12 @@ class CSetupDlg : public QDialog {
     QLayout* BuildLanguageRow(const LanguageTable& table);
     void EditRules();
     QGroupBox* BuildForwarding(const LanguageTable& table);
+    QGroupBox* BuildStreams(const LanguageTable& table);
     QGroupBox* BuildHistory(const LanguageTable& table);
     void UpdateHistoryEnabling();
-    void AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
-                    const QString& chooseTitle);
+    // The label, the box and its browse button, the field spanning `columns` of the grid.
+    QList<QWidget*> AddFileRow(QGridLayout& grid, int row, QLineEdit* box, const QString& label,
+                               const QString& chooseTitle, int columns);
     void ChooseFile(QLineEdit* box, const QString& title);
     void ShowForwarding(const SetupEntries& entries);
     ForwardTransport ChosenTransport() const;
@@ -79,6 +82,10 @@ class CSetupDlg : public QDialog {
     // Refuses the first forwarding value that cannot serve, at its field; false when all can.
     bool RefuseForwarding(const SetupEntries& entries);
     QWidget* ForwardField(const std::string& valueName) const;
+    void ShowStreams(const SetupEntries& entries);
+    // Refuses the first listener value that cannot serve, at its field; false when all can.
+    bool RefuseStreams(const SetupEntries& entries);
+    QWidget* StreamField(const std::string& valueName) const;
     // Saves the entries and closes. When the unreadable file could not be set aside first,
     // `setAsideError` is the system's reason, which is then why nothing was saved.
     void TakeEntries(int setAsideError = 0);
@@ -116,6 +123,12 @@ class CSetupDlg : public QDialog {
     QLineEdit* forwardCaFile;
     QLineEdit* forwardCertFile;
     QLineEdit* forwardKeyFile;
+    QLineEdit* tcpPort;
+    QLineEdit* tlsPort;
+    QLineEdit* maxConnections;
+    QLineEdit* tlsCertFile;
+    QLineEdit* tlsKeyFile;
+    QLineEdit* tlsCaFile;
     QComboBox* languageChoice;       // taken at the next start
     std::vector<std::string> rules;  // as the Rules dialog left them
     RulesDialog::ShownLines shownLines;

@@ -134,7 +134,8 @@ void CSyslogSocket::ReadBatchDatagrams(size_t most) {
     for (; nextDatagram < end; ++nextDatagram) {
         const DatagramBatch::Datagram& d = current.At(nextDatagram);
         ++receivedDatagrams;
-        ReceiveDatagram(current.BytesOf(d), d.senderIpv4, d.senderPort, d.receivedMs);
+        ReceiveDatagram(current.BytesOf(d), SenderText(d), d.senderIpv4, d.senderPort,
+                        d.receivedMs);
     }
     if (forwarder) forwarder->Flush();
     // One notice for many entries does what one per entry would: the store empties the
@@ -146,19 +147,18 @@ bool CSyslogSocket::ParsedFarAhead() const {
     return queue.Size() >= kMaxParsedAhead;
 }
 
-void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
-                                    int64_t receivedMs) {
+void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string& sender,
+                                    uint32_t senderKey, uint16_t port, int64_t receivedMs) {
     if (ExceedsSizeLimit(datagram)) {
         ++oversizedLines;
         return;
     }
-    const std::string& sender = SenderText(senderIpv4);
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
     std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
     if (!accepted) return;
     const std::string_view line = datagram.substr(accepted->lineOffset);
-    const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port);
-    const RelayedLineTable::Sender from{senderIpv4, port};
+    const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderKey, port);
+    const RelayedLineTable::Sender from{senderKey, port};
     // Only a datagram with a relay prefix can have come round a ring, once this monitor
     // relayed anything; only a line about to be relayed needs to be known when it does.
     const bool mayHaveComeRound = accepted->lineOffset > 0 && relayedLines.RemembersAny();
@@ -171,7 +171,7 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
         return;
     }
     ++acceptedDatagrams;
-    NoteKnownSender(senderIpv4, trusted, accepted->entry.address);
+    NoteKnownSender(senderKey, trusted, accepted->entry.address);
     if (relay) {
         relayedLines.Remember(fingerprint, from, steadyNowMs);
         RelayDatagram(line, sender, port);
@@ -192,13 +192,28 @@ uint64_t CSyslogSocket::OversizedDatagrams() const {
     return receiver->Oversized() + oversizedLines;
 }
 
-const std::string& CSyslogSocket::SenderText(uint32_t address) {
+const std::string& CSyslogSocket::SenderText(const DatagramBatch::Datagram& d) {
+    return d.ipv6 ? Ipv6SenderText(d.senderIpv4, current.Ipv6SenderOf(d))
+                  : Ipv4SenderText(d.senderIpv4);
+}
+
+const std::string& CSyslogSocket::Ipv4SenderText(uint32_t address) {
     // The routers of a LAN differ in the last byte of their address: each keeps its text in
     // the place of that byte, however their datagrams interleave.
     auto& [held, text] = senderTexts[address & 0xFF];
     if (held != address || text.empty()) {
         held = address;
         text = DottedIpv4(address);
+    }
+    return text;
+}
+
+// A few IPv6 senders keep their text; a flood from many addresses only costs formatting.
+const std::string& CSyslogSocket::Ipv6SenderText(uint32_t key, const Ipv6Bytes& address) {
+    auto& [held, text] = ipv6SenderTexts[key % ipv6SenderTexts.size()];
+    if (held != address || text.empty()) {
+        held = address;
+        text = FormatIpv6(address);
     }
     return text;
 }

@@ -98,11 +98,14 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     bool ParsedFarAhead() const;
     bool TakeNextBatch();
     void ReadBatchDatagrams(size_t most);
-    void ReceiveDatagram(std::string_view datagram, uint32_t senderIpv4, uint16_t port,
-                         int64_t receivedMs);
+    // `senderKey` is the sender's IPv4 address, or the key of its IPv6 address.
+    void ReceiveDatagram(std::string_view datagram, const std::string& sender, uint32_t senderKey,
+                         uint16_t port, int64_t receivedMs);
     void SetRelayTarget(uint32_t address);
     void UpdateOwnSocket();
-    const std::string& SenderText(uint32_t address);
+    const std::string& SenderText(const DatagramBatch::Datagram& d);
+    const std::string& Ipv4SenderText(uint32_t address);
+    const std::string& Ipv6SenderText(uint32_t key, const Ipv6Bytes& address);
     bool IsTrustedRelay(const std::string& address) const;
     void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, const std::string& router);
     int SendRelayed(std::string_view datagram);
@@ -144,4 +147,5 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t acceptedDatagrams = 0;
     uint64_t oversizedLines = 0;
     std::array<std::pair<uint32_t, std::string>, 256> senderTexts;  // by the address's last byte
+    std::array<std::pair<Ipv6Bytes, std::string>, 64> ipv6SenderTexts;  // by the key's low bits
 };

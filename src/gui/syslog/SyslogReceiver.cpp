@@ -80,7 +80,21 @@ SyslogReceiver::OpenResult SyslogReceiver::Open(int port) {
     connect(socket.get(), &QUdpSocket::readyRead, this, &SyslogReceiver::Drain);
     descriptor_ = socket->socketDescriptor();
     socket_ = std::move(socket);
+    OpenIpv6(port);
     return OpenResult::Opened;
+}
+
+void SyslogReceiver::OpenIpv6(int port) {
+    auto socket = std::make_unique<QUdpSocket>();
+    // Bound to IPv6's any-address only, so that IPv4 stays with its own socket.
+    if (!socket->bind(QHostAddress::AnyIPv6, static_cast<quint16>(port),
+                      QAbstractSocket::DontShareAddress)) {
+        return;
+    }
+    EnlargeReceiveBuffer(static_cast<int>(socket->socketDescriptor()));
+    connect(socket.get(), &QUdpSocket::readyRead, this, &SyslogReceiver::DrainIpv6);
+    ipv6Socket_ = std::move(socket);
+    ipv6Open_ = true;
 }
 
 void SyslogReceiver::Close() {
@@ -90,7 +104,40 @@ void SyslogReceiver::Close() {
     }
     descriptor_ = -1;
     socket_.reset();
+    ipv6Socket_.reset();
+    ipv6Open_ = false;
     batch_ = DatagramBatch();
+}
+
+// IPv6 senders are few beside the routers: one datagram per read does.
+void SyslogReceiver::DrainIpv6() {
+    std::array<char, kMaxSyslogDatagram + 1> buffer;
+    LookAtBacklog();
+    for (int round = 0; round < kBurstsPerWake * int{kBurst}; ++round) {
+        QHostAddress sender;
+        quint16 port = 0;
+        const qint64 length =
+            ipv6Socket_->readDatagram(buffer.data(), buffer.size(), &sender, &port);
+        if (length < 0) break;
+        ++read_;
+        if (static_cast<size_t>(length) > kMaxSyslogDatagram) {
+            ++oversized_;
+            continue;
+        }
+        const Q_IPV6ADDR raw = sender.toIPv6Address();
+        Ipv6Bytes address;
+        std::copy(std::begin(raw.c), std::end(raw.c), address.begin());
+        if (shedding_.Sheds(Ipv6SenderKey(address))) {
+            ++shedFromUnknown_;
+            continue;
+        }
+        MakeRoomFor(1);
+        if (!batch_.AddFromIpv6(std::string_view(buffer.data(), static_cast<size_t>(length)),
+                                address, port, QDateTime::currentMSecsSinceEpoch())) {
+            handover_.CountLost(1);
+        }
+    }
+    Hand();
 }
 
 void SyslogReceiver::Drain() {

@@ -22,9 +22,12 @@ class SyslogReceiver : public ThreadWorker {
     SyslogReceiver(DatagramHandover& handover, const KnownSenders& known,
                    std::function<void()> wakeGui);
 
-    // Both run on the receive thread.
+    // Both run on the receive thread. The port is bound on IPv4 and, where the machine has
+    // IPv6, on IPv6 as well; the result is IPv4's, which the routers use.
     OpenResult Open(int port);
     void Close();
+    // Whether the IPv6 socket opened with the last Open; any thread may ask.
+    bool Ipv6Open() const { return ipv6Open_; }
 
     // The bound socket, for sending relayed datagrams from the same port; -1 when closed.
     qintptr Descriptor() const { return descriptor_; }
@@ -43,6 +46,8 @@ class SyslogReceiver : public ThreadWorker {
     static constexpr size_t kBurst = 64;
 
     void Drain();
+    void DrainIpv6();
+    void OpenIpv6(int port);
     bool ReadBurst();
     void KeepBurst(const std::array<mmsghdr, kBurst>& messages, size_t received);
     bool Keeps(const mmsghdr& message, uint64_t& shed);
@@ -56,6 +61,9 @@ class SyslogReceiver : public ThreadWorker {
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;
     std::unique_ptr<QUdpSocket> socket_;
+    // Apart from the IPv4 socket, so that the routers' datagrams keep their path unchanged.
+    std::unique_ptr<QUdpSocket> ipv6Socket_;
+    std::atomic<bool> ipv6Open_{false};
     DatagramBatch batch_;
     size_t slotBytes_ = 256;  // each datagram's room in the next burst
     std::atomic<qintptr> descriptor_{-1};

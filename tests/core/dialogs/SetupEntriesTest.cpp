@@ -323,4 +323,98 @@ TEST_F(SetupEntriesTest, AnEmptyForwardPortTakesTheChosenTransportsUsualPort) {
     EXPECT_EQ(settings.forwardTransport, "tls");
 }
 
+TEST_F(SetupEntriesTest, TheListenerEntriesShowTheSettingsAndAreSaved) {
+    settings.tcpPort = 0;
+    settings.tlsCaFile = "/etc/quolmar/clients-ca.pem";
+    SetupEntries entries = Opened();
+    EXPECT_EQ(entries.tcpPort, "0");
+    EXPECT_EQ(entries.tlsPort, "6514");
+    EXPECT_EQ(entries.maxConnections, "256");
+    EXPECT_EQ(entries.tlsCaFile, "/etc/quolmar/clients-ca.pem");
+    entries.tcpPort = "1514";
+    entries.tlsPort = "";  // an emptied port box is 0: off
+    entries.tlsCertFile = "/etc/quolmar/server.pem";
+    entries.tlsKeyFile = "/etc/quolmar/server.key";
+    entries.maxConnections = "64";
+    ASSERT_EQ(entries.Confirm(settings), kSaved);
+    SettingsStore reloaded(registry, launchEntry);
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.tcpPort, 1514);
+    EXPECT_EQ(reloaded.tlsPort, 0);
+    EXPECT_EQ(reloaded.tlsCertFile, "/etc/quolmar/server.pem");
+    EXPECT_EQ(reloaded.tlsKeyFile, "/etc/quolmar/server.key");
+    EXPECT_EQ(reloaded.tlsCaFile, "/etc/quolmar/clients-ca.pem");
+    EXPECT_EQ(reloaded.maxConnections, 64);
+}
+
+struct StreamPortCase {
+    std::string tcp;
+    std::string tls;
+    std::optional<StreamListenProblem> problem;
+};
+
+class StreamPortBoxes : public SetupEntriesTest,
+                        public testing::WithParamInterface<StreamPortCase> {};
+
+// The entries are checked as they would be taken, and nothing is taken by checking. No TLS
+// files are set, so TLS only waits for them.
+TEST_P(StreamPortBoxes, AreRefusedUnlessAPortOrZeroAndEachTheirOwn) {
+    SetupEntries entries = Opened();
+    entries.tcpPort = GetParam().tcp;
+    entries.tlsPort = GetParam().tls;
+    EXPECT_EQ(entries.CheckStreams(settings).problem, GetParam().problem);
+    EXPECT_EQ(settings.tcpPort, 514);
+    EXPECT_EQ(settings.tlsPort, 6514);
+}
+
+StreamListenProblem StreamProblem(std::string valueName, std::string text,
+                                  StreamListenProblemKind kind) {
+    return {std::move(valueName), std::move(text), kind};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StreamPortBoxes,
+    testing::Values(
+        StreamPortCase{"514", "6514", std::nullopt},
+        // The UDP syslog port is 700 here: TCP may share it, another protocol.
+        StreamPortCase{"700", "", std::nullopt}, StreamPortCase{"", "0", std::nullopt},
+        StreamPortCase{"0", "0", std::nullopt}, StreamPortCase{"0", "514", std::nullopt},
+        StreamPortCase{"abc", "6514",
+                       StreamProblem("TcpPort", "abc", StreamListenProblemKind::NotAPort)},
+        StreamPortCase{"514", " 6514",
+                       StreamProblem("TlsPort", " 6514", StreamListenProblemKind::NotAPort)},
+        StreamPortCase{"70000", "6514",
+                       StreamProblem("TcpPort", "70000", StreamListenProblemKind::NotAPort)},
+        StreamPortCase{"1514", "1514",
+                       StreamProblem("TlsPort", "1514", StreamListenProblemKind::SamePort)}));
+
+struct ConnectionsCase {
+    std::string text;
+    Result::Kind kind;
+    int32_t kept;
+};
+
+class ConnectionsBox : public SetupEntriesTest,
+                       public testing::WithParamInterface<ConnectionsCase> {};
+
+// A number the listeners cannot hold is refused, and nothing is taken; a box holding no
+// number keeps what the listeners hold now.
+TEST_P(ConnectionsBox, TakesOnlyANumberTheListenersHold) {
+    SetupEntries entries = Opened();
+    entries.port = "2000";
+    entries.maxConnections = GetParam().text;
+    EXPECT_EQ(entries.Confirm(settings).kind, GetParam().kind);
+    EXPECT_EQ(settings.maxConnections, GetParam().kept);
+    EXPECT_EQ(settings.port, GetParam().kind == Result::Kind::Saved ? 2000 : 700);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConnectionsBox,
+    testing::Values(ConnectionsCase{"1", Result::Kind::Saved, 1},
+                    ConnectionsCase{"4096", Result::Kind::Saved, 4096},
+                    ConnectionsCase{"x", Result::Kind::Saved, 256},
+                    ConnectionsCase{"0", Result::Kind::MaxConnectionsOutOfRange, 256},
+                    ConnectionsCase{"", Result::Kind::MaxConnectionsOutOfRange, 256},
+                    ConnectionsCase{"4097", Result::Kind::MaxConnectionsOutOfRange, 256}));
+
 }  // namespace

@@ -81,6 +81,9 @@ TEST_F(RegFileRegistryTest, WrittenSettingsReadBackUnchanged) {
               "\"ForwardFormat\"=\"rfc5424\"\r\n\"ForwardCaFile\"=\"\"\r\n"
               "\"ForwardCertFile\"=\"\"\r\n\"ForwardKeyFile\"=\"\"\r\n"
               "\"ForwardSpoolMB\"=dword:00000000\r\n"
+              "\"TcpPort\"=dword:00000202\r\n\"TlsPort\"=dword:00001972\r\n"
+              "\"TlsCertFile\"=\"\"\r\n\"TlsKeyFile\"=\"\"\r\n\"TlsCaFile\"=\"\"\r\n"
+              "\"MaxConnections\"=dword:00000100\r\n"
               "\"Language\"=\"automatic\"\r\n"
               "\"History\"=dword:00000001\r\n\"HistoryDays\"=dword:0000001e\r\n"
               "\"HistoryMB\"=dword:00000800\r\n\r\n");

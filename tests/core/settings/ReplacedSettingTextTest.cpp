@@ -13,6 +13,9 @@ TEST(ReplacedSettingTexts, NameEachPortByItsFieldAndSayWhatIsUsed) {
               "Syslog port (Port) 70000 in the settings file is not a port number (1-65535); "
               "514 is used \xc2\xb7 Port (RelayPort) -1 in the settings file is not a port "
               "number (1-65535); 514 is used");
+    EXPECT_EQ(ReplacedSettingText({{"TlsPort", 70000, 6514}}, language),
+              "TLS port (TlsPort) 70000 in the settings file is not a port number (1-65535); "
+              "6514 is used");
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ TEST(SettingsChange, EachValueChangesItsOwnPart) {
         {"key", [](SettingsValues& s) { s.forwardKeyFile = "/k.pem"; },
          &SettingsChange::forwarding},
         {"spool", [](SettingsValues& s) { s.forwardSpoolMB = 8; }, &SettingsChange::forwarding},
+        {"TCP port", [](SettingsValues& s) { s.tcpPort = 0; }, &SettingsChange::streams},
+        {"TLS port", [](SettingsValues& s) { s.tlsPort = 10514; }, &SettingsChange::streams},
+        {"TLS certificate", [](SettingsValues& s) { s.tlsCertFile = "/s.pem"; },
+         &SettingsChange::streams},
+        {"TLS key", [](SettingsValues& s) { s.tlsKeyFile = "/s.key"; }, &SettingsChange::streams},
+        {"TLS CA", [](SettingsValues& s) { s.tlsCaFile = "/ca.pem"; }, &SettingsChange::streams},
+        {"connections", [](SettingsValues& s) { s.maxConnections = 16; }, &SettingsChange::streams},
         {"silence", [](SettingsValues& s) { s.silenceFactor = 5; }, &SettingsChange::silenceFactor},
         {"columns", [](SettingsValues& s) { s.logColumns = 3; }, &SettingsChange::logColumns},
         {"rules", [](SettingsValues& s) { s.rules = {"r when silent 2"}; }, &SettingsChange::rules},
@@ -53,6 +60,17 @@ TEST(SettingsChange, EachValueChangesItsOwnPart) {
         SettingsChange expected;
         expected.*c.part = true;
         EXPECT_EQ(SettingsChange::Between(before, after), expected) << c.what;
+    }
+}
+
+TEST(SettingsChange, EverythingHoldsEveryPart) {
+    const SettingsChange everything = SettingsChange::Everything();
+    for (bool SettingsChange::*part :
+         {&SettingsChange::port, &SettingsChange::maxMessages, &SettingsChange::memoryBudget,
+          &SettingsChange::relay, &SettingsChange::trustedRelays, &SettingsChange::forwarding,
+          &SettingsChange::streams, &SettingsChange::silenceFactor, &SettingsChange::logColumns,
+          &SettingsChange::rules, &SettingsChange::history}) {
+        EXPECT_TRUE(everything.*part);
     }
 }
 

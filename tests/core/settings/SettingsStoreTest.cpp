@@ -345,6 +345,64 @@ TEST_F(SettingsStoreTest, HistoryRetentionOutOfRangeReadsAsTheDefault) {
     }
 }
 
+TEST_F(SettingsStoreTest, StreamValuesSaveUnderTheirNamesAndLoadBack) {
+    registry.CreateKey(kKey);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.tcpPort, 514);
+    EXPECT_EQ(store.tlsPort, 6514);
+    EXPECT_EQ(store.maxConnections, 256);
+    store.tcpPort = 0;
+    store.tlsPort = 10514;
+    store.tlsCertFile = "/etc/quolmar/" + std::string(3000, 'c');  // a path may be long
+    store.tlsKeyFile = "/etc/quolmar/server.key";
+    store.tlsCaFile = "/etc/quolmar/clients-ca.pem";
+    store.maxConnections = 4096;
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Setting("TcpPort"), RegValue::Dword(0));
+    EXPECT_EQ(Setting("TlsPort"), RegValue::Dword(10514));
+    EXPECT_EQ(Setting("TlsKeyFile"), RegValue::String("/etc/quolmar/server.key"));
+    EXPECT_EQ(Setting("TlsCaFile"), RegValue::String("/etc/quolmar/clients-ca.pem"));
+    EXPECT_EQ(Setting("MaxConnections"), RegValue::Dword(4096));
+    SettingsStore reloaded(registry, launchEntry);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.tcpPort, 0);
+    EXPECT_EQ(reloaded.tlsPort, 10514);
+    EXPECT_EQ(reloaded.tlsCertFile, store.tlsCertFile);
+    EXPECT_EQ(reloaded.tlsKeyFile, store.tlsKeyFile);
+    EXPECT_EQ(reloaded.tlsCaFile, store.tlsCaFile);
+    EXPECT_EQ(reloaded.maxConnections, 4096);
+    EXPECT_TRUE(reloaded.Replaced().empty());
+}
+
+// A listener's port of 0 is off, not wrong; a number no socket takes gives way to the usual
+// port and is named, as the UDP ports are. A number of connections the listeners cannot hold
+// reads as the usual one.
+TEST_F(SettingsStoreTest, StreamValuesOutOfRangeReadAsTheirDefaults) {
+    struct Case {
+        uint32_t tcp, tls, connections;
+        int32_t readTcp, readTls, readConnections;
+        std::vector<ReplacedSetting> replaced;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0, 1, {}},
+        {65535, 1, 4096, 65535, 1, 4096, {}},
+        {65536, 0xFFFFFFFF, 0, 514, 6514, 256, {{"TcpPort", 65536, 514}, {"TlsPort", -1, 6514}}},
+        {514, 70000, 4097, 514, 6514, 256, {{"TlsPort", 70000, 6514}}},
+        {514, 6514, 0xFFFFFFFF, 514, 6514, 256, {}},
+    };
+    registry.CreateKey(kKey);
+    for (const Case& c : cases) {
+        registry.SetValue(kKey, "TcpPort", RegValue::Dword(c.tcp));
+        registry.SetValue(kKey, "TlsPort", RegValue::Dword(c.tls));
+        registry.SetValue(kKey, "MaxConnections", RegValue::Dword(c.connections));
+        EXPECT_TRUE(store.Load());
+        EXPECT_EQ(store.tcpPort, c.readTcp) << c.tcp;
+        EXPECT_EQ(store.tlsPort, c.readTls) << c.tls;
+        EXPECT_EQ(store.maxConnections, c.readConnections) << c.connections;
+        EXPECT_EQ(store.Replaced(), c.replaced) << c.tcp << "/" << c.tls;
+    }
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();

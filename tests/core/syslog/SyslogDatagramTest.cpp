@@ -8,6 +8,7 @@
 namespace {
 
 const std::string kLine = "<13>Jan  2 03:04:05 gw01 ppp: link up";
+constexpr const char* kLongestIpv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
 
 struct PrefixCase {
     const char* name;
@@ -68,22 +69,31 @@ INSTANTIATE_TEST_SUITE_P(
                    1234, 1, 20},
         PrefixCase{"overlong_address", "[RIP=" + std::string(52, '1') + " RPORT=1]" + kLine, true,
                    true, "10.0.0.9", 1234, 1, 66},
+        PrefixCase{"ipv6_router", "[RIP=2001:db8::7 RPORT=514]" + kLine, true, true, "2001:db8::7",
+                   514, 1, 27},
+        PrefixCase{"ipv6_not_in_its_one_form", "[RIP=2001:DB8::7 RPORT=514]" + kLine, true, true,
+                   "10.0.0.9", 1234, 1, 27},
         PrefixCase{"prefix_then_no_line", "[RIP=1.2.3.4 RPORT=5]no pri here", true, false, "", 0, 0,
                    0},
         PrefixCase{"empty", "", false, false, "", 0, 0, 0},
         PrefixCase{"longest_allowed", "<13>a b " + std::string(1492, 'x'), false, true, "10.0.0.9",
                    1234, 0, 0},
         PrefixCase{"too_long", "<13>a b " + std::string(1493, 'x'), false, false, "", 0, 0, 0},
-        // Relaying adds up to 33 bytes; the longest line must still get through.
+        // Relaying adds up to 57 bytes; the longest line must still get through.
         PrefixCase{"longest_line_behind_longest_prefix",
                    "[RIP=255.255.255.255 RPORT=65535]<13>a b " + std::string(1492, 'x'), true, true,
                    "255.255.255.255", 65535, 1, 33},
+        PrefixCase{
+            "longest_line_behind_longest_ipv6_prefix",
+            std::string("[RIP=") + kLongestIpv6 + " RPORT=65535]<13>a b " + std::string(1492, 'x'),
+            true, true, kLongestIpv6, 65535, 1, 57},
         PrefixCase{"too_long_behind_prefix",
                    "[RIP=1.2.3.4 RPORT=5]<13>a b " + std::string(1493, 'x'), true, false, "", 0, 0,
                    0},
-        PrefixCase{"prefix_too_long_for_the_longest_line",
-                   "[RIP=1.2.3.4 RPORT=000000000000005]<13>a b " + std::string(1492, 'x'), true,
-                   false, "", 0, 0, 0}),
+        PrefixCase{
+            "prefix_too_long_for_the_longest_line",
+            "[RIP=1.2.3.4 RPORT=" + std::string(37, '0') + "5]<13>a b " + std::string(1492, 'x'),
+            true, false, "", 0, 0, 0}),
     [](const testing::TestParamInfo<PrefixCase>& info) { return info.param.name; });
 
 TEST(RelayPrefix, RelayedDatagramNamesTheImmediateSender) {
@@ -95,7 +105,7 @@ TEST(RelayPrefix, RelayedDatagramNamesTheImmediateSender) {
     EXPECT_EQ(BuildRelayDatagram(std::string_view(received).substr(accepted->lineOffset),
                                  "10.0.0.9", 5140),
               "[RIP=10.0.0.9 RPORT=5140]" + kLine);
-    EXPECT_EQ(FormatRelayPrefix("255.255.255.255", 65535).size(), 33u);
+    EXPECT_EQ(FormatRelayPrefix(kLongestIpv6, 65535).size(), kMaxRelayPrefix);
 }
 
 }  // namespace
