@@ -16,9 +16,7 @@
 #include "core/syslog/DatagramHandover.h"
 #include "gui/stream/StreamListenerThread.h"
 
-Q_DECLARE_METATYPE(StreamTlsProblem::File)
-Q_DECLARE_METATYPE(StreamTlsProblem::Fault)
-Q_DECLARE_METATYPE(ListenResult)
+Q_DECLARE_METATYPE(StreamListenProblemKind)
 
 namespace {
 
@@ -32,8 +30,8 @@ struct TakenLine {
 // The listener on its thread, feeding a hand-over that the test empties in place of the GUI.
 class Listening {
   public:
-    explicit Listening(size_t maxDatagrams = size_t{1} << 16)
-        : handover(maxDatagrams, size_t{64} << 20) {}
+    explicit Listening(StreamTimeouts timeouts = {}, size_t maxDatagrams = size_t{1} << 16)
+        : handover(maxDatagrams, size_t{64} << 20), timeouts(timeouts) {}
 
     // Whether `count` lines came, taking whatever waits.
     bool Has(size_t count) {
@@ -53,7 +51,8 @@ class Listening {
 
     DatagramHandover handover;
     std::atomic<int> wakes{0};
-    StreamListenerThread listener{handover, [this] { wakes.fetch_add(1); }};
+    const StreamTimeouts timeouts;
+    StreamListenerThread listener{handover, [this] { wakes.fetch_add(1); }, timeouts};
     std::vector<TakenLine> lines;
 
   private:
@@ -71,8 +70,8 @@ quint16 FreePort() {
     return probe.serverPort();
 }
 
-StreamListenerConfig TcpOn(quint16 port) {
-    StreamListenerConfig config;
+StreamListenConfig TcpOn(quint16 port) {
+    StreamListenConfig config;
     config.tcpPort = port;
     return config;
 }
@@ -225,7 +224,7 @@ class SyslogStreamListenerTest : public QObject {
         QFETCH(QStringList, sources);
         Listening l;
         const quint16 port = FreePort();
-        StreamListenerConfig config = TcpOn(port);
+        StreamListenConfig config = TcpOn(port);
         config.maxConnections = static_cast<size_t>(most);
         l.listener.Open(config);
         std::vector<std::unique_ptr<QTcpSocket>> clients;
@@ -253,11 +252,9 @@ class SyslogStreamListenerTest : public QObject {
     // A connection that brings no whole line for the idle time is closed, however it
     // trickles bytes; one that brings lines stays.
     void closesAConnectionThatBringsNoLine() {
-        Listening l;
+        Listening l({.idleMs = 1500});
         const quint16 port = FreePort();
-        StreamListenerConfig config = TcpOn(port);
-        config.idleMs = 1500;
-        l.listener.Open(config);
+        l.listener.Open(TcpOn(port));
         auto steady = Connect(port);
         auto trickling = Connect(port);
         auto silent = Connect(port);
@@ -280,7 +277,7 @@ class SyslogStreamListenerTest : public QObject {
     void withoutACaNoCertificateIsAskedFor() {
         Listening l;
         const quint16 port = FreePort();
-        StreamListenerConfig config = TlsOn(port);
+        const StreamListenConfig config = TlsOn(port);
         const StreamOpenResult opened = l.listener.Open(config);
         QCOMPARE(opened.tls, ListenResult::Opened);
         QVERIFY(!opened.tcp);
@@ -309,8 +306,8 @@ class SyslogStreamListenerTest : public QObject {
         QFETCH(bool, admitted);
         Listening l;
         const quint16 port = FreePort();
-        StreamListenerConfig config = TlsOn(port);
-        config.tlsCaFile = made.Certificate("authority").toStdString();
+        StreamListenConfig config = TlsOn(port);
+        config.caFile = made.Certificate("authority").toStdString();
         QCOMPARE(l.listener.Open(config).tls, ListenResult::Opened);
         auto client = ConnectTls(port, identity);
         // Over TLS 1.3 the sender may take its side as done before the listener refuses.
@@ -329,12 +326,11 @@ class SyslogStreamListenerTest : public QObject {
     // A sender that never finishes its handshake, a byte at a time, costs only its own place
     // until the handshake's time is up: others are read meanwhile, and Close does not wait.
     void dropsAHandshakeThatDoesNotFinish() {
-        Listening l;
+        Listening l({.handshakeMs = 1000});
         const quint16 tlsPort = FreePort();
         const quint16 tcpPort = FreePort();
-        StreamListenerConfig config = TlsOn(tlsPort);
+        StreamListenConfig config = TlsOn(tlsPort);
         config.tcpPort = tcpPort;
-        config.handshakeMs = 1000;
         l.listener.Open(config);
         auto slow = Connect(tlsPort);
         auto other = Connect(tcpPort);
@@ -362,71 +358,70 @@ class SyslogStreamListenerTest : public QObject {
         QTest::addColumn<QString>("cert");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("ca");
-        QTest::addColumn<StreamTlsProblem::File>("file");
-        QTest::addColumn<StreamTlsProblem::Fault>("fault");
-        QTest::addColumn<QString>("path");
-        using File = StreamTlsProblem::File;
-        using Fault = StreamTlsProblem::Fault;
+        QTest::addColumn<QString>("valueName");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<StreamListenProblemKind>("kind");
+        using Kind = StreamListenProblemKind;
         const QString cert = made.Certificate("server");
         const QString key = made.Key("server");
+        const QString otherKey = made.Key("stranger");
         const QString missing = folder.path() + "/missing.crt";
-        QTest::newRow("no certificate")
-            << "" << key << "" << File::Certificate << Fault::NotNamed << "";
-        QTest::newRow("no key") << cert << ""
-                                << "" << File::Key << Fault::NotNamed << "";
-        QTest::newRow("certificate missing")
-            << missing << key << "" << File::Certificate << Fault::Unreadable << missing;
-        QTest::newRow("key of another certificate")
-            << cert << made.Key("stranger") << "" << File::Key << Fault::NoKey
-            << made.Key("stranger");
+        QTest::newRow("neither certificate nor key") << ""
+                                                     << ""
+                                                     << ""
+                                                     << "TlsCertFile"
+                                                     << "" << Kind::NoCertificate;
+        QTest::newRow("a key alone") << "" << key << ""
+                                     << "TlsCertFile"
+                                     << "" << Kind::CertificateAlone;
+        QTest::newRow("a certificate alone") << cert << ""
+                                             << ""
+                                             << "TlsKeyFile"
+                                             << "" << Kind::CertificateAlone;
+        QTest::newRow("certificate missing") << missing << key << ""
+                                             << "TlsCertFile" << missing << Kind::FileUnreadable;
+        QTest::newRow("key of another certificate") << cert << otherKey << ""
+                                                    << "TlsKeyFile" << otherKey << Kind::NoKey;
         QTest::newRow("a CA file without certificates")
-            << cert << key << key << File::Authorities << Fault::NoCertificate << key;
+            << cert << key << key << "TlsCaFile" << key << Kind::NoCertificate;
     }
 
-    // TCP listens all the same.
+    // The files are read when the listener opens; TCP listens all the same.
     void tellsWhichTlsFileCannotServe() {
         QFETCH(QString, cert);
         QFETCH(QString, key);
         QFETCH(QString, ca);
-        QFETCH(StreamTlsProblem::File, file);
-        QFETCH(StreamTlsProblem::Fault, fault);
-        QFETCH(QString, path);
+        QFETCH(QString, valueName);
+        QFETCH(QString, value);
+        QFETCH(StreamListenProblemKind, kind);
         Listening l;
-        StreamListenerConfig config = TcpOn(FreePort());
+        StreamListenConfig config = TcpOn(FreePort());
         config.tlsPort = FreePort();
-        config.tlsCertFile = cert.toStdString();
-        config.tlsKeyFile = key.toStdString();
-        config.tlsCaFile = ca.toStdString();
+        config.certFile = cert.toStdString();
+        config.keyFile = key.toStdString();
+        config.caFile = ca.toStdString();
         const StreamOpenResult opened = l.listener.Open(config);
         QCOMPARE(opened.tcp, ListenResult::Opened);
         QCOMPARE(opened.tls, ListenResult::Failed);
         QVERIFY(opened.tlsProblem);
-        QCOMPARE(opened.tlsProblem->file, file);
-        QCOMPARE(opened.tlsProblem->fault, fault);
-        QCOMPARE(QString::fromStdString(opened.tlsProblem->path), path);
+        const StreamListenProblem expected{valueName.toStdString(), value.toStdString(), kind};
+        QCOMPARE(*opened.tlsProblem, expected);
     }
 
     void tellsWhyAPortCannotBeOpened() {
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::Any, 0));
         struct Case {
-            int port;
+            quint16 port;
             std::optional<ListenResult> result;
         };
-        std::vector<Case> cases{{holder.serverPort(), ListenResult::PortInUse},
-                                {70000, ListenResult::InvalidPort},
-                                {-1, ListenResult::InvalidPort},
-                                {0, std::nullopt}};
+        std::vector<Case> cases{{holder.serverPort(), ListenResult::PortInUse}, {0, std::nullopt}};
         // A low port, where this user may not listen on one.
         if (QTcpServer probe; !probe.listen(QHostAddress::Any, 1)) {
             cases.push_back({1, ListenResult::PermissionDenied});
         }
         Listening l;
-        for (const Case& c : cases) {
-            StreamListenerConfig config;
-            config.tcpPort = c.port;
-            QCOMPARE(l.listener.Open(config).tcp, c.result);
-        }
+        for (const Case& c : cases) QCOMPARE(l.listener.Open(TcpOn(c.port)).tcp, c.result);
     }
 
     // While the GUI thread is behind, the listener stops reading and TCP holds the sender
@@ -434,7 +429,7 @@ class SyslogStreamListenerTest : public QObject {
     void waitsWhileTheHandoverIsCrowded() {
         constexpr size_t kHandoverLines = 4096;
         constexpr size_t kLines = 20000;
-        Listening l(kHandoverLines);
+        Listening l({}, kHandoverLines);
         const quint16 port = FreePort();
         l.listener.Open(TcpOn(port));
         auto client = Connect(port);
@@ -456,11 +451,11 @@ class SyslogStreamListenerTest : public QObject {
     }
 
   private:
-    StreamListenerConfig TlsOn(quint16 port) const {
-        StreamListenerConfig config;
+    StreamListenConfig TlsOn(quint16 port) const {
+        StreamListenConfig config;
         config.tlsPort = port;
-        config.tlsCertFile = made.Certificate("server").toStdString();
-        config.tlsKeyFile = made.Key("server").toStdString();
+        config.certFile = made.Certificate("server").toStdString();
+        config.keyFile = made.Key("server").toStdString();
         return config;
     }
 

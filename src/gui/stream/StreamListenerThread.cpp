@@ -3,8 +3,8 @@
 #include "gui/stream/SyslogStreamListener.h"
 
 StreamListenerThread::StreamListenerThread(DatagramHandover& handover,
-                                           std::function<void()> wakeGui)
-    : listener_(new SyslogStreamListener(handover, std::move(wakeGui))) {
+                                           std::function<void()> wakeGui, StreamTimeouts timeouts)
+    : listener_(new SyslogStreamListener(handover, std::move(wakeGui), timeouts)) {
     listener_->moveToThread(&thread_);
     thread_.setObjectName("syslog-streams");
     thread_.start();
@@ -19,7 +19,7 @@ StreamListenerThread::~StreamListenerThread() {
     delete listener_;
 }
 
-StreamOpenResult StreamListenerThread::Open(const StreamListenerConfig& config) {
+StreamOpenResult StreamListenerThread::Open(const StreamListenConfig& config) {
     StreamOpenResult result;
     listener_->RunAndWait([&] { result = listener_->Open(config); });
     return result;

@@ -3,9 +3,10 @@
 #include <QThread>
 #include <functional>
 
+#include "core/listen/StreamListenConfig.h"
 #include "core/stream/StreamCounts.h"
-#include "core/stream/StreamListenerConfig.h"
 #include "core/stream/StreamOpenResult.h"
+#include "core/stream/StreamTimeouts.h"
 
 class DatagramHandover;
 class SyslogStreamListener;
@@ -15,14 +16,15 @@ class SyslogStreamListener;
 class StreamListenerThread {
   public:
     // Lines go into `handover`; `wakeGui` is called on the listener's thread when the GUI
-    // thread is to come for them. Both must outlive this object.
-    StreamListenerThread(DatagramHandover& handover, std::function<void()> wakeGui);
+    // thread is to come for them. The hand-over must outlive this object.
+    StreamListenerThread(DatagramHandover& handover, std::function<void()> wakeGui,
+                         StreamTimeouts timeouts = {});
     ~StreamListenerThread();
 
     StreamListenerThread(const StreamListenerThread&) = delete;
     StreamListenerThread& operator=(const StreamListenerThread&) = delete;
 
-    StreamOpenResult Open(const StreamListenerConfig& config);
+    StreamOpenResult Open(const StreamListenConfig& config);
     void Close();
     StreamCounts Counts() const;
 

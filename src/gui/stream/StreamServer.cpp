@@ -18,10 +18,10 @@ ListenResult ResultOf(QAbstractSocket::SocketError error) {
 StreamServer::StreamServer(Accepted accepted, QObject* parent)
     : QTcpServer(parent), accepted_(std::move(accepted)) {}
 
-ListenResult StreamServer::Listen(int port) {
-    // Never cut a port to 16 bits, and never let 0 bind a random one.
-    if (port < 1 || port > 65535) return ListenResult::InvalidPort;
-    if (!listen(QHostAddress::Any, static_cast<quint16>(port))) return ResultOf(serverError());
+ListenResult StreamServer::Listen(quint16 port) {
+    // 0 would bind a random port.
+    if (port == 0) return ListenResult::InvalidPort;
+    if (!listen(QHostAddress::Any, port)) return ResultOf(serverError());
     return ListenResult::Opened;
 }
 

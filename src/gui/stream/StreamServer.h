@@ -15,9 +15,8 @@ class StreamServer : public QTcpServer {
 
     explicit StreamServer(Accepted accepted, QObject* parent = nullptr);
 
-    // Listens on `port` (1-65535) over IPv6 and IPv4 at once, or IPv4 alone on a system
-    // without IPv6.
-    ListenResult Listen(int port);
+    // Listens on `port` over IPv6 and IPv4 at once, or IPv4 alone on a system without IPv6.
+    ListenResult Listen(quint16 port);
 
   protected:
     void incomingConnection(qintptr descriptor) override;

@@ -1,47 +1,10 @@
 #include "gui/stream/StreamTlsIdentity.h"
 
-#include <string_view>
-
 #include "core/files/RegularFile.h"
+#include "core/forward/ForwardConfig.h"
 #include "gui/forward/TlsFiles.h"
 
 namespace {
-
-using File = StreamTlsProblem::File;
-using Fault = StreamTlsProblem::Fault;
-
-// The forwarder's reader checks the same three files; its problems name them by their
-// forwarding settings.
-File FileNamedBy(std::string_view valueName) {
-    if (valueName == "ForwardCaFile") return File::Authorities;
-    if (valueName == "ForwardKeyFile") return File::Key;
-    return File::Certificate;
-}
-
-Fault FaultOf(ForwardProblemKind kind) {
-    switch (kind) {
-        case ForwardProblemKind::FileUnreadable:
-            return Fault::Unreadable;
-        case ForwardProblemKind::NoCertificate:
-            return Fault::NoCertificate;
-        case ForwardProblemKind::NoKey:
-            return Fault::NoKey;
-        default:
-            return Fault::NotNamed;
-    }
-}
-
-std::string PathOf(File file, const StreamListenerConfig& config) {
-    switch (file) {
-        case File::Certificate:
-            return config.tlsCertFile;
-        case File::Key:
-            return config.tlsKeyFile;
-        case File::Authorities:
-            break;
-    }
-    return config.tlsCaFile;
-}
 
 // The certificate the key matched, followed by the rest of its file: the chain up to the CA
 // that senders know.
@@ -73,17 +36,18 @@ QSslConfiguration ServerConfiguration(const TlsFiles& files, const std::string& 
 
 }  // namespace
 
-std::variant<StreamTlsIdentity, StreamTlsProblem> LoadStreamTlsIdentity(
-    const StreamListenerConfig& config) {
-    if (config.tlsCertFile.empty()) return StreamTlsProblem{File::Certificate, "", Fault::NotNamed};
-    if (config.tlsKeyFile.empty()) return StreamTlsProblem{File::Key, "", Fault::NotNamed};
-    const ForwardConfig files{
-        .caFile = config.tlsCaFile, .certFile = config.tlsCertFile, .keyFile = config.tlsKeyFile};
-    auto loaded = LoadTlsFiles(files);
+std::variant<StreamTlsIdentity, StreamListenProblem> LoadStreamTlsIdentity(
+    const StreamListenConfig& config) {
+    // The forwarder's reader checks the same three files, and tells their problems.
+    auto loaded = LoadTlsFiles(
+        {.caFile = config.caFile, .certFile = config.certFile, .keyFile = config.keyFile});
+    const StreamListenProblem noCertificate{"TlsCertFile", config.certFile,
+                                            StreamListenProblemKind::NoCertificate};
     if (const auto* problem = std::get_if<ForwardProblem>(&loaded)) {
-        const File file = FileNamedBy(problem->valueName);
-        return StreamTlsProblem{file, PathOf(file, config), FaultOf(problem->kind)};
+        return ListenerFileProblem(*problem).value_or(noCertificate);
     }
-    const TlsFiles& tls = std::get<TlsFiles>(loaded);
-    return StreamTlsIdentity{ServerConfiguration(tls, config.tlsCertFile), tls.keyOpenToOthers};
+    const TlsFiles& files = std::get<TlsFiles>(loaded);
+    // A client may show none; a listener must.
+    if (files.certificate.isNull()) return noCertificate;
+    return StreamTlsIdentity{ServerConfiguration(files, config.certFile), files.keyOpenToOthers};
 }

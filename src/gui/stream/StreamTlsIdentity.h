@@ -3,8 +3,7 @@
 #include <QSslConfiguration>
 #include <variant>
 
-#include "core/stream/StreamListenerConfig.h"
-#include "core/stream/StreamTlsProblem.h"
+#include "core/listen/StreamListenConfig.h"
 
 // What the TLS listener shows its senders and asks of them.
 struct StreamTlsIdentity {
@@ -14,6 +13,7 @@ struct StreamTlsIdentity {
     bool keyOpenToOthers = false;
 };
 
-// Reads the listener's certificate, key and CA files, or tells the first that cannot serve.
-std::variant<StreamTlsIdentity, StreamTlsProblem> LoadStreamTlsIdentity(
-    const StreamListenerConfig& config);
+// Reads the listener's certificate, key and CA files, or tells the first that cannot serve,
+// named by the listener's settings ("TlsCertFile").
+std::variant<StreamTlsIdentity, StreamListenProblem> LoadStreamTlsIdentity(
+    const StreamListenConfig& config);

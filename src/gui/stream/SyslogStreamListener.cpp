@@ -26,20 +26,18 @@ Ipv6Bytes Ipv6BytesOf(const QHostAddress& address) {
 }  // namespace
 
 SyslogStreamListener::SyslogStreamListener(DatagramHandover& handover,
-                                           std::function<void()> wakeGui)
+                                           std::function<void()> wakeGui, StreamTimeouts timeouts)
     : filler_(handover, std::move(wakeGui), counters_),
       readBuffer_(kReadBytes),
-      shared_{filler_, counters_, readBuffer_, 0, 0},
+      shared_{filler_, counters_, readBuffer_, timeouts.idleMs, timeouts.handshakeMs},
       resumeTimer_(this) {
     resumeTimer_.setSingleShot(true);
     connect(&resumeTimer_, &QTimer::timeout, this, &SyslogStreamListener::Resume);
 }
 
-StreamOpenResult SyslogStreamListener::Open(const StreamListenerConfig& config) {
+StreamOpenResult SyslogStreamListener::Open(const StreamListenConfig& config) {
     Close();
     admission_.SetMost(config.maxConnections);
-    shared_.idleMs = config.idleMs;
-    shared_.handshakeMs = config.handshakeMs;
     StreamOpenResult result;
     if (config.tcpPort != 0) {
         tcpServer_ = std::make_unique<StreamServer>(
@@ -47,21 +45,23 @@ StreamOpenResult SyslogStreamListener::Open(const StreamListenerConfig& config) 
         result.tcp = tcpServer_->Listen(config.tcpPort);
         if (result.tcp != ListenResult::Opened) tcpServer_.reset();
     }
-    if (config.tlsPort != 0) {
-        auto identity = LoadStreamTlsIdentity(config);
-        if (const auto* problem = std::get_if<StreamTlsProblem>(&identity)) {
-            result.tls = ListenResult::Failed;
-            result.tlsProblem = *problem;
-            return result;
-        }
-        tlsConfiguration_ = std::get<StreamTlsIdentity>(identity).configuration;
-        result.tlsKeyOpenToOthers = std::get<StreamTlsIdentity>(identity).keyOpenToOthers;
-        tlsServer_ = std::make_unique<StreamServer>(
-            [this](qintptr descriptor) { Accept(descriptor, LineTransport::Tls); });
-        result.tls = tlsServer_->Listen(config.tlsPort);
-        if (result.tls != ListenResult::Opened) tlsServer_.reset();
-    }
+    if (config.tlsPort != 0) OpenTls(config, result);
     return result;
+}
+
+void SyslogStreamListener::OpenTls(const StreamListenConfig& config, StreamOpenResult& result) {
+    auto identity = LoadStreamTlsIdentity(config);
+    if (const auto* problem = std::get_if<StreamListenProblem>(&identity)) {
+        result.tls = ListenResult::Failed;
+        result.tlsProblem = *problem;
+        return;
+    }
+    tlsConfiguration_ = std::get<StreamTlsIdentity>(identity).configuration;
+    result.tlsKeyOpenToOthers = std::get<StreamTlsIdentity>(identity).keyOpenToOthers;
+    tlsServer_ = std::make_unique<StreamServer>(
+        [this](qintptr descriptor) { Accept(descriptor, LineTransport::Tls); });
+    result.tls = tlsServer_->Listen(config.tlsPort);
+    if (result.tls != ListenResult::Opened) tlsServer_.reset();
 }
 
 void SyslogStreamListener::Close() {

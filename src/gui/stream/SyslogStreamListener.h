@@ -7,10 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/listen/StreamListenConfig.h"
 #include "core/stream/StreamBatchFiller.h"
 #include "core/stream/StreamCounters.h"
-#include "core/stream/StreamListenerConfig.h"
 #include "core/stream/StreamOpenResult.h"
+#include "core/stream/StreamTimeouts.h"
 #include "core/syslog/StreamAdmission.h"
 #include "gui/stream/StreamConnection.h"
 #include "gui/stream/StreamServer.h"
@@ -26,17 +27,18 @@ class DatagramHandover;
 class SyslogStreamListener : public ThreadWorker {
     Q_OBJECT
   public:
-    SyslogStreamListener(DatagramHandover& handover, std::function<void()> wakeGui);
+    SyslogStreamListener(DatagramHandover& handover, std::function<void()> wakeGui,
+                         StreamTimeouts timeouts = {});
 
     // Both run on the listener's thread. Open closes what was open first.
-    StreamOpenResult Open(const StreamListenerConfig& config);
+    StreamOpenResult Open(const StreamListenConfig& config);
     void Close();
 
     // Any thread.
     StreamCounts Counts() const { return counters_.Snapshot(); }
 
   private:
-    ListenResult OpenTls(int port, StreamOpenResult& result);
+    void OpenTls(const StreamListenConfig& config, StreamOpenResult& result);
     void Accept(qintptr descriptor, LineTransport transport);
     void Keep(std::unique_ptr<QTcpSocket> socket, const StreamSender& sender,
               LineTransport transport);
