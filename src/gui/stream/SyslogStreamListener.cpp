@@ -39,13 +39,17 @@ StreamOpenResult SyslogStreamListener::Open(const StreamListenConfig& config) {
     Close();
     admission_.SetMost(config.maxConnections);
     StreamOpenResult result;
-    if (config.tcpPort != 0) {
-        tcpServer_ = std::make_unique<StreamServer>(
-            [this](qintptr descriptor) { Accept(descriptor, LineTransport::Tcp); });
-        result.tcp = tcpServer_->Listen(config.tcpPort);
-        if (result.tcp != ListenResult::Opened) tcpServer_.reset();
-    }
+    if (config.tcpPort != 0) result.tcp = Serve(tcpServer_, config.tcpPort, LineTransport::Tcp);
     if (config.tlsPort != 0) OpenTls(config, result);
+    return result;
+}
+
+ListenResult SyslogStreamListener::Serve(std::unique_ptr<StreamServer>& server, quint16 port,
+                                         LineTransport transport) {
+    server = std::make_unique<StreamServer>(
+        [this, transport](qintptr descriptor) { Accept(descriptor, transport); });
+    const ListenResult result = server->Listen(port);
+    if (result != ListenResult::Opened) server.reset();
     return result;
 }
 
@@ -58,10 +62,7 @@ void SyslogStreamListener::OpenTls(const StreamListenConfig& config, StreamOpenR
     }
     tlsConfiguration_ = std::get<StreamTlsIdentity>(identity).configuration;
     result.tlsKeyOpenToOthers = std::get<StreamTlsIdentity>(identity).keyOpenToOthers;
-    tlsServer_ = std::make_unique<StreamServer>(
-        [this](qintptr descriptor) { Accept(descriptor, LineTransport::Tls); });
-    result.tls = tlsServer_->Listen(config.tlsPort);
-    if (result.tls != ListenResult::Opened) tlsServer_.reset();
+    result.tls = Serve(tlsServer_, config.tlsPort, LineTransport::Tls);
 }
 
 void SyslogStreamListener::Close() {

@@ -38,6 +38,8 @@ class SyslogStreamListener : public ThreadWorker {
     StreamCounts Counts() const { return counters_.Snapshot(); }
 
   private:
+    ListenResult Serve(std::unique_ptr<StreamServer>& server, quint16 port,
+                       LineTransport transport);
     void OpenTls(const StreamListenConfig& config, StreamOpenResult& result);
     void Accept(qintptr descriptor, LineTransport transport);
     void Keep(std::unique_ptr<QTcpSocket> socket, const StreamSender& sender,
