@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -112,6 +113,23 @@ class MainWindowTest : public QObject, public MonitorWindowFixture {
         const QStringList rows = Rows(LogCategory::Firewall);
         for (int i = 0; i < kCount; ++i) QCOMPARE(rows[i], QString::number(kCount - 1 - i));
         QCOMPARE(int(window->Store().Router(0).firewallLog.size()), kCount);
+    }
+
+    // TCP listens where UDP does until it has a port of its own; TLS waits quietly for its
+    // certificate; a TCP port in use is named like the UDP one.
+    void theStreamListenersAreOnTheListeningLine() {
+        QVERIFY(WriteSettings({{"TcpPort", port}}));
+        Open();
+        const QString udp = "Listening on UDP port " + QString::number(port);
+        QCOMPARE(window->ListeningLine().text(), udp + " \u00b7 TCP port " + QString::number(port));
+        window.reset();
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::Any, port));
+        Open();
+        QCOMPARE(window->ListeningLine().text(),
+                 udp + " \u00b7 Cannot listen on TCP port " + QString::number(port) +
+                     ": the port is in use: choose another port in Setup, or end the program "
+                     "that holds it");
     }
 
     void aBusyPortIsShown() {

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "MonitorTestSupport.h"
 #include "core/text/LanguageTable.h"
@@ -28,8 +30,13 @@ class MonitorWindowFixture {
 
     QString SettingsPath() const { return config.path() + "/Halvane/SysLog.reg"; }
 
-    // The settings file the next window reads: listening on `port`, with the given values.
+    // The settings file the next window reads: listening on `port`, with the given values;
+    // over TCP only when they ask for it.
     bool WriteSettings(SettingNumbers numbers = {}, const SettingTexts& texts = {}) {
+        const bool asksForTcp = std::any_of(numbers.begin(), numbers.end(), [](const auto& value) {
+            return std::string_view(value.first) == "TcpPort";
+        });
+        if (!asksForTcp) numbers.insert(numbers.begin(), {"TcpPort", 0});
         numbers.insert(numbers.begin(), {"Port", port});
         return WriteMonitorSettings(config, numbers, texts);
     }

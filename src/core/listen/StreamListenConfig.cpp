@@ -64,10 +64,7 @@ std::optional<StreamListenProblem> CheckTls(const SettingsValues& settings,
     if (settings.tlsPort == check.config.tcpPort) {
         return PortProblem(kTlsPort, settings.tlsPort, StreamListenProblemKind::SamePort);
     }
-    if (settings.tlsCertFile.empty() && settings.tlsKeyFile.empty()) {
-        check.tlsAwaitsCertificate = true;
-        return std::nullopt;
-    }
+    if (settings.tlsCertFile.empty() && settings.tlsKeyFile.empty()) return std::nullopt;
     if (const std::optional<ForwardProblem> problem =
             CheckTlsFiles({kTlsCaFile, settings.tlsCaFile}, {kTlsCertFile, settings.tlsCertFile},
                           {kTlsKeyFile, settings.tlsKeyFile})) {

@@ -54,9 +54,6 @@ struct StreamListenProblem {
 struct StreamListenCheck {
     StreamListenConfig config = {};
     std::optional<StreamListenProblem> problem = std::nullopt;
-    // TLS has its port but neither a certificate nor a key: it stays off, as it does until it
-    // is set up, and that is no problem.
-    bool tlsAwaitsCertificate = false;
 };
 StreamListenCheck CheckStreamListenSettings(const SettingsValues& settings);
 

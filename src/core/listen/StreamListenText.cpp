@@ -68,8 +68,5 @@ std::string StreamListenOffText(const StreamListenCheck& check, const LanguageTa
         return UserText(language, KeepsTcpOff(*check.problem) ? "SL_TcpOff" : "SL_TlsOff",
                         {StreamListenProblemText(*check.problem, language)});
     }
-    if (check.tlsAwaitsCertificate) {
-        return UserText(language, "SL_TlsOff", {UserText(language, "SL_AwaitsCertificate")});
-    }
     return {};
 }

@@ -13,7 +13,7 @@ class LanguageTable;
 std::string StreamListenProblemText(const StreamListenProblem& problem,
                                     const LanguageTable& language);
 
-// The listening line's words on a listener that the settings ask for but keep off, e.g.
-// `Syslog over TLS off: no certificate and key are set`; empty when each listener listens or
-// its port is 0.
+// The listening line's words on a listener that a setting keeps off, e.g. `Syslog over TCP
+// off: TCP port (TcpPort) "-1" is not a port number (1-65535), nor 0 for off.`; empty when
+// none does (TLS waiting for its certificate and key is no problem).
 std::string StreamListenOffText(const StreamListenCheck& check, const LanguageTable& language);

@@ -31,11 +31,8 @@ FailureKeys KeysOf(ListenResult result) {
 std::string WhereItListens(const ListeningState& state, const LanguageTable& language) {
     const std::string port = std::to_string(state.port);
     if (state.result == ListenResult::Opened) return UserText(language, "ML_Listening", {port});
-    std::string text = UserText(language, "ML_CannotListen", {port});
-    if (const FailureKeys keys = KeysOf(state.result); keys.reason) {
-        text += ": " + UserText(language, keys.reason) + ": " + UserText(language, keys.advice);
-    }
-    return text;
+    return UserText(language, "ML_CannotListen", {port}) +
+           ListenFailureText(state.result, language);
 }
 
 void Add(std::string& line, const std::string& part) {
@@ -52,12 +49,20 @@ void AddCount(std::string& line, uint64_t count, const LanguageTable& language, 
 
 }  // namespace
 
+std::string ListenFailureText(ListenResult result, const LanguageTable& language) {
+    const FailureKeys keys = KeysOf(result);
+    if (!keys.reason) return {};
+    return ": " + UserText(language, keys.reason) + ": " + UserText(language, keys.advice);
+}
+
 std::string ListeningLineText(const ListeningState& state, const LanguageTable& language) {
     std::string line = WhereItListens(state, language);
+    Add(line, state.streamsWhere);
     Add(line, state.settingsProblem);
     AddCount(line, state.lostWhileBusy, language, "ML_LostWhileBusy");
     AddCount(line, state.oversized, language, "ML_Oversized", std::to_string(state.longestLine));
     for (const std::string& note : state.socketNotes) Add(line, note);
+    Add(line, state.streamLosses);
     AddCount(line, state.beyondTable, language, "ML_BeyondTable", std::to_string(state.tableSlots));
     AddCount(line, state.removedEarly, language, "ML_RemovedEarly");
     Add(line, state.forwarding);

@@ -13,6 +13,9 @@
 struct ListeningState {
     int port = 0;
     ListenResult result = ListenResult::Failed;
+    // Where the syslog stream listeners listen, or why one cannot; what they refused or cut.
+    std::string streamsWhere;
+    std::string streamLosses;
     std::string settingsProblem;
     uint64_t lostWhileBusy = 0;
     uint64_t oversized = 0;

@@ -158,7 +158,8 @@ bool SettingsStore::WriteLaunchOnStartup(bool on) {
 }
 
 void SettingsStore::ReadStreams() {
-    tcpPort = ReadStreamPort(kTcpPort, kDefaultTcpPort);
+    // TCP goes where UDP listens until a port of its own is set.
+    tcpPort = ReadStreamPort(kTcpPort, port);
     tlsPort = ReadStreamPort(kTlsPort, kDefaultTlsPort);
     tlsCertFile = ReadText(kTlsCertFile, kForwardTextBufferSize);
     tlsKeyFile = ReadText(kTlsKeyFile, kForwardTextBufferSize);

@@ -36,7 +36,6 @@ struct SettingsValues {
 
     // Syslog over TCP on the usual syslog port, and over TLS on its own usual port once a
     // certificate and its key are set; 0 switches either off.
-    static constexpr int32_t kDefaultTcpPort = 514;
     static constexpr int32_t kDefaultTlsPort = 6514;
     // The connections both listeners hold at once; 16 from one address is fixed.
     static constexpr int32_t kDefaultMaxConnections = StreamAdmission::kDefaultMost;
@@ -68,7 +67,7 @@ struct SettingsValues {
     std::string forwardKeyFile;
     uint32_t forwardSpoolMB = 0;  // most the spool may hold; 0: the usual 256 MB
     // Syslog over TCP and TLS, as stored; CheckStreamListenSettings makes sense of it.
-    int32_t tcpPort = kDefaultTcpPort;  // 0: no TCP listener
+    int32_t tcpPort = kDefaultPort;     // 0: no TCP listener; not stored, the UDP port
     int32_t tlsPort = kDefaultTlsPort;  // 0: no TLS listener
     std::string tlsCertFile;            // the listener's certificate, with tlsKeyFile
     std::string tlsKeyFile;

@@ -45,7 +45,8 @@ void DatagramBatch::AddRecord(size_t offset, size_t length, uint32_t senderIpv4,
 bool DatagramBatch::AddBytes(std::string_view sender, std::string_view bytes,
                              const Datagram& record) {
     if (!HasRoomFor(1, sender.size() + bytes.size()) || !MapStorage()) return false;
-    std::memcpy(storage_.Data() + used_, sender.data(), sender.size());
+    // An IPv4 sender has no bytes here, and memcpy must not see its null pointer.
+    if (!sender.empty()) std::memcpy(storage_.Data() + used_, sender.data(), sender.size());
     used_ += sender.size();
     std::memcpy(storage_.Data() + used_, bytes.data(), bytes.size());
     Datagram& kept = Records()[-static_cast<std::ptrdiff_t>(count_) - 1];

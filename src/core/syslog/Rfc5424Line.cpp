@@ -172,14 +172,19 @@ std::optional<Rfc5424Line> ReadRfc5424Line(std::string_view line) {
 }
 
 std::string Rfc5424Text(const Rfc5424Line& line) {
+    // A relay that read the line in the older layout keeps the blank after the tag as the
+    // message's first byte; the older lines' text starts after such blanks too.
+    const size_t start = line.message.find_first_not_of(' ');
+    const std::string_view message =
+        start == std::string_view::npos ? std::string_view() : line.message.substr(start);
     std::string text(line.appName);
     if (!line.procId.empty()) text += "[" + std::string(line.procId) + "]";
     if (!text.empty()) text += ": ";
     if (!line.structuredData.empty()) {
         text += line.structuredData;
-        if (!line.message.empty()) text += ' ';
+        if (!message.empty()) text += ' ';
     }
-    text += line.message;
+    text += message;
     return text;
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/forward/ForwardStatusText.h"
+#include "core/listen/StreamListeningText.h"
 #include "core/listening/ListeningLineText.h"
 #include "core/memory/MemoryBudget.h"
 #include "core/recording/FileFailureText.h"
@@ -86,6 +87,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
       store(),
       forwarder(table),
       syslogSocket(store.Incoming()),
+      streams(syslogSocket.Handover(), [this] { syslogSocket.WakeForBatches(); }),
       check(store, table),
       recordDialog(this) {
     store.SetErrorReporter(errorReporter);
@@ -107,6 +109,7 @@ CMainDlg::CMainDlg(const LanguageTable& table, const RouterDestination& routers,
     setupDialog = new CSetupDlg(language, this);
     SettingsChange atStart = SettingsChange::Everything();
     atStart.port = false;
+    atStart.streams = false;
     WireRules();
     ApplySettings(atStart);
     InstallTray();
@@ -369,8 +372,8 @@ void CMainDlg::ShowAlert(const Alert& alert) {
 
 // ---- Start-up -----------------------------------------------------------------------------
 
-// Each part takes what changed for it; at start-up every part but the socket, which opens
-// later in the start.
+// Each part takes what changed for it; at start-up every part but the socket and the stream
+// listeners, which open later in the start.
 void CMainDlg::ApplySettings(const SettingsChange& change) {
     const SettingsStore& settings = setupDialog->Settings();
     ApplyToStore(change, settings);
@@ -381,6 +384,7 @@ void CMainDlg::ApplySettings(const SettingsChange& change) {
     ApplyToRules(change, settings);
     if (change.logColumns) ShowLogColumns(static_cast<int>(settings.logColumns));
     ApplyToSocket(change, settings);
+    ApplyToStreams(change, settings);
 }
 
 // The built-in silence rule takes the silence factor of the settings; a silence rule of the
@@ -428,6 +432,16 @@ void CMainDlg::ApplyToSocket(const SettingsChange& change, const SettingsValues&
     check.OnPortChanged();
 }
 
+// Opening again drops the connections, so only a change of the listeners' own values does.
+void CMainDlg::ApplyToStreams(const SettingsChange& change, const SettingsValues& settings) {
+    if (change.streams) OpenStreamListeners(settings);
+}
+
+void CMainDlg::OpenStreamListeners(const SettingsValues& settings) {
+    streamCheck = CheckStreamListenSettings(settings);
+    streamsOpened = streams.Open(streamCheck.config);
+}
+
 void CMainDlg::ShowLogColumns(int shown) {
     for (CLogPage* page : logPages) page->SetOptionalColumns(shown);
     historyPage->SetOptionalColumns(shown);
@@ -446,8 +460,10 @@ void CMainDlg::InstallTray() {
     connect(watcher, &RouterWatcher::TrayTipChanged, tray, &QSystemTrayIcon::setToolTip);
 }
 
+// The stream listeners open with the socket whose hand-over they share.
 void CMainDlg::OpenSyslogSocket() {
     store.OpenSyslogSocket(setupDialog->Settings().port);
+    OpenStreamListeners(setupDialog->Settings());
     ShowListeningState();
 }
 
@@ -472,6 +488,8 @@ ListeningState CMainDlg::ListeningNow() const {
     ListeningState state;
     state.port = syslogSocket.Port();
     state.result = syslogSocket.LastOpenResult();
+    state.streamsWhere = StreamListenersWhere(streamCheck, streamsOpened, language);
+    state.streamLosses = StreamListenersLosses(streams.Counts(), language);
     state.settingsProblem = setupDialog->FileProblemText().toStdString();
     state.lostWhileBusy = syslogSocket.DroppedDatagrams();
     state.oversized = syslogSocket.OversizedDatagrams();

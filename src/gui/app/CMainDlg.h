@@ -20,6 +20,7 @@
 #include "gui/routers/RouterBox.h"
 #include "gui/rows/LogRowsModel.h"
 #include "gui/rules/RuleWatch.h"
+#include "gui/stream/StreamListenerThread.h"
 #include "gui/syslog/CSyslogSocket.h"
 #include "gui/watch/RouterWatcher.h"
 
@@ -64,6 +65,7 @@ class CMainDlg : public QDialog, public INotifier {
 
     CRouterStore& Store() { return store; }
     CSyslogSocket& SyslogSocket() { return syslogSocket; }
+    const StreamListenerThread& StreamListeners() const { return streams; }
     const SyslogForwarder& Forwarder() const { return forwarder; }
     ::RouterBox& RouterBox() { return *routerBox; }
     RouterWatcher& Watcher() { return *watcher; }
@@ -126,6 +128,8 @@ class CMainDlg : public QDialog, public INotifier {
                                       std::optional<LogCategory> category) const;
     void ShowAlert(const Alert& alert);
     void ApplyToSocket(const SettingsChange& change, const SettingsValues& settings);
+    void ApplyToStreams(const SettingsChange& change, const SettingsValues& settings);
+    void OpenStreamListeners(const SettingsValues& settings);
     void InstallTray();
     void OpenSyslogSocket();
     void ShowListeningState();
@@ -161,6 +165,10 @@ class CMainDlg : public QDialog, public INotifier {
     CRouterStore store;
     SyslogForwarder forwarder;  // outlives the socket that feeds it
     CSyslogSocket syslogSocket;
+    // Ends before the socket whose hand-over it fills.
+    StreamListenerThread streams;
+    StreamListenCheck streamCheck;
+    StreamOpenResult streamsOpened;
     int draining = 0;
     bool fittedIntoScreen = false;          // on the first show only: later sizes are the user's
     std::vector<Command> deferredCommands;  // asked for during a drain, run after it

@@ -99,7 +99,7 @@ void IngestStats::Write() {
                        "timer_late_max_ms %5\nread %6\nshed %7\nnot_relayed %8\n"
                        "first_router_filed %9\nsystem_dropped %10\nforward_sending %11\n"
                        "forward_waiting %12\nforward_dropped %13\nwindow_exposed %14\n"
-                       "platform %15\nfiled %16\n")
+                       "platform %15\nfiled %16\nstream_refused %17\nstream_cut %18\n")
                    .arg(socket.ReceivedDatagrams())
                    .arg(socket.AcceptedDatagrams())
                    .arg(socket.DroppedDatagrams())
@@ -116,6 +116,8 @@ void IngestStats::Write() {
                    .arg(WindowExposed() ? 1 : 0)
                    .arg(QGuiApplication::platformName())
                    .arg(FiledLogLines())
+                   .arg(window.StreamListeners().Counts().refused)
+                   .arg(window.StreamListeners().Counts().cutFrames)
                    .toLatin1());
     file.close();
     QFile::remove(path);

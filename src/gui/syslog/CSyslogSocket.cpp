@@ -54,9 +54,7 @@ CSyslogSocket::CSyslogSocket(IncomingQueue& incoming, QObject* parent)
     // ThreadSanitizer cannot see the lock of Qt's queue that orders the two.
     relayRetry.setSingleShot(true);
     connect(&relayRetry, &QTimer::timeout, this, &CSyslogSocket::FlushRelayed);
-    receiver = new SyslogReceiver(handover, knownSenders, [this] {
-        QMetaObject::invokeMethod(&receiveTimer, "start", Qt::QueuedConnection, Q_ARG(int, 0));
-    });
+    receiver = new SyslogReceiver(handover, knownSenders, [this] { WakeForBatches(); });
     receiver->moveToThread(&receiveThread);
     receiveThread.setObjectName("syslog-receive");
     receiveThread.start();
@@ -69,6 +67,10 @@ CSyslogSocket::~CSyslogSocket() {
     // Deleted here, once its thread has ended, rather than by that thread on its way out:
     // then nothing of the thread's last moments can overlap what this thread did to it.
     delete receiver;
+}
+
+void CSyslogSocket::WakeForBatches() {
+    QMetaObject::invokeMethod(&receiveTimer, "start", Qt::QueuedConnection, Q_ARG(int, 0));
 }
 
 void CSyslogSocket::RunOnReceiveThread(const std::function<void()>& work) {

@@ -68,6 +68,11 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
         storeHolds = std::move(holdsRouter);
     }
 
+    // Where other ways in (the stream listeners) hand their lines over too, and how they wake
+    // the GUI thread for them; WakeForBatches may be called from any thread.
+    DatagramHandover& Handover() { return handover; }
+    void WakeForBatches();
+
     // Datagrams lost because the GUI thread fell too far behind.
     uint64_t DroppedDatagrams() const { return handover.Overflowed(); }
     // Datagrams the receive thread shed while the GUI thread was behind, from senders not

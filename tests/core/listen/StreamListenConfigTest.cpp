@@ -46,7 +46,6 @@ struct Case {
     Values values;
     StreamListenConfig expected;
     std::optional<StreamListenProblem> problem = std::nullopt;
-    bool awaitsCertificate = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -93,7 +92,6 @@ TEST_P(StreamListenSettings, GiveEachListenerOrSayWhyItIsOff) {
     std::optional<StreamListenProblem> problem = GetParam().problem;
     if (problem) problem->value = InDir(problem->value);
     EXPECT_EQ(check.problem, problem);
-    EXPECT_EQ(check.tlsAwaitsCertificate, GetParam().awaitsCertificate);
 }
 
 const std::string kCert = "{dir}/cert.pem";
@@ -103,8 +101,9 @@ const std::string kCa = "{dir}/ca.pem";
 INSTANTIATE_TEST_SUITE_P(
     ListenChecks, StreamListenSettings,
     testing::Values(
-        // As a fresh machine has it: TCP on the syslog port beside UDP, TLS waiting.
-        Case{"Defaults", {.certFile = "", .keyFile = ""}, {514, 0}, std::nullopt, true},
+        // As a fresh machine has it: TCP on the syslog port beside UDP, TLS waiting, which is
+        // no problem.
+        Case{"Defaults", {.certFile = "", .keyFile = ""}, {514, 0}},
         Case{"BothListen", {}, {514, 6514, kCert, kKey}},
         Case{"CaFileAsksForClientCertificates",
              {.tcpPort = 1514, .tlsPort = 10514, .caFile = kCa},
@@ -160,11 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
              {514, 0},
              StreamListenProblem{"TlsCaFile", "{dir}/absent", FileUnreadable}},
         // Without a certificate and key TLS waits; a CA alone does not make it listen.
-        Case{"CaFileAlone",
-             {.certFile = "", .keyFile = "", .caFile = kCa},
-             {514, 0},
-             std::nullopt,
-             true}),
+        Case{"CaFileAlone", {.certFile = "", .keyFile = "", .caFile = kCa}, {514, 0}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(StreamListenConfig, AClientCertificateIsRequiredExactlyWithACaFile) {
@@ -214,9 +209,6 @@ TEST(StreamListenTexts, SayWhichListenerIsOffAndWhy) {
     const LanguageTable language = LanguageTable::FromEnglishFile();
     StreamListenCheck check;
     EXPECT_EQ(StreamListenOffText(check, language), "");
-    check.tlsAwaitsCertificate = true;
-    EXPECT_EQ(StreamListenOffText(check, language),
-              "Syslog over TLS off: no certificate and key are set");
     check.problem = StreamListenProblem{"TlsCertFile", "", CertificateAlone};
     EXPECT_EQ(StreamListenOffText(check, language),
               "Syslog over TLS off: Server certificate (TlsCertFile) is empty: a certificate "

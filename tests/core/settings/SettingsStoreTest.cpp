@@ -403,6 +403,17 @@ TEST_F(SettingsStoreTest, StreamValuesOutOfRangeReadAsTheirDefaults) {
     }
 }
 
+// Moved off the privileged port, UDP takes TCP with it until TCP is given a port of its own.
+TEST_F(SettingsStoreTest, TcpListensWhereUdpDoesUntilSetApart) {
+    registry.CreateKey(kKey);
+    registry.SetValue(kKey, "Port", RegValue::Dword(5514));
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.tcpPort, 5514);
+    registry.SetValue(kKey, "TcpPort", RegValue::Dword(1514));
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.tcpPort, 1514);
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutKeyWritesNothing) {
     store.port = 2000;
     store.Save();

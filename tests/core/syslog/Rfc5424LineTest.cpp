@@ -34,6 +34,9 @@ TEST(Rfc5424LineTest, ReadsTheHeaderAndFilesAppProcessDataAndMessage) {
         {"<34>1 2025-12-31T19:30:00-05:30 h app 7 - - text", 34, 1'767'229'200'000, "h",
          "app[7]: text"},
         {"<34>1 - h - - - - only a message", 34, std::nullopt, "h", "only a message"},
+        // A relay that read the older layout keeps the blank after the tag in the message.
+        {"<166>1 2027-01-01T10:00:00+00:00 rtr wan - - -  link up", 166, 1'798'797'600'000, "rtr",
+         "wan: link up"},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.line);
