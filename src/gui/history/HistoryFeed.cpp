@@ -4,8 +4,40 @@
 
 #include "core/settings/SettingsValues.h"
 
+namespace {
+
+// A batch this large goes at once: the writer's input and the memory of one stay bounded
+// however long a drain is.
+constexpr size_t kBatchLines = 4096;
+
+HistoryLineView ViewOf(const SyslogEntry& entry, int category) {
+    HistoryLineView line;
+    line.receivedMs = entry.receivedMs;
+    line.router = entry.address;
+    // A relayed entry names the router its relay vouched for; the relay itself is not carried
+    // with the entry.
+    if (entry.relayed == 0) {
+        line.sender = entry.address;
+        line.senderPort = entry.port;
+    }
+    line.relayed = entry.relayed != 0;
+    line.facility = entry.facility;
+    line.severity = entry.severity;
+    line.category = category;
+    line.time = entry.time;
+    line.host = entry.host;
+    line.text = entry.text;
+    return line;
+}
+
+}  // namespace
+
 HistoryFeed::HistoryFeed(std::string path, HistoryWriterTuning tuning)
-    : databasePath(std::move(path)), writer(tuning) {}
+    : databasePath(std::move(path)), writer(tuning) {
+    handOverTimer.setSingleShot(true);
+    handOverTimer.setInterval(0);
+    QObject::connect(&handOverTimer, &QTimer::timeout, [this] { HandOver(); });
+}
 
 void HistoryFeed::Apply(const SettingsValues& settings) {
     if (settings.history == 0) {
@@ -22,30 +54,32 @@ void HistoryFeed::Apply(const SettingsValues& settings) {
 
 void HistoryFeed::Stop() {
     if (!running) return;
+    HandOver();
+    handOverTimer.stop();
     writer.Stop();
     running = false;
 }
 
 void HistoryFeed::Filed(const SyslogEntry& entry, int category) {
     if (!running) return;
-    HistoryLine line;
-    line.receivedMs = entry.receivedMs;
-    line.router = entry.address;
-    // A relayed entry names the router its relay vouched for; the relay itself is not carried
-    // with the entry.
-    if (entry.relayed == 0) {
-        line.sender = entry.address;
-        line.senderPort = entry.port;
+    // The gathered lines have their room taken already. A line refused is counted by the
+    // writer and told on the listening line.
+    if (gathered.Lines() >= writer.Room()) {
+        writer.Refuse(1);
+        return;
     }
-    line.relayed = entry.relayed != 0;
-    line.facility = entry.facility;
-    line.severity = entry.severity;
-    line.category = category;
-    line.time = entry.time;
-    line.host = entry.host;
-    line.text = entry.text;
-    // A full hand-over is counted by the writer and told on the listening line.
-    writer.Offer(std::move(line));
+    gathered.Add(ViewOf(entry, category));
+    if (gathered.Lines() >= kBatchLines) {
+        HandOver();
+    } else if (gathered.Lines() == 1) {
+        handOverTimer.start();
+    }
+}
+
+void HistoryFeed::HandOver() {
+    if (gathered.Empty()) return;
+    writer.Offer(std::move(gathered));
+    gathered = writer.SpareBatch();
 }
 
 HistoryNote HistoryFeed::Note() const {
