@@ -40,6 +40,11 @@ HistoryLineView HistoryBatch::Line(size_t index) const {
     return line;
 }
 
+void HistoryBatch::Reserve(size_t lines, size_t textBytes) {
+    records.reserve(lines);
+    bytes.reserve(textBytes);
+}
+
 void HistoryBatch::KeepFirst(size_t lines) {
     if (lines >= records.size()) return;
     records.resize(lines);

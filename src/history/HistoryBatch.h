@@ -19,6 +19,8 @@ class HistoryBatch {
     size_t Bytes() const { return bytes.size(); }
     // Lines it holds before its records grow.
     size_t Capacity() const { return records.capacity(); }
+    // Makes room beforehand, so that a fresh batch does not copy itself as it grows.
+    void Reserve(size_t lines, size_t textBytes);
     // Valid until the batch is changed.
     HistoryLineView Line(size_t index) const;
     // Keeps the first `lines` lines, drops the others.

@@ -56,9 +56,10 @@ void LineHandover::Recycle(std::vector<HistoryBatch>&& batches) {
         const std::lock_guard lock(mutex);
         std::move(batches.begin(), batches.end(), std::back_inserter(spares));
         size_t kept = 0;
-        size_t room = 0;
-        while (kept < spares.size() && (kept < kFewestSpares || room < wanted)) {
-            room += spares[kept++].Capacity();
+        size_t capacity = 0;
+        // A closed hand-over keeps none: no more lines will be gathered into them.
+        while (open && kept < spares.size() && (kept < kFewestSpares || capacity < wanted)) {
+            capacity += spares[kept++].Capacity();
         }
         std::move(spares.begin() + static_cast<std::ptrdiff_t>(kept), spares.end(),
                   std::back_inserter(surplus));

@@ -9,6 +9,9 @@ namespace {
 // A batch this large goes at once: the writer's input and the memory of one stay bounded
 // however long a drain is.
 constexpr size_t kBatchLines = 4096;
+// What a fresh batch makes room for: lines of up to this many bytes on average fill it
+// without its buffer being copied as it grows. Pages never written are never given memory.
+constexpr size_t kReservedBytesPerLine = 320;
 
 HistoryLineView ViewOf(const SyslogEntry& entry, int category) {
     HistoryLineView line;
@@ -50,6 +53,7 @@ void HistoryFeed::Apply(const SettingsValues& settings) {
     }
     // A writer that cannot start says why in its status, which the listening line shows.
     running = writer.Start(databasePath, settings.historyDays, settings.historyMB);
+    if (running) TakeEmptyBatch();
 }
 
 void HistoryFeed::Stop() {
@@ -57,6 +61,7 @@ void HistoryFeed::Stop() {
     HandOver();
     handOverTimer.stop();
     writer.Stop();
+    gathered = HistoryBatch();  // its memory goes with the history
     running = false;
 }
 
@@ -79,7 +84,13 @@ void HistoryFeed::Filed(const SyslogEntry& entry, int category) {
 void HistoryFeed::HandOver() {
     if (gathered.Empty()) return;
     writer.Offer(std::move(gathered));
+    TakeEmptyBatch();
+}
+
+void HistoryFeed::TakeEmptyBatch() {
     gathered = writer.SpareBatch();
+    if (gathered.Capacity() == 0)
+        gathered.Reserve(kBatchLines, kBatchLines * kReservedBytesPerLine);
 }
 
 HistoryNote HistoryFeed::Note() const {

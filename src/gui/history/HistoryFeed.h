@@ -34,6 +34,7 @@ class HistoryFeed : public IFiledLineSink {
 
   private:
     void HandOver();
+    void TakeEmptyBatch();
 
     std::string databasePath;
     HistoryWriter writer;
