@@ -32,11 +32,11 @@ bool IsDamage(int rc) {
 // it holds, they get it almost whole; left alone, it still writes as fast as before.
 constexpr int kWriterNiceness = 10;
 
-// Named for profiles and top; lowered in priority. Linux keeps the nice value per thread,
-// named by the thread's id alone. Should either fail, the writer only runs as before.
+// Lowered in priority, then named for profiles and top. Linux keeps the nice value per
+// thread, named by the thread's id alone. Should either fail, the writer only runs as before.
 void BecomeTheWriterThread() {
-    pthread_setname_np(pthread_self(), "history-writer");
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
+    pthread_setname_np(pthread_self(), "history-writer");
 }
 
 size_t LinesIn(const std::vector<HistoryBatch>& batches) {
