@@ -16,7 +16,6 @@ class HistoryBatch {
     void Add(const HistoryLineView& line);
     size_t Lines() const { return records.size(); }
     bool Empty() const { return records.empty(); }
-    size_t Bytes() const { return bytes.size(); }
     // Lines it holds before its records grow.
     size_t Capacity() const { return records.capacity(); }
     // Makes room beforehand, so that a fresh batch does not copy itself as it grows.

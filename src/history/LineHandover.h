@@ -28,7 +28,8 @@ class LineHandover {
     // Waits up to `wait`, or until Close(); then gives every waiting batch, oldest first.
     // `closed` tells whether the hand-over was closed: no line comes after these.
     std::vector<HistoryBatch> Take(std::chrono::milliseconds wait, bool& closed);
-    // Gives written batches back: emptied, a few are kept for Spare().
+    // Gives written batches back, emptied: Spare() hands them out again. As many are kept as
+    // hold the lines they held (two at least), none once closed.
     void Recycle(std::vector<HistoryBatch>&& batches);
     // An empty batch, one that came back when there is one: its buffers have grown already.
     HistoryBatch Spare();

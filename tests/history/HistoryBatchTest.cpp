@@ -60,7 +60,6 @@ TEST(HistoryBatch, KeepsItsFirstLinesAndTakesMoreAfterThem) {
     const size_t capacity = batch.Capacity();
     batch.Clear();
     EXPECT_TRUE(batch.Empty());
-    EXPECT_EQ(batch.Bytes(), 0u);
     EXPECT_EQ(batch.Capacity(), capacity);
     batch.Add(HistoryLineView::Of(lines[1]));
     ExpectHolds(batch, {lines[1]});
