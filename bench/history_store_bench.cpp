@@ -116,6 +116,22 @@ struct LoadFigures {
     double stopMs = 0;       // Stop(): writing what was still handed over
 };
 
+// Hands lines [begin, end) over as the window does a drain's: those the hand-over has room
+// for gathered into one batch, the others refused (counted) before they are copied.
+void HandOver(HistoryWriter& writer, const std::vector<HistoryLine>& lines, size_t begin,
+              size_t end) {
+    HistoryBatch batch = writer.SpareBatch();
+    const size_t room = writer.Room();
+    for (size_t i = begin; i < end; ++i) {
+        if (batch.Lines() >= room) {
+            writer.Refuse(1);
+        } else {
+            batch.Add(HistoryLineView::Of(lines[i]));
+        }
+    }
+    writer.Offer(std::move(batch));
+}
+
 // 100 000 lines/s offered in ticks of 16 ms, as the window's timer hands them over.
 LoadFigures RunLoad(HistoryWriter& writer, LineMaker& maker, uint64_t& number, int seconds) {
     constexpr int kPerSecond = 100'000;
@@ -133,29 +149,37 @@ LoadFigures RunLoad(HistoryWriter& writer, LineMaker& maker, uint64_t& number, i
         std::this_thread::sleep_until(due);
         const Clock::time_point begun = Clock::now();
         figures.worstLateMs = std::max(figures.worstLateMs, MsSince(due) - MsSince(begun));
-        for (size_t i = tick * kPerTick; i < std::min(total, (tick + 1) * kPerTick); ++i) {
-            ++figures.offered;
-            if (!writer.Offer(std::move(ready[i]))) ++figures.refused;
-        }
+        const size_t end = std::min(total, (tick + 1) * kPerTick);
+        figures.offered += end - tick * kPerTick;
+        HandOver(writer, ready, tick * kPerTick, end);
         figures.worstTickMs = std::max(figures.worstTickMs, MsSince(begun));
     }
     const Clock::time_point stopping = Clock::now();
     writer.Stop();
     figures.stopMs = MsSince(stopping);
     const HistoryStatus status = writer.Status();
+    figures.refused = status.notHandedOver;
     figures.notKept = status.notKept;
     figures.written = status.written;
     return figures;
 }
 
-// Offers lines as fast as the writer takes them, waiting whenever the hand-over is full.
+// Offers lines as fast as the writer takes them, a batch at a time, waiting whenever the
+// hand-over is full.
 void Fill(HistoryWriter& writer, LineMaker& maker, uint64_t& number, uint64_t upTo,
           std::ofstream& text) {
+    constexpr size_t kBatchLines = 4096;
+    std::vector<HistoryLine> lines;
     while (number < upTo) {
-        HistoryLine line = maker.Make(number);
-        text << LineMaker::AsText(line);
-        while (!writer.Offer(line)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ++number;
+        lines.clear();
+        for (; number < upTo && lines.size() < kBatchLines; ++number) {
+            lines.push_back(maker.Make(number));
+            text << LineMaker::AsText(lines.back());
+        }
+        while (writer.Room() < lines.size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        HandOver(writer, lines, 0, lines.size());
     }
 }
 

@@ -30,7 +30,7 @@ cmake --build build-san
 # loses lines in the hand-over (counted) like them.
 tsan_gui_tests=(SyslogSocketTest SyslogStreamListenerTest ReceiveStressTest ManyRoutersTest
                 FilingBehindDialogTest ViewerTest SetupDialogTest TextMatcherTest
-                SyslogForwarderTest RowsExportTest BackgroundJobTest HistoryPageTest
+                SyslogForwarderTest RowsExportTest BackgroundJobTest HistoryPageTest HistoryFeedTest
                 DeliberateRaceTest)
 tsan_core_suites='HistoryWriter|HistoryRetention|DatagramHandover|KnownSenders|DatagramBatch|ViewerFile|Scanning|BulkMatching|Following|Settings[A-Za-z]*|RegFile[A-Za-z]*|ForwardHandover|ForwardBatch|Spool'
 gui_names="$(IFS='|'; echo "${tsan_gui_tests[*]}")"

@@ -15,8 +15,26 @@ void HistoryWriter::Stop() {
     thread->Stop();
 }
 
-bool HistoryWriter::Offer(HistoryLine line) {
-    return thread->Offer(std::move(line));
+bool HistoryWriter::Offer(const HistoryLine& line) {
+    HistoryBatch batch;
+    batch.Add(HistoryLineView::Of(line));
+    return thread->Offer(std::move(batch)) == 1;
+}
+
+size_t HistoryWriter::Offer(HistoryBatch&& batch) {
+    return thread->Offer(std::move(batch));
+}
+
+size_t HistoryWriter::Room() const {
+    return thread->Room();
+}
+
+void HistoryWriter::Refuse(uint64_t lines) {
+    thread->Refuse(lines);
+}
+
+HistoryBatch HistoryWriter::SpareBatch() {
+    return thread->SpareBatch();
 }
 
 void HistoryWriter::SetRetention(int keepDays, int64_t keepMegabytes) {

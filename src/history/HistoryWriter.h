@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "history/HistoryBatch.h"
 #include "history/HistoryLine.h"
 #include "history/HistoryStatus.h"
 #include "history/HistoryWriterTuning.h"
@@ -29,7 +30,19 @@ class HistoryWriter {
     void Stop();
     // Hands a line over; never waits for the disk. False when the hand-over is full or
     // history is not running: the line is not kept (a full hand-over counts it).
-    bool Offer(HistoryLine line);
+    bool Offer(const HistoryLine& line);
+    // Hands a batch of lines over at once, as Offer does each of them; the lines taken, the
+    // first ones of the batch.
+    size_t Offer(HistoryBatch&& batch);
+    // How many more lines the hand-over takes now, read without waiting for its lock; 0 when
+    // full or not running. A line gathered beyond it would only be refused.
+    size_t Room() const;
+    // Counts lines refused without being offered, as a full hand-over counts them: Room()
+    // had none for them.
+    void Refuse(uint64_t lines);
+    // An empty batch to gather lines in, one that was written before when there is one, so
+    // that gathering finds its buffers grown.
+    HistoryBatch SpareBatch();
     void SetRetention(int keepDays, int64_t keepMegabytes);
     // Bounds the database to `pages` pages (SQLite's max_page_count), as the room left on a
     // disk does: writing beyond pauses as on a full disk. 0: as many as the disk takes.

@@ -1,6 +1,11 @@
 #include "history/HistoryWriterThread.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <numeric>
 
 #include "history/HistoryDatabaseOpener.h"
 #include "history/LineInserter.h"
@@ -21,6 +26,23 @@ constexpr int64_t kUnlimitedPages = 4294967294;
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The nice value of the writer's thread alone. Where the receive and GUI threads want a core
+// it holds, they get it almost whole; left alone, it still writes as fast as before.
+constexpr int kWriterNiceness = 10;
+
+// Lowered in priority, then named for profiles and top. Linux keeps the nice value per
+// thread, named by the thread's id alone. Should either fail, the writer only runs as before.
+void BecomeTheWriterThread() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
+    pthread_setname_np(pthread_self(), "history-writer");
+}
+
+size_t LinesIn(const std::vector<HistoryBatch>& batches) {
+    return std::accumulate(
+        batches.begin(), batches.end(), size_t{0},
+        [](size_t sum, const HistoryBatch& batch) { return sum + batch.Lines(); });
 }
 
 }  // namespace
@@ -109,21 +131,24 @@ void HistoryWriterThread::Close() {
 }
 
 void HistoryWriterThread::Run() {
+    BecomeTheWriterThread();
     nextRetention = Clock::now();
     for (;;) {
         bool closed = false;
-        const std::deque<HistoryLine> lines = handover.Take(tuning.commitInterval, closed);
+        std::vector<HistoryBatch> batches = handover.Take(tuning.commitInterval, closed);
         ApplyRequests();
-        Write(lines, closed);
+        Write(batches, closed);
+        handover.Recycle(std::move(batches));
         if (closed || !database) break;
         // Removing never takes more than half the time lines gather for the next commit.
         RemoveOldest(tuning.commitInterval / 2);
     }
 }
 
-void HistoryWriterThread::Write(const std::deque<HistoryLine>& lines, bool lastTry) {
-    if (lines.empty() || !database) {
-        NotKept(database ? 0 : lines.size());
+void HistoryWriterThread::Write(const std::vector<HistoryBatch>& batches, bool lastTry) {
+    const size_t lines = LinesIn(batches);
+    if (lines == 0 || !database) {
+        NotKept(database ? 0 : lines);
         return;
     }
     bool paused;
@@ -132,17 +157,17 @@ void HistoryWriterThread::Write(const std::deque<HistoryLine>& lines, bool lastT
         paused = status.state == HistoryStatus::State::PausedDiskFull;
     }
     if (paused && !lastTry && Clock::now() < nextTry) {
-        NotKept(lines.size());
+        NotKept(lines);
         return;
     }
-    const int rc = inserter->Write(lines);
+    const int rc = inserter->Write(batches, lines);
     if (rc != SQLITE_OK) {
-        NotKept(lines.size());
+        NotKept(lines);
         Failed(rc);
         return;
     }
     const std::lock_guard lock(mutex);
-    status.written += lines.size();
+    status.written += lines;
     if (paused) {
         status.state = HistoryStatus::State::Writing;
         status.reason.clear();

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "history/HistoryLine.h"
+#include "history/HistoryBatch.h"
 #include "history/HistoryStatus.h"
 #include "history/HistoryWriterTuning.h"
 #include "history/LineHandover.h"
@@ -19,7 +19,9 @@ class SqliteDatabase;
 
 // The history writer's thread: takes the handed-over lines every commit interval and writes
 // them in one transaction, removes the oldest lines between commits, pauses on a full disk
-// and tries again by itself.
+// and tries again by itself. It runs at a lower priority than the monitor's other threads:
+// beyond the rate it keeps up with, its hand-over refuses lines (counted) rather than the
+// writer taking the cores the receiving and filing of the routers' lines need.
 class HistoryWriterThread {
   public:
     explicit HistoryWriterThread(const HistoryWriterTuning& tuning);
@@ -29,7 +31,10 @@ class HistoryWriterThread {
 
     bool Start(const std::string& path, int keepDays, int64_t keepMegabytes);
     void Stop();
-    bool Offer(HistoryLine&& line) { return handover.Push(std::move(line)); }
+    size_t Offer(HistoryBatch&& batch) { return handover.Push(std::move(batch)); }
+    size_t Room() const { return handover.Room(); }
+    void Refuse(uint64_t lines) { handover.Refuse(lines); }
+    HistoryBatch SpareBatch() { return handover.Spare(); }
     void SetRetention(int keepDays, int64_t keepMegabytes);
     void LimitPages(int64_t pages);
     HistoryStatus Status() const;
@@ -41,7 +46,7 @@ class HistoryWriterThread {
     bool Open(const std::string& path);
     void Close();
     void Run();
-    void Write(const std::deque<HistoryLine>& lines, bool lastTry);
+    void Write(const std::vector<HistoryBatch>& batches, bool lastTry);
     // Acts on a failed write: a damaged file is set aside for a fresh one, anything else
     // pauses writing until the next try.
     void Failed(int rc);

@@ -39,11 +39,11 @@ int LineInserter::ReadPosition() {
     return rc;
 }
 
-int LineInserter::Write(const std::deque<HistoryLine>& lines) {
+int LineInserter::Write(const std::vector<HistoryBatch>& batches, size_t lines) {
     int rc = database.Execute("BEGIN");
-    if (rc == SQLITE_OK) rc = WriteInTransaction(lines);
+    if (rc == SQLITE_OK) rc = WriteInTransaction(batches);
     if (rc == SQLITE_OK) {
-        updateCounts.Bind(1, static_cast<int64_t>(lines.size()));
+        updateCounts.Bind(1, static_cast<int64_t>(lines));
         updateCounts.Bind(2, newestMs);
         updateCounts.Bind(3, lagMs);
         rc = updateCounts.Run();
@@ -60,26 +60,34 @@ int LineInserter::Write(const std::deque<HistoryLine>& lines) {
     return rc;
 }
 
-int LineInserter::WriteInTransaction(const std::deque<HistoryLine>& lines) {
-    for (const HistoryLine& line : lines) {
-        int rc = Insert(line);
-        if (rc != SQLITE_OK) return rc;
-        block.Add(line.host, line.text);
-        if (TextBlock::Of(nextId + 1) != TextBlock::Of(nextId)) {
-            rc = IndexBlock(TextBlock::Of(nextId));
+int LineInserter::WriteInTransaction(const std::vector<HistoryBatch>& batches) {
+    for (const HistoryBatch& batch : batches) {
+        for (size_t i = 0; i < batch.Lines(); ++i) {
+            const int rc = WriteLine(batch.Line(i));
             if (rc != SQLITE_OK) return rc;
         }
-        if (line.receivedMs < newestMs) {
-            lagMs = std::max(lagMs, newestMs - line.receivedMs);
-        } else {
-            newestMs = line.receivedMs;
-        }
-        ++nextId;
     }
     if (block.Empty()) return SQLITE_OK;
     const int64_t last = TextBlock::Of(nextId - 1);
     nextId = TextBlock::FirstLine(last + 1);
     return IndexBlock(last);
+}
+
+int LineInserter::WriteLine(const HistoryLineView& line) {
+    int rc = Insert(line);
+    if (rc != SQLITE_OK) return rc;
+    block.Add(line.host, line.text);
+    if (TextBlock::Of(nextId + 1) != TextBlock::Of(nextId)) {
+        rc = IndexBlock(TextBlock::Of(nextId));
+        if (rc != SQLITE_OK) return rc;
+    }
+    if (line.receivedMs < newestMs) {
+        lagMs = std::max(lagMs, newestMs - line.receivedMs);
+    } else {
+        newestMs = line.receivedMs;
+    }
+    ++nextId;
+    return SQLITE_OK;
 }
 
 int LineInserter::IndexBlock(int64_t number) {
@@ -90,7 +98,7 @@ int LineInserter::IndexBlock(int64_t number) {
     return rc;
 }
 
-int LineInserter::Insert(const HistoryLine& line) {
+int LineInserter::Insert(const HistoryLineView& line) {
     int rc = SQLITE_OK;
     const int64_t router = RouterId(line.router, rc);
     if (rc != SQLITE_OK) return rc;
@@ -113,7 +121,7 @@ int LineInserter::Insert(const HistoryLine& line) {
     return insertLine.Run();
 }
 
-int64_t LineInserter::RouterId(const std::string& address, int& rc) {
+int64_t LineInserter::RouterId(std::string_view address, int& rc) {
     const auto known = routerIds.find(address);
     if (known != routerIds.end()) return known->second;
     insertRouter.BindText(1, address);

@@ -1,8 +1,12 @@
 #include "history/HistoryWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,35 @@ std::vector<HistoryLine> AllLines(const std::string& path) {
     HistoryReader reader;
     if (!reader.Open(path)) return {};
     return reader.Page({}, std::nullopt, 1'000'000);
+}
+
+HistoryBatch BatchOf(const std::string& name, int lines) {
+    HistoryBatch batch;
+    for (int i = 0; i < lines; ++i) {
+        batch.Add(HistoryLineView::Of(Line("10.0.0.1", kNoonMs, name + std::to_string(i))));
+    }
+    return batch;
+}
+
+// The texts the database holds, oldest first.
+std::vector<std::string> TextsKept(const std::string& path) {
+    std::vector<std::string> texts;
+    for (const HistoryLine& line : AllLines(path)) texts.insert(texts.begin(), line.text);
+    return texts;
+}
+
+// The nice value of this process's thread of that name; -100 when there is none.
+int NicenessOfThread(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name) continue;
+        errno = 0;
+        const int nice =
+            getpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename())));
+        return errno == 0 ? nice : -100;
+    }
+    return -100;
 }
 
 TEST(HistoryWriter, KeepsEveryFieldAsReceived) {
@@ -121,6 +154,95 @@ TEST(HistoryWriter, CountsLinesAFullHandoverRefuses) {
     EXPECT_EQ(writer.Status().notHandedOver, 15u);
     writer.Stop();
     EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM lines"), "10");
+}
+
+// The window gathers a drain's lines into one batch only while Room() has space for them;
+// a batch beyond it still loses only the lines past the room, its first ones kept in order.
+TEST(HistoryWriter, ABatchKeepsWhatFitsAndTheRestIsCounted) {
+    TempFolder folder;
+    const std::string path = folder.Utf8("history.sqlite3");
+    HistoryWriterTuning tuning;
+    tuning.commitInterval = std::chrono::hours(1);
+    tuning.handoverLines = 10;
+    HistoryWriter writer(tuning);
+    EXPECT_EQ(writer.Room(), 0u);  // not running
+    ASSERT_TRUE(writer.Start(path, 0, 0));
+    EXPECT_EQ(writer.Room(), 10u);
+    EXPECT_EQ(writer.Offer(BatchOf("a", 4)), 4u);
+    EXPECT_EQ(writer.Room(), 6u);
+    EXPECT_EQ(writer.Offer(BatchOf("b", 8)), 6u);
+    EXPECT_EQ(writer.Room(), 0u);
+    EXPECT_EQ(writer.Offer(BatchOf("c", 1)), 0u);
+    writer.Refuse(3);
+    HistoryStatus status = writer.Status();
+    EXPECT_EQ(status.handedOver, 10u);
+    EXPECT_EQ(status.notHandedOver, 6u);
+    writer.Stop();
+    EXPECT_EQ(TextsKept(path), (std::vector<std::string>{"a0", "a1", "a2", "a3", "b0", "b1", "b2",
+                                                         "b3", "b4", "b5"}));
+    // Stopped, nothing is handed over nor counted as refused.
+    EXPECT_EQ(writer.Room(), 0u);
+    writer.Refuse(1);
+    EXPECT_EQ(writer.Offer(BatchOf("d", 1)), 0u);
+    EXPECT_EQ(writer.Status().notHandedOver, 6u);
+}
+
+// Lines of many batches go to disk in the order handed over, the text index finding them
+// across batches and blocks of the index alike.
+TEST(HistoryWriter, BatchesAreKeptInTheOrderHandedOver) {
+    TempFolder folder;
+    const std::string path = folder.Utf8("history.sqlite3");
+    HistoryWriter writer(QuickTuning());
+    ASSERT_TRUE(writer.Start(path, 0, 0));
+    std::vector<std::string> expected;
+    for (const auto& [name, lines] : {std::pair{"p", 100}, {"q", 1}, {"r", 300}, {"s", 27}}) {
+        ASSERT_EQ(writer.Offer(BatchOf(name, lines)), static_cast<size_t>(lines));
+        for (int i = 0; i < lines; ++i) expected.push_back(name + std::to_string(i));
+    }
+    writer.Stop();
+    EXPECT_EQ(TextsKept(path), expected);
+    HistoryReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    HistoryCriteria criteria;
+    criteria.text = "r299";
+    EXPECT_EQ(reader.Count(criteria), 1u);
+}
+
+// Written batches come back with their buffers for the next lines, and go once the writer
+// stops.
+TEST(HistoryWriter, WrittenBatchesComeBackForReuseUntilItStops) {
+    TempFolder folder;
+    HistoryWriter writer(QuickTuning());
+    ASSERT_TRUE(writer.Start(folder.Utf8("history.sqlite3"), 0, 0));
+    EXPECT_EQ(writer.SpareBatch().Capacity(), 0u);
+    ASSERT_EQ(writer.Offer(BatchOf("x", 1000)), 1000u);
+    ASSERT_TRUE(Eventually([&] { return writer.Status().written == 1000; }));
+    HistoryBatch spare;
+    ASSERT_TRUE(Eventually([&] {
+        spare = writer.SpareBatch();
+        return spare.Capacity() >= 1000;
+    }));
+    EXPECT_TRUE(spare.Empty());
+    writer.Stop();
+    EXPECT_EQ(writer.SpareBatch().Capacity(), 0u);
+}
+
+// Beyond the rate it keeps up with, the writer must not take the cores that receiving and
+// filing the routers' lines need: its thread alone runs at a lower priority.
+TEST(HistoryWriter, ItsThreadAloneRunsAtALowerPriority) {
+    TempFolder folder;
+    HistoryWriter writer(QuickTuning());
+    errno = 0;
+    const int ours = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    ASSERT_TRUE(writer.Start(folder.Utf8("history.sqlite3"), 0, 0));
+    // The thread takes its name once its priority is lowered.
+    ASSERT_TRUE(Eventually([] { return NicenessOfThread("history-writer") != -100; }));
+    EXPECT_EQ(NicenessOfThread("history-writer"), std::min(19, ours + 10));
+    errno = 0;
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), ours);
+    EXPECT_EQ(errno, 0);
+    writer.Stop();
 }
 
 TEST(HistoryWriter, PausesOnAFullDiskAndResumesWhenThereIsRoom) {

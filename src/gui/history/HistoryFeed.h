@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <string>
 
 #include "core/listening/HistoryNote.h"
@@ -9,7 +10,10 @@
 struct SettingsValues;
 
 // Hands every line the store files to the history writer, which keeps it on disk on a thread
-// of its own; the drain never waits for the disk. Follows the History settings.
+// of its own; the drain never waits for the disk. The lines filed in one go (a drain) are
+// gathered into one batch and handed over together once the window's thread is back in its
+// event loop, or sooner when the batch is large; a line the hand-over has no room for is
+// counted and dropped before anything of it is copied. Follows the History settings.
 class HistoryFeed : public IFiledLineSink {
   public:
     // `databasePath` is where the writer keeps the lines; tests give a folder of their own.
@@ -17,7 +21,8 @@ class HistoryFeed : public IFiledLineSink {
 
     // Starts, stops or changes the retention as the settings say.
     void Apply(const SettingsValues& settings);
-    // Writes what was handed over and ends the writer: the normal exit loses nothing.
+    // Hands over what is gathered, writes it and ends the writer: the normal exit loses
+    // nothing.
     void Stop();
 
     void Filed(const SyslogEntry& entry, int category) override;
@@ -28,7 +33,12 @@ class HistoryFeed : public IFiledLineSink {
     HistoryNote Note() const;
 
   private:
+    void HandOver();
+    void TakeEmptyBatch();
+
     std::string databasePath;
     HistoryWriter writer;
     bool running = false;
+    HistoryBatch gathered;
+    QTimer handOverTimer;  // at the next pass of the event loop, after the drain
 };
