@@ -2,7 +2,8 @@
 # TCP ingest: numbered 200-byte lines (SIZE) over 16 connections (CONNECTIONS) from
 # syslog-blast --tcp, as fast as the receiver takes them (TCP lets the receiver set the pace),
 # into
-#   1. rsyslog - Debian's package, imtcp in, omfile out;
+#   1. rsyslog - Debian's package, imtcp in, omfile out, with no name looked up for its
+#                senders (in the namespace every look-up waits for a server that is not there);
 #   2. monitor - quolmar-syslog offscreen, its TCP listener on, history off.
 # The figure is the lines over the time from the first line sent until the receiver had
 # them all (rsyslog: in its file; the monitor: filed by its store), RUNS times each, pinned
@@ -37,7 +38,7 @@ start_rsyslog() {
     mkdir -p "$work/rs"
     rm -f "$work/rs.out"
     cat >"$work/rs.conf" <<CONF
-global(workDirectory="$work/rs")
+global(workDirectory="$work/rs" net.enableDNS="off")
 module(load="imtcp")
 input(type="imtcp" port="$port")
 *.* action(type="omfile" file="$work/rs.out")
