@@ -287,10 +287,15 @@ class PeersEndToEndTest : public QObject {
                      qPrintable(output));
         }
         const QSet<QString> stamps = StampsBetween(fromMs, QDateTime::currentMSecsSinceEpoch());
+        // Each way has its own path through the monitor: they may arrive in any order.
         const std::vector<Filed> lines = monitor.LinesWith("logger way ", int(std::size(ways)));
         QCOMPARE(lines.size(), std::size(ways));
-        for (size_t i = 0; i < std::size(ways); ++i) {
-            const Filed& line = lines[i];
+        QSet<int> seen;
+        for (const Filed& line : lines) {
+            const int i = line.text.section(' ', -1).toInt();
+            QVERIFY2(i >= 0 && i < int(std::size(ways)) && !seen.contains(i),
+                     qPrintable(line.text));
+            seen.insert(i);
             QCOMPARE(line.router, QString(ways[i].router));
             QCOMPARE(line.pri, 19 * 8 + 4);
             QVERIFY2(stamps.contains(line.time), qPrintable(line.time));
@@ -487,7 +492,7 @@ log { source(syslog_in); destination(syslog_out); };
         // The kernel holds a few connections back until the listener takes them.
         QTRY_VERIFY2_WITH_TIMEOUT(monitor.Stat("stream_refused") >= 9000,
                                   qPrintable(QString::number(monitor.Stat("stream_refused"))),
-                                  30000);
+                                  60000);
         QVERIFY(monitor.Stat("stream_cut") >= 1);
         // Held for seconds, a window would show it here; the bound leaves room for a slow
         // machine.

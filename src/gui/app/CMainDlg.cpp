@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "core/forward/ForwardStatusText.h"
-#include "core/listen/StreamListeningText.h"
+#include "core/stream/StreamListeningText.h"
 #include "core/listening/ListeningLineText.h"
 #include "core/memory/MemoryBudget.h"
 #include "core/recording/FileFailureText.h"

@@ -21,6 +21,10 @@ StreamServer::StreamServer(Accepted accepted, QObject* parent)
 ListenResult StreamServer::Listen(quint16 port) {
     // 0 would bind a random port.
     if (port == 0) return ListenResult::InvalidPort;
+    // A flood of connections waits in the kernel's queue rather than in the senders' retries,
+    // so that the listener sees each one at once and refuses, counted, what it cannot keep.
+    constexpr int kWaitingConnections = 1024;
+    setListenBacklogSize(kWaitingConnections);
     if (!listen(QHostAddress::Any, port)) return ResultOf(serverError());
     return ListenResult::Opened;
 }

@@ -1,4 +1,4 @@
-#include "core/listen/StreamListeningText.h"
+#include "core/stream/StreamListeningText.h"
 
 #include <optional>
 #include <string_view>
