@@ -24,8 +24,19 @@ quint16 FreePort() {
 
 std::vector<SyslogEntry> Drain(IncomingQueue& queue) {
     std::vector<SyslogEntry> entries;
-    SyslogEntry entry;
-    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) entries.push_back(entry);
+    SyslogEntryView entry;
+    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) {
+        SyslogEntry& copy = entries.emplace_back();
+        copy.facility = entry.facility;
+        copy.severity = entry.severity;
+        copy.time = entry.time;
+        copy.host = entry.host;
+        copy.text = entry.text;
+        copy.address = entry.address;
+        copy.port = entry.port;
+        copy.relayed = entry.relayed;
+        copy.receivedMs = entry.receivedMs;
+    }
     return entries;
 }
 

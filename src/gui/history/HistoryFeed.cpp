@@ -26,7 +26,7 @@ void HistoryFeed::Stop() {
     running = false;
 }
 
-void HistoryFeed::Filed(const SyslogEntry& entry, int category) {
+void HistoryFeed::Filed(const SyslogEntryView& entry, int category) {
     if (!running) return;
     HistoryLine line;
     line.receivedMs = entry.receivedMs;

@@ -20,7 +20,7 @@ class HistoryFeed : public IFiledLineSink {
     // Writes what was handed over and ends the writer: the normal exit loses nothing.
     void Stop();
 
-    void Filed(const SyslogEntry& entry, int category) override;
+    void Filed(const SyslogEntryView& entry, int category) override;
 
     const std::string& DatabasePath() const { return databasePath; }
     bool Running() const { return running; }

@@ -47,7 +47,7 @@ void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFacto
     engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor, PatternSetScan::Make));
 }
 
-void RuleWatch::Filed(const SyslogEntry& entry, int category) {
+void RuleWatch::Filed(const SyslogEntryView& entry, int category) {
     OnFiled(entry, category == kNoCategory ? std::nullopt
                                            : std::optional(static_cast<LogCategory>(category)));
 }

@@ -154,14 +154,14 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
     }
     const std::string& sender = SenderText(senderIpv4);
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
-    std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
-    if (!accepted) return;
-    const std::string_view line = datagram.substr(accepted->lineOffset);
+    DatagramLine accepted;
+    if (!FindDatagramLine(datagram, sender, port, trusted, accepted)) return;
+    const std::string_view line = datagram.substr(accepted.lineOffset);
     const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderIpv4, port);
     const RelayedLineTable::Sender from{senderIpv4, port};
     // Only a datagram with a relay prefix can have come round a ring, once this monitor
     // relayed anything; only a line about to be relayed needs to be known when it does.
-    const bool mayHaveComeRound = accepted->lineOffset > 0 && relayedLines.RemembersAny();
+    const bool mayHaveComeRound = accepted.lineOffset > 0 && relayedLines.RemembersAny();
     const uint64_t fingerprint =
         mayHaveComeRound || relay ? RelayedLineTable::Fingerprint(line) : 0;
     if (mayHaveComeRound && relayedLines.TakeReturning(fingerprint, from, steadyNowMs)) {
@@ -171,16 +171,15 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, uint32_t senderIp
         return;
     }
     ++acceptedDatagrams;
-    NoteKnownSender(senderIpv4, trusted, accepted->entry.address);
+    NoteKnownSender(senderIpv4, trusted, accepted.address);
     if (relay) {
         relayedLines.Remember(fingerprint, from, steadyNowMs);
         RelayDatagram(line, sender, port);
     }
     if (forwarder && forwarder->Enabled()) {
-        forwarder->Add(line, accepted->entry.address, receivedMs);
+        forwarder->Add(line, accepted.address, receivedMs);
     }
-    accepted->entry.receivedMs = receivedMs;
-    queue.Append(std::move(accepted->entry));
+    queue.Append(accepted, receivedMs);
 }
 
 std::string CSyslogSocket::RelayLoopText(const LanguageTable& language) const {
@@ -214,9 +213,9 @@ bool CSyslogSocket::IsTrustedRelay(const std::string& address) const {
 // A sender is known once the store holds its router, or when it relays for others; the
 // store is asked only until then.
 void CSyslogSocket::NoteKnownSender(uint32_t senderIpv4, bool trustedRelay,
-                                    const std::string& router) {
+                                    std::string_view router) {
     if (knownSenders.KnownSince(senderIpv4) != KnownSenders::kNever) return;
-    if (trustedRelay || (storeHolds && storeHolds(router))) {
+    if (trustedRelay || (storeHolds && storeHolds(std::string(router)))) {
         knownSenders.Note(senderIpv4, steadyNowMs);
     }
 }

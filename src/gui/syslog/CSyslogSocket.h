@@ -104,7 +104,7 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     void UpdateOwnSocket();
     const std::string& SenderText(uint32_t address);
     bool IsTrustedRelay(const std::string& address) const;
-    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, const std::string& router);
+    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, std::string_view router);
     int SendRelayed(std::string_view datagram);
     void FlushRelayed();
     void RunOnReceiveThread(const std::function<void()>& work);
