@@ -63,6 +63,14 @@ size_t MessageStart(std::string_view line, size_t base) {
     return start < line.size() ? start : base + 1;
 }
 
+// Only a line with its version, "1 ", right after a PRI of one to three digits can be in the
+// newer layout; the routers' lines fail this at a glance.
+bool MayBeNewerLayout(std::string_view line) {
+    constexpr size_t kLongestPri = 5;  // "<191>"
+    const size_t close = line.substr(0, kLongestPri).find('>');
+    return close != kNone && line.substr(close + 1, 2) == "1 ";
+}
+
 // A line in the newer layout: its time as the older lines show it, in local time, its host
 // name, and the application, process, structured data and message as the text.
 void FindNewerLayoutFields(const Rfc5424Line& line, SyslogLineFields& fields, std::string& made) {
@@ -105,9 +113,11 @@ char* CopyText(std::string_view text, char* out) {
 }
 
 bool FindSyslogFields(std::string_view line, SyslogLineFields& fields, std::string& made) {
-    if (const std::optional<Rfc5424Line> newer = ReadRfc5424Line(line)) {
-        FindNewerLayoutFields(*newer, fields, made);
-        return true;
+    if (MayBeNewerLayout(line)) {
+        if (const std::optional<Rfc5424Line> newer = ReadRfc5424Line(line)) {
+            FindNewerLayoutFields(*newer, fields, made);
+            return true;
+        }
     }
     const std::optional<PriBrackets> pri = FindPriBrackets(line);
     if (!pri) return false;

@@ -63,7 +63,7 @@ void RuleWatch::OnFiled(const SyslogEntryView& entry, std::optional<LogCategory>
 
 void RuleWatch::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category) {
     const uint64_t before = engine.Alerts().Added();
-    engine.OnLine(entry, category, clock());
+    engine.OnLine(entry, category, clock);
     if (engine.Alerts().Added() != before) NoteAlerts();
 }
 
