@@ -286,8 +286,7 @@ void CRouterStore::TrimView(ILogView& view, size_t rows) {
     }
 }
 
-void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router,
-                               const SyslogEntryView& entry) {
+void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntryView& entry) {
     router.ipAddress.assign(entry.address);
     LogList& list = router.List(c);
     const size_t held = list.Bytes();

@@ -56,8 +56,9 @@ TEST(IncomingQueue, EntriesComeOutAsTheyWentInAcrossChunks) {
     for (int round = 0; round < 3; ++round) {
         std::vector<SyslogEntry> appended;
         for (int i = 0; i < 2000; ++i) {
-            appended.push_back(static_cast<size_t>(i % 500) < unusual.size() ? unusual[i % 500]
-                                                        : Entry("line " + std::to_string(i)));
+            appended.push_back(static_cast<size_t>(i % 500) < unusual.size()
+                                   ? unusual[i % 500]
+                                   : Entry("line " + std::to_string(i)));
             queue.Append(appended.back());
         }
         EXPECT_EQ(queue.Size(), appended.size());
@@ -128,7 +129,9 @@ TEST(IncomingQueue, ADatagramIsQueuedWithItsFieldsCleaned) {
     const DatagramCase cases[] = {
         {"direct", "<13>Jan  2 03:04:05 gw01 ppp: link up", false, "Jan  2 03:04:05", "gw01",
          "ppp: link up", "10.0.0.9", 1234, 0},
-        {"trusted relay", "[RIP=10.0.0.7 RPORT=514]<13>Jan  2 03:04:05 gw:01: a\tb\x7f\xff" "c",
+        {"trusted relay",
+         "[RIP=10.0.0.7 RPORT=514]<13>Jan  2 03:04:05 gw:01: a\tb\x7f\xff"
+         "c",
          true, "Jan  2 03:04:05", "gw01", "abc", "10.0.0.7", 514, 1},
         {"untrusted relay", "[RIP=10.0.0.7 RPORT=514]<13>t h x", false, "t", "h", "x", "10.0.0.9",
          1234, 1},
