@@ -35,6 +35,15 @@ size_t Aligned(size_t size) {
     return (size + kRecordAlign - 1) & ~(kRecordAlign - 1);
 }
 
+// Filing an entry touches much else, so the next one has left the cache by the time it is
+// taken: it is asked for while this one is filed. The lines of a usual entry; asking beyond
+// a chunk's end costs nothing.
+void PrefetchNext(const char* next) {
+    constexpr size_t kCacheLine = 64;
+    constexpr size_t kLinesAhead = 4;
+    for (size_t line = 0; line < kLinesAhead; ++line) __builtin_prefetch(next + line * kCacheLine);
+}
+
 char* CopyAsIs(std::string_view bytes, char* out) {
     if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
@@ -157,6 +166,7 @@ bool IncomingQueue::TakeHead(SyslogEntryView& entry) {
     entry.receivedMs = record.receivedMs;
     headOffset += Aligned(static_cast<size_t>(at - start));
     --count;
+    PrefetchNext(chunks.front().bytes.get() + headOffset);
     // Between two entries the window gets its turn, so a long drain never freezes it.
     pump->DispatchPending();
     return true;
