@@ -53,8 +53,8 @@ void BM_ParseSyslogLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSyslogLine);
 
-// Datagram to filed entry: read, queue, and ProcessQueue from 255 routers into lists of
-// 1000, the first router displayed.
+// Datagram to filed entry as the socket and the store take it: found, copied into the
+// queue, and ProcessQueue from 255 routers into lists of 1000, the first router displayed.
 void BM_ParseAndStore(benchmark::State& state) {
     const std::vector<std::string> lines = SampleLines();
     std::vector<std::string> senders;
@@ -72,10 +72,11 @@ void BM_ParseAndStore(benchmark::State& state) {
         pick = {static_cast<int>(random() % senders.size()),
                 static_cast<int>(random() % lines.size())};
     }
+    DatagramLine accepted;
     const auto feed = [&] {
         for (const auto& [router, line] : picks) {
-            auto accepted = ReadSyslogDatagram(lines[line], senders[router], 514, false);
-            store.Incoming().Append(std::move(accepted->entry));
+            FindDatagramLine(lines[line], senders[router], 514, false, accepted);
+            store.Incoming().Append(accepted, 0);
         }
         store.ProcessQueue();
     };
@@ -113,10 +114,11 @@ void BM_ParseStoreAndRecord(benchmark::State& state) {
     }
     constexpr int kDrain = 1000;
     int drains = 0;
+    DatagramLine accepted;
     for (auto _ : state) {
         for (int i = 0; i < kDrain; ++i) {
-            auto accepted = ReadSyslogDatagram(line, senders[i % kRouters], 514, false);
-            store.Incoming().Append(std::move(accepted->entry));
+            FindDatagramLine(line, senders[i % kRouters], 514, false, accepted);
+            store.Incoming().Append(accepted, 0);
         }
         store.ProcessQueue();
         if (++drains % 256 == 0) {

@@ -1,4 +1,5 @@
-// One datagram on its whole way to a log file and back: read as the monitor reads it, written
+// One datagram on its whole way to a log file and back: read as the monitor reads it (into an
+// entry, and into the incoming queue's record, which must agree), written
 // as the recorder writes it, read again as the viewer reads the file, and relayed.
 //
 // Input: a flags byte (bit 0: the sender is a trusted relay; the rest: where the viewer's
@@ -14,6 +15,7 @@
 #include "FuzzRequire.h"
 #include "core/net/Ipv4Address.h"
 #include "core/store/LogFileFormat.h"
+#include "core/syslog/IncomingQueue.h"
 #include "core/syslog/RelayPrefix.h"
 #include "core/syslog/SyslogDatagram.h"
 #include "core/viewer/LineCheck.h"
@@ -141,6 +143,18 @@ void CheckRelay(const Input& input, const AcceptedDatagram& accepted) {
     FUZZ_REQUIRE(relayed.substr(again->lineOffset) == line);
 }
 
+// The line as the socket queues it, copied once into the incoming queue's record, reads as
+// the entry.
+void CheckQueued(const Input& input, const AcceptedDatagram& accepted) {
+    DatagramLine line;
+    FUZZ_REQUIRE(FindDatagramLine(input.datagram, kSender, kSenderPort, input.trusted, line));
+    IncomingQueue queue;
+    queue.Append(line, 0);
+    SyslogEntryView queued;
+    FUZZ_REQUIRE(queue.TakeEntry(queued, 0));
+    FUZZ_REQUIRE(queued == SyslogEntryView(accepted.entry));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -156,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckFields(line, accepted->entry);
     CheckScan(line, accepted->entry, input.cut);
     CheckRelay(input, *accepted);
+    CheckQueued(input, *accepted);
     return 0;
 }

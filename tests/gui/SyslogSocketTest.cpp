@@ -3,6 +3,7 @@
 #include <QUdpSocket>
 
 #include "core/platform/INotifier.h"
+#include "core/syslog/DatagramBatch.h"
 #include "core/syslog/IncomingQueue.h"
 #include "core/text/LanguageTable.h"
 #include "gui/syslog/CSyslogSocket.h"
@@ -24,8 +25,19 @@ quint16 FreePort() {
 
 std::vector<SyslogEntry> Drain(IncomingQueue& queue) {
     std::vector<SyslogEntry> entries;
-    SyslogEntry entry;
-    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) entries.push_back(entry);
+    SyslogEntryView entry;
+    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) {
+        SyslogEntry& copy = entries.emplace_back();
+        copy.facility = entry.facility;
+        copy.severity = entry.severity;
+        copy.time = entry.time;
+        copy.host = entry.host;
+        copy.text = entry.text;
+        copy.address = entry.address;
+        copy.port = entry.port;
+        copy.relayed = entry.relayed;
+        copy.receivedMs = entry.receivedMs;
+    }
     return entries;
 }
 
@@ -168,6 +180,27 @@ class SyslogSocketTest : public QObject {
         QByteArray relayed(int(listener.pendingDatagramSize()), '\0');
         listener.readDatagram(relayed.data(), relayed.size());
         QCOMPARE(relayed, "[RIP=::1 RPORT=" + QByteArray::number(sender6.localPort()) + "]" + line);
+    }
+
+    // A stream's lines may be as long as its framer lets them (a datagram's are cut at 1500
+    // bytes): filed whole, but not relayed, as the next monitor would refuse the datagram.
+    void streamLinesLongerThanADatagramAreFiledNotRelayed() {
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::LocalHost, 0));
+        socket->SetRelay(true, "127.0.0.1", listener.localPort());
+        const std::string text(4000, 'x');
+        const std::string line = "<13>Jan  2 03:04:05 gw01 " + text;
+        DatagramBatch batch;
+        QVERIFY(batch.Add(line, 0x7F000001, 40000, 5, LineTransport::Tcp));
+        QVERIFY(batch.Add(line, 0x7F000001, 40001, 5, LineTransport::Udp));
+        if (socket->Handover().Push(batch)) socket->WakeForBatches();
+        QTRY_COMPARE(socket->ReceivedDatagrams(), uint64_t(2));
+        const auto entries = Drain(queue);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].text, text);
+        QCOMPARE(entries[0].port, 40000);
+        QCOMPARE(socket->OversizedDatagrams(), uint64_t(1));
+        QCOMPARE(socket->UnrelayedLines(), uint64_t(1));
     }
 
     void refusesBadPortsAndBusyPorts() {

@@ -9,7 +9,7 @@ class FiledLineSinks : public IFiledLineSink {
   public:
     // The sink must outlive this.
     void Add(IFiledLineSink& sink) { sinks.push_back(&sink); }
-    void Filed(const SyslogEntry& entry, int category) override {
+    void Filed(const SyslogEntryView& entry, int category) override {
         for (IFiledLineSink* sink : sinks) sink->Filed(entry, category);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 
 // Where the store hands each accepted line as it files it, for keeping beyond the lists: told
 // on the drain's thread, between two entries, so it must take the line and return at once.
@@ -11,5 +11,5 @@ class IFiledLineSink {
 
     virtual ~IFiledLineSink() = default;
     // `category` is the LogCategory the line was filed in, or kNoCategory.
-    virtual void Filed(const SyslogEntry& entry, int category) = 0;
+    virtual void Filed(const SyslogEntryView& entry, int category) = 0;
 };

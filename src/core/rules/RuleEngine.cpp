@@ -51,8 +51,15 @@ void RuleEngine::SetBook(RuleBook book) {
 
 void RuleEngine::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
                         int64_t nowMs) {
+    OnLine(entry, category, [nowMs] { return nowMs; });
+}
+
+void RuleEngine::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
+                        const std::function<int64_t()>& now) {
     matched.clear();
     book.MatchLine(entry, category, matched);
+    if (matched.empty()) return;
+    const int64_t nowMs = now();
     for (size_t rule : matched) {
         Alert alert = AlertOf(Alert::Kind::Line, rule, std::string(entry.address), nowMs);
         alert.what = std::string(entry.text);

@@ -45,6 +45,10 @@ class RuleEngine {
     const RuleBook& Book() const { return book; }
 
     void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category, int64_t nowMs);
+    // The same with the time read only when a rule matched, as most lines match none: a
+    // clock read for each line would cost the window's thread more than the matching.
+    void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category,
+                const std::function<int64_t()>& now);
     // The router's merged status after one of its reports.
     void OnStatus(const std::string& router, const RouterStatus& status, int64_t nowMs);
     void OnSilence(const std::string& router, bool silent, int64_t nowMs);

@@ -39,7 +39,7 @@ class NullLogView : public ILogView {
 
 class NullFiledLineSink : public IFiledLineSink {
   public:
-    void Filed(const SyslogEntry&, int) override {}
+    void Filed(const SyslogEntryView&, int) override {}
 };
 
 NullNotifier nullNotifier;
@@ -99,7 +99,7 @@ void CRouterStore::SetFiledLineSink(IFiledLineSink* sink) {
 
 // ---- Router table -------------------------------------------------------------------------
 
-bool CRouterStore::FindRouter(const std::string& ip, int& slot) const {
+bool CRouterStore::FindRouter(std::string_view ip, int& slot) const {
     const auto found = slotOfAddress.find(ip);
     if (found != slotOfAddress.end()) {
         slot = found->second;
@@ -110,12 +110,12 @@ bool CRouterStore::FindRouter(const std::string& ip, int& slot) const {
     return true;  // a new router: true even when the table is full and it gets no slot
 }
 
-RouterRecord* CRouterStore::FindRecord(const std::string& ip) {
+RouterRecord* CRouterStore::FindRecord(std::string_view ip) {
     const auto found = slotOfAddress.find(ip);
     return found == slotOfAddress.end() ? nullptr : &routers[found->second];
 }
 
-const RouterRecord* CRouterStore::FindRecord(const std::string& ip) const {
+const RouterRecord* CRouterStore::FindRecord(std::string_view ip) const {
     return const_cast<CRouterStore*>(this)->FindRecord(ip);
 }
 
@@ -147,7 +147,7 @@ void CRouterStore::DrainQueue() {
     constexpr unsigned kEntriesPerClockLook = 256;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + kDrainSlice;
-    SyslogEntry entry;
+    SyslogEntryView entry;
     unsigned taken = 0;
     do {
         if (!incoming.TakeEntry(entry, kTakeTimeoutMs)) return;
@@ -156,7 +156,7 @@ void CRouterStore::DrainQueue() {
     } while (incoming.QueueNotEmpty());
 }
 
-void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
+void CRouterStore::ProcessEntry(const SyslogEntryView& entry) {
     int slot = -1;
     if (FindRouter(entry.address, slot)) {
         AddRouter(slot, entry);
@@ -165,7 +165,7 @@ void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
     RouterRecord& router = routers[slot];
     // A router whose first lines carried no host name is labelled by the first that does.
     if (router.hostName.empty() && !entry.host.empty()) {
-        router.hostName = entry.host;
+        router.hostName.assign(entry.host);
         mainWindow->Post(WM_ROUTER_NAMED);
     }
     NoteActivity(router.activity, entry);
@@ -177,7 +177,7 @@ void CRouterStore::ProcessEntry(const SyslogEntry& entry) {
     }
 }
 
-void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
+void CRouterStore::AddRouter(int slot, const SyslogEntryView& entry) {
     if (slot < 0) {
         // The table is full: the entry has nowhere to go.
         ++droppedEntries;
@@ -190,8 +190,8 @@ void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
     // The router is in the table before its first entry is filed, so that the memory budget
     // weighs that entry's list like any other.
     RouterRecord& router = routers[slot];
-    router.ipAddress = entry.address;
-    router.hostName = entry.host;
+    router.ipAddress.assign(entry.address);
+    router.hostName.assign(entry.host);
     slotOfAddress.emplace(router.ipAddress, slot);
     newRouterIps.push_back(router.ipAddress);
     ++routerCount;
@@ -202,7 +202,7 @@ void CRouterStore::AddRouter(int slot, const SyslogEntry& entry) {
 
 // Every entry tells when its router was last heard, and a log line counts on its page; status
 // reports are noted where they are parsed.
-void CRouterStore::NoteActivity(RouterActivity& activity, const SyslogEntry& entry) {
+void CRouterStore::NoteActivity(RouterActivity& activity, const SyslogEntryView& entry) {
     switch (DestinationOf(entry.facility, entry.severity)) {
         case Destination::Log:
             activity.OnLogLine(CategoryOfFacility(entry.facility), entry.receivedMs);
@@ -256,7 +256,7 @@ void CRouterStore::Report(const char* text) {
 
 // ---- Classification -----------------------------------------------------------------------
 
-void CRouterStore::Classify(RouterRecord& router, const SyslogEntry& entry) {
+void CRouterStore::Classify(RouterRecord& router, const SyslogEntryView& entry) {
     router.relayed = entry.relayed;
     const Destination destination = DestinationOf(entry.facility, entry.severity);
     // Every filed line, whichever list takes it or none, before it moves into its list.
@@ -286,8 +286,8 @@ void CRouterStore::TrimView(ILogView& view, size_t rows) {
     }
 }
 
-void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry) {
-    router.ipAddress = entry.address;
+void CRouterStore::AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntryView& entry) {
+    router.ipAddress.assign(entry.address);
     LogList& list = router.List(c);
     const size_t held = list.Bytes();
     if (selectedIp == entry.address) View(c).InsertTop(entry);
@@ -361,8 +361,8 @@ void CRouterStore::ChangeMaxMessages(int n) {
 
 // ---- Status reports -----------------------------------------------------------------------
 
-void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry) {
-    router.ipAddress = entry.address;
+void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntryView& entry) {
+    router.ipAddress.assign(entry.address);
     router.activity.OnStatusReport(entry.receivedMs);
     const StatusKind kind = ParseStatusText(entry.text, router.status);
     // An entry without a receive time (as some tests file them) has no place on a time axis.
@@ -370,7 +370,7 @@ void CRouterStore::ParseStatusMessage(RouterRecord& router, const SyslogEntry& e
     if (kind == StatusKind::Adsl) return;
     if (selectedIp.empty() || selectedIp == entry.address) {
         // The first router to report its status becomes the displayed one.
-        if (selectedIp.empty()) selectedIp = entry.address;
+        if (selectedIp.empty()) selectedIp.assign(entry.address);
         displayedStatus = router.status;
         mainWindow->Post(WM_STATUS_CHANGED);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "core/syslog/IncomingQueue.h"
 #include "core/types/LogCategory.h"
 #include "core/types/RouterStatus.h"
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 #include "core/watch/RouterActivity.h"
 
 class AtomicFileWriter;
@@ -85,7 +86,7 @@ class CRouterStore {
     // Router table.
     // True for an address the table does not hold: `slot` is then the slot it would take, or
     // -1 while the table is full; false and its slot for a known router.
-    bool FindRouter(const std::string& ip, int& slot) const;
+    bool FindRouter(std::string_view ip, int& slot) const;
     // Files queued entries until the queue is empty or kDrainSlice has passed; the caller
     // drains again while QueueNotEmpty() holds, so nothing is left behind. The lines it
     // recorded are in their files when it returns.
@@ -96,8 +97,8 @@ class CRouterStore {
 
     // Classification and the log views. AddLogEntry is where a log line is filed, its
     // category known: its list copies its bytes.
-    void Classify(RouterRecord& router, const SyslogEntry& entry);
-    void AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntry& entry);
+    void Classify(RouterRecord& router, const SyslogEntryView& entry);
+    void AddLogEntry(LogCategory c, RouterRecord& router, const SyslogEntryView& entry);
     void RefillLogViews(const RouterRecord& router);
     void ClearLogs(const std::string& ip);
     void ChangeMaxMessages(int n);
@@ -112,7 +113,7 @@ class CRouterStore {
     uint64_t EarlyRemovedEntries() const { return budget.EarlyRemoved(); }
 
     // Status reports.
-    void ParseStatusMessage(RouterRecord& router, const SyslogEntry& entry);
+    void ParseStatusMessage(RouterRecord& router, const SyslogEntryView& entry);
     const StatusHistory* HistoryOf(const std::string& ip) const;  // null for unknown
     // Gives a known router the trends of its reports from before this run; the reports of
     // this run give way to them, all but the newest, which is added again. False for an
@@ -170,12 +171,20 @@ class CRouterStore {
     bool HasHeardFrom(const std::string& ip) const;                 // any syslog since start
 
   private:
-    void ProcessEntry(const SyslogEntry& entry);
-    void AddRouter(int slot, const SyslogEntry& entry);
-    static void NoteActivity(RouterActivity& activity, const SyslogEntry& entry);
+    // Looks an address up without making a string of it.
+    struct AddressHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view address) const {
+            return std::hash<std::string_view>{}(address);
+        }
+    };
+
+    void ProcessEntry(const SyslogEntryView& entry);
+    void AddRouter(int slot, const SyslogEntryView& entry);
+    static void NoteActivity(RouterActivity& activity, const SyslogEntryView& entry);
     void DrainQueue();
-    RouterRecord* FindRecord(const std::string& ip);
-    const RouterRecord* FindRecord(const std::string& ip) const;
+    RouterRecord* FindRecord(std::string_view ip);
+    const RouterRecord* FindRecord(std::string_view ip) const;
     ILogView& View(LogCategory c) const { return *logViews[static_cast<int>(c)]; }
     size_t Limit() const;
     static void TrimView(ILogView& view, size_t rows);
@@ -193,7 +202,7 @@ class CRouterStore {
     std::string selectedIp;
     int32_t maxMessages = 0;
     std::array<RouterRecord, kRouterSlots> routers;
-    std::unordered_map<std::string, int> slotOfAddress;
+    std::unordered_map<std::string, int, AddressHash, std::equal_to<>> slotOfAddress;
     INotifier* mainWindow;
     IErrorReporter* errorReporter;
     ISyslogSocket* syslogSocket = nullptr;

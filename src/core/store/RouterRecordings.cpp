@@ -7,7 +7,7 @@
 RouterRecordings::RouterRecordings(std::span<RouterRecord> routers, INotifier* window)
     : routers(routers), mainWindow(window) {}
 
-void RouterRecordings::Record(RouterRecord& router, const SyslogEntry& entry) {
+void RouterRecordings::Record(RouterRecord& router, const SyslogEntryView& entry) {
     if (router.recording != 1 || !IsLogFacility(entry.facility)) return;
     std::string& waiting = files.Waiting(router.recordTarget);
     AppendLogLine(waiting, entry);

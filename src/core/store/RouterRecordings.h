@@ -9,7 +9,7 @@
 #include "core/store/RecordingFiles.h"
 #include "core/store/RouterRecord.h"
 #include "core/store/WrittenLines.h"
-#include "core/types/SyslogEntry.h"
+#include "core/types/SyslogEntryView.h"
 
 class INotifier;
 
@@ -30,7 +30,7 @@ class RouterRecordings {
 
     // Adds the entry's line to the waiting lines of the router's file, when the router records
     // and the entry is a log line of any severity.
-    void Record(RouterRecord& router, const SyslogEntry& entry);
+    void Record(RouterRecord& router, const SyslogEntryView& entry);
     // Writes the lines waiting for every file.
     void WriteAll();
     // Writes the lines waiting for the file the router records into, if it records.

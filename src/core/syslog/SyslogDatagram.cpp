@@ -1,7 +1,5 @@
 #include "core/syslog/SyslogDatagram.h"
 
-#include "core/syslog/SyslogLineParser.h"
-
 namespace {
 
 // Where the line starts: after the relay prefix's ']', or at the start.
@@ -13,30 +11,43 @@ size_t LineOffset(std::string_view datagram) {
 
 }  // namespace
 
-bool ExceedsSizeLimit(std::string_view datagram) {
-    return datagram.size() > kMaxSyslogDatagram ||
-           datagram.size() - LineOffset(datagram) > kMaxSyslogLine;
+bool ExceedsSizeLimit(std::string_view datagram, size_t longestLine) {
+    return datagram.size() > longestLine + kMaxRelayPrefix ||
+           datagram.size() - LineOffset(datagram) > longestLine;
+}
+
+bool FindDatagramLine(std::string_view datagram, std::string_view senderAddress, int senderPort,
+                      bool senderIsTrustedRelay, DatagramLine& line, size_t longestLine) {
+    if (ExceedsSizeLimit(datagram, longestLine)) return false;
+    line.address = senderAddress;
+    line.port = senderPort;
+    line.relayed = 0;
+    line.lineOffset = 0;
+    if (HasRelayMarker(datagram)) {
+        line.relayed = 1;
+        line.prefix = ParseRelayPrefix(datagram);
+        line.lineOffset = line.prefix.length;
+        if (line.prefix.namesRouter && senderIsTrustedRelay) {
+            line.address = line.prefix.address;
+            line.port = line.prefix.port;
+        }
+    }
+    return FindSyslogFields(datagram.substr(line.lineOffset), line.fields, line.made);
 }
 
 std::optional<AcceptedDatagram> ReadSyslogDatagram(std::string_view datagram,
                                                    const std::string& senderAddress, int senderPort,
                                                    bool senderIsTrustedRelay) {
-    if (ExceedsSizeLimit(datagram)) return std::nullopt;
-
-    AcceptedDatagram accepted;
-    SyslogEntry& entry = accepted.entry;
-    entry.address = senderAddress;
-    entry.port = senderPort;
-
-    if (HasRelayMarker(datagram)) {
-        entry.relayed = 1;
-        RelayPrefix prefix = ParseRelayPrefix(datagram);
-        accepted.lineOffset = prefix.length;
-        if (prefix.namesRouter && senderIsTrustedRelay) {
-            entry.address = std::move(prefix.address);
-            entry.port = prefix.port;
-        }
+    DatagramLine line;
+    if (!FindDatagramLine(datagram, senderAddress, senderPort, senderIsTrustedRelay, line)) {
+        return std::nullopt;
     }
-    if (!ParseSyslogLine(datagram.substr(accepted.lineOffset), entry)) return std::nullopt;
+    AcceptedDatagram accepted;
+    accepted.lineOffset = line.lineOffset;
+    SyslogEntry& entry = accepted.entry;
+    entry.address.assign(line.address);
+    entry.port = line.port;
+    entry.relayed = line.relayed;
+    FillEntryFields(line.fields, entry);
     return accepted;
 }

@@ -1,6 +1,7 @@
 #include "core/syslog/SyslogLineParser.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "core/syslog/Rfc5424Line.h"
@@ -54,16 +55,6 @@ std::string_view Between(std::string_view line, size_t from, size_t to) {
     return line.substr(from, to - from);
 }
 
-std::string WithoutColons(std::string_view host) {
-    if (host.find(':') == kNone) return std::string(host);
-    std::string out;
-    out.reserve(host.size());
-    for (char c : host) {
-        if (c != ':') out.push_back(c);
-    }
-    return out;
-}
-
 // The message begins at the first byte after `base` that is neither a blank nor NUL; a line
 // that has only those after `base` keeps them.
 size_t MessageStart(std::string_view line, size_t base) {
@@ -72,51 +63,95 @@ size_t MessageStart(std::string_view line, size_t base) {
     return start < line.size() ? start : base + 1;
 }
 
-std::string PrintableOnly(std::string_view text) {
-    // Most lines are clean: copy them whole.
-    const size_t clean = PrintableAsciiPrefix(text);
-    std::string out(text.substr(0, clean));
-    for (size_t i = clean; i < text.size(); ++i) {
-        if (IsPrintableAscii(text[i])) out.push_back(text[i]);
-    }
-    return out;
+// Only a line with its version, "1 ", right after a PRI of one to three digits can be in the
+// newer layout; the routers' lines fail this at a glance.
+bool MayBeNewerLayout(std::string_view line) {
+    constexpr size_t kLongestPri = 5;  // "<191>"
+    const size_t close = line.substr(0, kLongestPri).find('>');
+    return close != kNone && line.substr(close + 1, 2) == "1 ";
 }
 
 // A line in the newer layout: its time as the older lines show it, in local time, its host
 // name, and the application, process, structured data and message as the text.
-void FillFromNewerLayout(const Rfc5424Line& line, SyslogEntry& entry) {
-    entry.severity = line.pri & 7;
-    entry.facility = line.pri >> 3;
+void FindNewerLayoutFields(const Rfc5424Line& line, SyslogLineFields& fields, std::string& made) {
+    fields.severity = line.pri & 7;
+    fields.facility = line.pri >> 3;
     const std::string shown = line.stampMs ? BsdStampAt(*line.stampMs) : std::string();
-    entry.time = shown.empty() ? std::string(line.stamp) : shown;
-    entry.host = WithoutColons(line.hostname);
-    entry.text = PrintableOnly(Rfc5424Text(line));
+    made = shown + Rfc5424Text(line);
+    fields.time = shown.empty() ? line.stamp : std::string_view(made).substr(0, shown.size());
+    fields.host = line.hostname;
+    fields.text = std::string_view(made).substr(shown.size());
+}
+
+// Fills `field` with `value` cleaned by `copy`, which writes no more than it reads.
+void AssignCleaned(std::string& field, std::string_view value,
+                   char* (*copy)(std::string_view, char*)) {
+    field.resize(value.size());
+    field.resize(static_cast<size_t>(copy(value, field.data()) - field.data()));
 }
 
 }  // namespace
 
-bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {
-    if (const std::optional<Rfc5424Line> newer = ReadRfc5424Line(line)) {
-        FillFromNewerLayout(*newer, entry);
-        return true;
+char* CopyHost(std::string_view host, char* out) {
+    for (char c : host) {
+        *out = c;
+        out += c != ':';
+    }
+    return out;
+}
+
+char* CopyText(std::string_view text, char* out) {
+    // Most lines are clean: copy them whole.
+    const size_t clean = PrintableAsciiPrefix(text);
+    if (clean != 0) std::memcpy(out, text.data(), clean);
+    out += clean;
+    for (size_t i = clean; i < text.size(); ++i) {
+        *out = text[i];
+        out += IsPrintableAscii(text[i]);
+    }
+    return out;
+}
+
+bool FindSyslogFields(std::string_view line, SyslogLineFields& fields, std::string& made) {
+    if (MayBeNewerLayout(line)) {
+        if (const std::optional<Rfc5424Line> newer = ReadRfc5424Line(line)) {
+            FindNewerLayoutFields(*newer, fields, made);
+            return true;
+        }
     }
     const std::optional<PriBrackets> pri = FindPriBrackets(line);
     if (!pri) return false;
 
     const int32_t value = ReadPri(line.substr(pri->open + 1, pri->close - pri->open - 1));
-    entry.severity = value & 7;
-    entry.facility = value >> 3;
+    fields.severity = value & 7;
+    fields.facility = value >> 3;
 
     const size_t anchor = FindAnchor(line, pri->close);
     const size_t firstSpace = line.find(' ', anchor);
     const size_t secondSpace = firstSpace == kNone ? kNone : line.find(' ', firstSpace + 1);
 
-    entry.time = std::string(Between(line, pri->close + 1, firstSpace));
-    entry.host = WithoutColons(Between(line, firstSpace + 1, secondSpace));
+    fields.time = Between(line, pri->close + 1, firstSpace);
+    fields.host = Between(line, firstSpace + 1, secondSpace);
 
     const size_t base =
         secondSpace != kNone ? secondSpace : (firstSpace != kNone ? firstSpace : anchor);
     const size_t start = MessageStart(line, base);
-    entry.text = start < line.size() ? PrintableOnly(line.substr(start)) : std::string();
+    fields.text = start < line.size() ? line.substr(start) : std::string_view();
+    return true;
+}
+
+void FillEntryFields(const SyslogLineFields& fields, SyslogEntry& entry) {
+    entry.facility = fields.facility;
+    entry.severity = fields.severity;
+    entry.time.assign(fields.time);
+    AssignCleaned(entry.host, fields.host, CopyHost);
+    AssignCleaned(entry.text, fields.text, CopyText);
+}
+
+bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {
+    SyslogLineFields fields;
+    std::string made;
+    if (!FindSyslogFields(line, fields, made)) return false;
+    FillEntryFields(fields, entry);
     return true;
 }

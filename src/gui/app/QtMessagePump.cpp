@@ -10,6 +10,9 @@ namespace {
 // Dispatching after every entry would cost more than filing it; a few milliseconds apart
 // is still far below what a user notices.
 constexpr qint64 kDispatchSpacingMs = 4;
+// Even reading the clock after every entry costs a good part of filing one; calls come
+// microseconds apart, so a look every few of them keeps dispatching as timely.
+constexpr unsigned kCallsPerClockLook = 16;
 
 // Painting, timers and the sockets go on while the store drains, but clicks and keys wait
 // for the drain to end: a dialog they open would run its own event loop inside the drain,
@@ -23,6 +26,8 @@ QtMessagePump::QtMessagePump() {
 }
 
 void QtMessagePump::DispatchPending() {
+    if (++callsSinceLook < kCallsPerClockLook) return;
+    callsSinceLook = 0;
     if (sinceDispatch.elapsed() < kDispatchSpacingMs) return;
     QCoreApplication::processEvents(kDuringDrain);
     sinceDispatch.restart();

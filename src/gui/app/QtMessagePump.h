@@ -14,4 +14,5 @@ class QtMessagePump : public IMessagePump {
 
   private:
     QElapsedTimer sinceDispatch;
+    unsigned callsSinceLook = 0;
 };

@@ -13,7 +13,7 @@ constexpr size_t kBatchLines = 4096;
 // without its buffer being copied as it grows. Pages never written are never given memory.
 constexpr size_t kReservedBytesPerLine = 320;
 
-HistoryLineView ViewOf(const SyslogEntry& entry, int category) {
+HistoryLineView ViewOf(const SyslogEntryView& entry, int category) {
     HistoryLineView line;
     line.receivedMs = entry.receivedMs;
     line.router = entry.address;
@@ -65,7 +65,7 @@ void HistoryFeed::Stop() {
     running = false;
 }
 
-void HistoryFeed::Filed(const SyslogEntry& entry, int category) {
+void HistoryFeed::Filed(const SyslogEntryView& entry, int category) {
     if (!running) return;
     // The gathered lines have their room taken already. A line refused is counted by the
     // writer and told on the listening line.

@@ -25,7 +25,7 @@ class HistoryFeed : public IFiledLineSink {
     // nothing.
     void Stop();
 
-    void Filed(const SyslogEntry& entry, int category) override;
+    void Filed(const SyslogEntryView& entry, int category) override;
 
     const std::string& DatabasePath() const { return databasePath; }
     bool Running() const { return running; }

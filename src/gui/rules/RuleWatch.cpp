@@ -47,7 +47,7 @@ void RuleWatch::Load(const std::vector<std::string>& ruleTexts, int silenceFacto
     engine.SetBook(RuleBook(ruleTexts, MatcherOf, silenceFactor, PatternSetScan::Make));
 }
 
-void RuleWatch::Filed(const SyslogEntry& entry, int category) {
+void RuleWatch::Filed(const SyslogEntryView& entry, int category) {
     OnFiled(entry, category == kNoCategory ? std::nullopt
                                            : std::optional(static_cast<LogCategory>(category)));
 }
@@ -63,7 +63,7 @@ void RuleWatch::OnFiled(const SyslogEntryView& entry, std::optional<LogCategory>
 
 void RuleWatch::OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category) {
     const uint64_t before = engine.Alerts().Added();
-    engine.OnLine(entry, category, clock());
+    engine.OnLine(entry, category, clock);
     if (engine.Alerts().Added() != before) NoteAlerts();
 }
 

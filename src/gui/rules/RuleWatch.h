@@ -45,7 +45,7 @@ class RuleWatch : public QObject, public IFiledLineSink {
     // A line as the store files it: line rules, and for a status report the status rules on
     // the router's status merged from its reports, as the store merges it.
     void OnFiled(const SyslogEntryView& entry, std::optional<LogCategory> category);
-    void Filed(const SyslogEntry& entry, int category) override;
+    void Filed(const SyslogEntryView& entry, int category) override;
     void OnLine(const SyslogEntryView& entry, std::optional<LogCategory> category);
     void OnStatus(const std::string& router, const RouterStatus& status);
     // Whether the desktop hears of a router going silent or coming back: nothing when not,

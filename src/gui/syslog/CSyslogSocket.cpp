@@ -15,6 +15,7 @@
 #include "core/recording/UserText.h"
 #include "core/syslog/IncomingQueue.h"
 #include "core/syslog/RelayPrefix.h"
+#include "core/syslog/StreamFramer.h"
 #include "core/syslog/SyslogDatagram.h"
 #include "gui/forward/SyslogForwarder.h"
 
@@ -136,8 +137,8 @@ void CSyslogSocket::ReadBatchDatagrams(size_t most) {
     for (; nextDatagram < end; ++nextDatagram) {
         const DatagramBatch::Datagram& d = current.At(nextDatagram);
         ++receivedDatagrams;
-        ReceiveDatagram(current.BytesOf(d), SenderText(d), d.senderIpv4, d.senderPort,
-                        d.receivedMs);
+        ReceiveDatagram(current.BytesOf(d), SenderText(d), d.senderIpv4, d.senderPort, d.receivedMs,
+                        LongestLineOf(d.transport));
     }
     if (forwarder) forwarder->Flush();
     // One notice for many entries does what one per entry would: the store empties the
@@ -149,21 +150,28 @@ bool CSyslogSocket::ParsedFarAhead() const {
     return queue.Size() >= kMaxParsedAhead;
 }
 
+// A stream's frames are cut where its framer cuts them; a datagram is as long as the routers
+// send and relaying keeps.
+size_t CSyslogSocket::LongestLineOf(LineTransport transport) {
+    return transport == LineTransport::Udp ? kMaxSyslogLine : StreamFramer::kLongestFrame;
+}
+
 void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string& sender,
-                                    uint32_t senderKey, uint16_t port, int64_t receivedMs) {
-    if (ExceedsSizeLimit(datagram)) {
+                                    uint32_t senderKey, uint16_t port, int64_t receivedMs,
+                                    size_t longestLine) {
+    if (ExceedsSizeLimit(datagram, longestLine)) {
         ++oversizedLines;
         return;
     }
     const bool trusted = HasRelayMarker(datagram) && IsTrustedRelay(sender);
-    std::optional<AcceptedDatagram> accepted = ReadSyslogDatagram(datagram, sender, port, trusted);
-    if (!accepted) return;
-    const std::string_view line = datagram.substr(accepted->lineOffset);
+    DatagramLine accepted;
+    if (!FindDatagramLine(datagram, sender, port, trusted, accepted, longestLine)) return;
+    const std::string_view line = datagram.substr(accepted.lineOffset);
     const bool relay = relayEnabled && relayLoopGuard.MayRelayFrom(senderKey, port);
     const RelayedLineTable::Sender from{senderKey, port};
     // Only a datagram with a relay prefix can have come round a ring, once this monitor
     // relayed anything; only a line about to be relayed needs to be known when it does.
-    const bool mayHaveComeRound = accepted->lineOffset > 0 && relayedLines.RemembersAny();
+    const bool mayHaveComeRound = accepted.lineOffset > 0 && relayedLines.RemembersAny();
     const uint64_t fingerprint =
         mayHaveComeRound || relay ? RelayedLineTable::Fingerprint(line) : 0;
     if (mayHaveComeRound && relayedLines.TakeReturning(fingerprint, from, steadyNowMs)) {
@@ -173,16 +181,15 @@ void CSyslogSocket::ReceiveDatagram(std::string_view datagram, const std::string
         return;
     }
     ++acceptedDatagrams;
-    NoteKnownSender(senderKey, trusted, accepted->entry.address);
+    NoteKnownSender(senderKey, trusted, accepted.address);
     if (relay) {
         relayedLines.Remember(fingerprint, from, steadyNowMs);
         RelayDatagram(line, sender, port);
     }
     if (forwarder && forwarder->Enabled()) {
-        forwarder->Add(line, accepted->entry.address, receivedMs);
+        forwarder->Add(line, accepted.address, receivedMs);
     }
-    accepted->entry.receivedMs = receivedMs;
-    queue.Append(std::move(accepted->entry));
+    queue.Append(accepted, receivedMs);
 }
 
 std::string CSyslogSocket::RelayLoopText(const LanguageTable& language) const {
@@ -231,9 +238,9 @@ bool CSyslogSocket::IsTrustedRelay(const std::string& address) const {
 // A sender is known once the store holds its router, or when it relays for others; the
 // store is asked only until then.
 void CSyslogSocket::NoteKnownSender(uint32_t senderIpv4, bool trustedRelay,
-                                    const std::string& router) {
+                                    std::string_view router) {
     if (knownSenders.KnownSince(senderIpv4) != KnownSenders::kNever) return;
-    if (trustedRelay || (storeHolds && storeHolds(router))) {
+    if (trustedRelay || (storeHolds && storeHolds(std::string(router)))) {
         knownSenders.Note(senderIpv4, steadyNowMs);
     }
 }
@@ -289,8 +296,9 @@ void CSyslogSocket::SetRelayTarget(uint32_t address) {
 
 void CSyslogSocket::RelayDatagram(std::string_view line, const std::string& senderAddress,
                                   int senderPort) {
-    if (!relayResolved || relayPort < 1 || relayPort > 65535) {
-        ++relayUnaddressed;
+    // A stream's line longer than a datagram's would be refused by the next monitor.
+    if (!relayResolved || relayPort < 1 || relayPort > 65535 || line.size() > kMaxSyslogLine) {
+        ++relayNotSent;
         return;
     }
     relayOutbox.Flush();

@@ -82,9 +82,9 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     uint64_t SystemDroppedDatagrams() const { return receiver->SystemDropped(); }
     // Datagrams the receive thread read from the kernel, whatever became of them.
     uint64_t ReadDatagrams() const { return receiver->Read(); }
-    // Accepted lines that were to be relayed and were not: no relay address yet, or neither
-    // the socket nor the waiting room could take them.
-    uint64_t UnrelayedLines() const { return relayOutbox.Lost() + relayUnaddressed; }
+    // Accepted lines that were to be relayed and were not: no relay address yet, a stream's
+    // line too long for a datagram, or neither the socket nor the waiting room could take them.
+    uint64_t UnrelayedLines() const { return relayOutbox.Lost() + relayNotSent; }
     // Datagrams longer than the monitor takes, dropped.
     uint64_t OversizedDatagrams() const;
     // Datagrams read from the kernel, and those of them that held a syslog line.
@@ -105,14 +105,15 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     void ReadBatchDatagrams(size_t most);
     // `senderKey` is the sender's IPv4 address, or the key of its IPv6 address.
     void ReceiveDatagram(std::string_view datagram, const std::string& sender, uint32_t senderKey,
-                         uint16_t port, int64_t receivedMs);
+                         uint16_t port, int64_t receivedMs, size_t longestLine);
+    static size_t LongestLineOf(LineTransport transport);
     void SetRelayTarget(uint32_t address);
     void UpdateOwnSocket();
     const std::string& SenderText(const DatagramBatch::Datagram& d);
     const std::string& Ipv4SenderText(uint32_t address);
     const std::string& Ipv6SenderText(uint32_t key, const Ipv6Bytes& address);
     bool IsTrustedRelay(const std::string& address) const;
-    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, const std::string& router);
+    void NoteKnownSender(uint32_t senderIpv4, bool trustedRelay, std::string_view router);
     int SendRelayed(std::string_view datagram);
     void FlushRelayed();
     void RunOnReceiveThread(const std::function<void()>& work);
@@ -140,7 +141,7 @@ class CSyslogSocket : public QObject, public ISyslogSocket {
     RelayedLineTable relayedLines;
     RelayOutbox relayOutbox;
     QTimer relayRetry;
-    uint64_t relayUnaddressed = 0;
+    uint64_t relayNotSent = 0;
     int64_t steadyNowMs = 0;  // read once per stretch of datagrams
     uint64_t returnedRelayCopies = 0;
     std::string relayLoopHost;

@@ -33,6 +33,19 @@ struct RuleEngineTest : testing::Test {
     std::vector<RuleEngine::Run> runs;
 };
 
+// The clock is read for an alert's time, and only then: most lines match no rule.
+TEST_F(RuleEngineTest, TheClockIsReadOnlyForALineThatMatched) {
+    Load({"blocked when message has blocked"});
+    int reads = 0;
+    const std::function<int64_t()> clock = [&reads] { return 5000 + ++reads; };
+    for (int i = 0; i < 3; ++i) engine.OnLine(Line("10.0.0.3", "allowed"), std::nullopt, clock);
+    EXPECT_EQ(reads, 0);
+    engine.OnLine(Line("10.0.0.3", "blocked"), std::nullopt, clock);
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(engine.Alerts().Count(), 1u);
+    EXPECT_EQ(engine.Alerts().At(0).timeMs, 5001);
+}
+
 TEST_F(RuleEngineTest, ALineRuleNotifiesOnceAMinuteCountsEveryMatchAndRunsItsProgramEachTime) {
     Load({"blocked when message has blocked do sound run /bin/tool \"$(touch x); rm -rf\""});
     for (int i = 0; i < 57; ++i)

@@ -9,8 +9,8 @@ namespace {
 
 class FiledLines : public IFiledLineSink {
   public:
-    void Filed(const SyslogEntry& entry, int category) override {
-        lines.push_back({entry.address, entry.text, category});
+    void Filed(const SyslogEntryView& entry, int category) override {
+        lines.push_back({std::string(entry.address), std::string(entry.text), category});
     }
     struct Line {
         std::string address, text;

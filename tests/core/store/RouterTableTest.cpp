@@ -159,7 +159,7 @@ TEST_F(RouterTable, TakeEntryLetsTheWindowRunAndWaitsOnlyWhenEmpty) {
     IncomingQueue& queue = store.Incoming();
     ArrivingPump pump(queue);
     store.SetMessagePump(&pump);
-    SyslogEntry entry;
+    SyslogEntryView entry;
 
     queue.Append(Entry("10.0.0.1", 134, "queued"));
     EXPECT_TRUE(queue.TakeEntry(entry, 50));
