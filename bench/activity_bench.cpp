@@ -19,7 +19,7 @@ void BM_ActivityPerLine(benchmark::State& state) {
     int64_t receivedMs = kStartMs;
     for (auto _ : state) {
         activity.OnLogLine(LogCategory::Firewall, receivedMs);
-        activity.OnHeaderTime("Jan  2 03:04:05", receivedMs);
+        activity.OnHeaderTime("Jan  2 03:04:05", {}, receivedMs);
         receivedMs += gapMs;
     }
     benchmark::DoNotOptimize(activity.Counters());

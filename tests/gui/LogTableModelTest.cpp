@@ -325,6 +325,27 @@ class LogTableModelTest : public QObject {
                  QString::fromUtf8("café"));
         QCOMPARE(model.data(model.index(0, 2), Qt::ToolTipRole).toString(), QString(2000, 'm'));
     }
+
+    // A line of the newer layout shows its time as the others do; the sender's stamp in full
+    // is where the times are, in their tooltips.
+    void theSendersFullStampIsInTheTimesTooltips() {
+        LogTableModel model;
+        model.SetStampWords("Sender's stamp: %1");
+        SyslogEntry entry = LogRowEntry("Dec 31 18:10:00", "h", "m");
+        entry.receivedMs = 1'798'737'000'500;
+        entry.stamp = "2026-12-31T17:10:00.123456+00:00";
+        model.InsertTop(entry);
+        model.InsertTop(LogRowEntry("Dec 31 18:10:01", "h", "older layout"));
+        model.Flush();
+        const auto tip = [&](int row, int column) {
+            return model.data(model.index(row, column), Qt::ToolTipRole).toString();
+        };
+        const QString stamp("Sender's stamp: 2026-12-31T17:10:00.123456+00:00");
+        QCOMPARE(tip(1, LogRowsModel::TimeColumn), stamp);
+        QCOMPARE(tip(1, LogRowsModel::ReceivedColumn),
+                 LogRowsModel::ArrivalText(entry.receivedMs) + '\n' + stamp);
+        QCOMPARE(tip(0, LogRowsModel::TimeColumn), QString("Dec 31 18:10:01"));
+    }
 };
 
 QTEST_MAIN(LogTableModelTest)

@@ -215,7 +215,7 @@ void CRouterStore::NoteActivity(RouterActivity& activity, const SyslogEntryView&
     }
     // A relayed line's router may keep another time zone than this machine, and the relay's
     // hand-over adds its delay: either would read as the router's clock being off.
-    if (entry.relayed == 0) activity.OnHeaderTime(entry.time, entry.receivedMs);
+    if (entry.relayed == 0) activity.OnHeaderTime(entry.time, entry.stamp, entry.receivedMs);
 }
 
 bool CRouterStore::TakeNewRouterIp(std::string& ip) {

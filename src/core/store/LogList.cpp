@@ -23,7 +23,8 @@ constexpr size_t kLargestBlock = size_t{32} << 10;
 constexpr size_t kFewestPerBlock = 16;
 
 constexpr size_t kLongestText = std::numeric_limits<uint16_t>::max();
-constexpr size_t kLongestAddress = std::numeric_limits<uint8_t>::max();
+// An address or a stamp kept with a line: its length in a byte, then its bytes.
+constexpr size_t kLongestShortField = std::numeric_limits<uint8_t>::max();
 
 // Arrival times are kept apart from their block's first by wrapping 64-bit arithmetic, so that
 // any two times read back exactly when their distance fits.
@@ -47,6 +48,22 @@ std::string_view Cut(std::string_view text, size_t longest) {
 char* Append(char* at, std::string_view text) {
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     return at + text.size();
+}
+
+size_t ShortFieldSize(bool kept, std::string_view field) {
+    return kept ? 1 + field.size() : 0;
+}
+
+char* AppendShortField(char* at, std::string_view field) {
+    *at = static_cast<char>(field.size());
+    return Append(at + 1, field);
+}
+
+// Reads the field at `at` into `field`; returns where the next begins.
+const char* ReadShortField(const char* at, std::string_view& field) {
+    const size_t size = static_cast<unsigned char>(at[0]);
+    field = std::string_view(at + 1, size);
+    return at + 1 + size;
 }
 
 }  // namespace
@@ -77,8 +94,9 @@ SyslogEntryView LogList::operator[](size_t index) const {
     entry.host = std::string_view(at += slot.timeSize, slot.hostSize);
     entry.text = std::string_view(at += slot.hostSize, slot.textSize);
     at += slot.textSize;
-    entry.address = slot.ownAddress ? std::string_view(at + 1, static_cast<unsigned char>(at[0]))
-                                    : std::string_view(address);
+    entry.address = address;
+    if (slot.ownAddress) at = ReadShortField(at, entry.address);
+    if (slot.ownStamp) ReadShortField(at, entry.stamp);
     entry.facility = slot.facility;
     entry.severity = slot.severity;
     entry.port = slot.port;
@@ -94,15 +112,15 @@ void LogList::PushFront(const SyslogEntryView& entry) {
     const std::string_view host = Cut(entry.host, kLongestText);
     const std::string_view text = Cut(entry.text, kLongestText);
     const bool ownAddress = entry.address != address;
-    const std::string_view sender = Cut(entry.address, kLongestAddress);
+    const std::string_view sender = ownAddress ? Cut(entry.address, kLongestShortField) : "";
+    const std::string_view stamp = Cut(entry.stamp, kLongestShortField);
     Slot slot{};
-    char* at = Place(time.size() + host.size() + text.size() + (ownAddress ? 1 + sender.size() : 0),
+    char* at = Place(time.size() + host.size() + text.size() + ShortFieldSize(ownAddress, sender) +
+                         ShortFieldSize(!stamp.empty(), stamp),
                      entry.receivedMs, slot);
     at = Append(Append(Append(at, time), host), text);
-    if (ownAddress) {
-        *at = static_cast<char>(sender.size());
-        Append(at + 1, sender);
-    }
+    if (ownAddress) at = AppendShortField(at, sender);
+    if (!stamp.empty()) AppendShortField(at, stamp);
     slot.timeSize = static_cast<uint16_t>(time.size());
     slot.hostSize = static_cast<uint16_t>(host.size());
     slot.textSize = static_cast<uint16_t>(text.size());
@@ -111,14 +129,18 @@ void LogList::PushFront(const SyslogEntryView& entry) {
     slot.severity = static_cast<uint8_t>(entry.severity) & 7;
     slot.relayed = entry.relayed != 0;
     slot.ownAddress = ownAddress;
+    slot.ownStamp = !stamp.empty();
     entrySlots.push_front(slot);
     bytes += entry_footprint::OfBytes(RecordSize(slot));
 }
 
 size_t LogList::RecordSize(const Slot& slot) const {
-    const size_t texts = size_t{slot.timeSize} + slot.hostSize + slot.textSize;
-    if (!slot.ownAddress) return texts;
-    return texts + 1 + static_cast<unsigned char>(BlockOf(slot).bytes[slot.offset + texts]);
+    const char* const start = BlockOf(slot).bytes.get() + slot.offset;
+    const char* at = start + size_t{slot.timeSize} + slot.hostSize + slot.textSize;
+    std::string_view skipped;
+    if (slot.ownAddress) at = ReadShortField(at, skipped);
+    if (slot.ownStamp) at = ReadShortField(at, skipped);
+    return static_cast<size_t>(at - start);
 }
 
 char* LogList::Place(size_t size, int64_t receivedMs, Slot& slot) {

@@ -94,6 +94,9 @@ class LogList {
         uint8_t relayed : 1;
         // The sender's address follows the text: its length in a byte, then the address.
         uint8_t ownAddress : 1;
+        // The sender's full stamp follows that, the same way; only lines of the newer layout
+        // have one, so the routers' lines pay nothing for it.
+        uint8_t ownStamp : 1;
     };
     struct Block {
         std::unique_ptr<char[]> bytes;

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Enough to cover the batches in flight while the GUI thread keeps up; more would only hold
-// memory after a burst.
-constexpr size_t kMaxSpares = 4;
+// Enough to cover the batches in flight while the GUI thread keeps up, and the one it is
+// reading; more would only hold memory after a burst.
+constexpr size_t kMaxSpares = 5;
 
 }  // namespace
 
@@ -54,7 +54,9 @@ bool DatagramHandover::Take(DatagramBatch& batch) {
         batches_.pop_front();
         queuedDatagrams_ -= batch.Count();
         UpdateLevel();
-        missingSpares = kMaxSpares - std::min(kMaxSpares, spares_.size());
+        // The batch taken comes back as a spare once read: counted now, so that it is kept
+        // rather than a fresh page made ahead of it and the returning one unmapped.
+        missingSpares = kMaxSpares - std::min(kMaxSpares, spares_.size() + 1);
     }
     PrepareSpares(missingSpares);
     return true;

@@ -63,7 +63,8 @@ void IncomingQueue::Append(const DatagramLine& line, int64_t receivedMs) {
                  {{fields.time, CopyAsIs},
                   {fields.host, CopyHost},
                   {fields.text, CopyText},
-                  {line.address, CopyAsIs}});
+                  {line.address, CopyAsIs},
+                  {fields.stamp, CopyText}});
 }
 
 void IncomingQueue::Append(const SyslogEntryView& entry) {
@@ -71,16 +72,17 @@ void IncomingQueue::Append(const SyslogEntryView& entry) {
                  {{entry.time, CopyAsIs},
                   {entry.host, CopyAsIs},
                   {entry.text, CopyAsIs},
-                  {entry.address, CopyAsIs}});
+                  {entry.address, CopyAsIs},
+                  {entry.stamp, CopyAsIs}});
 }
 
-void IncomingQueue::AppendRecord(Record record, const Field (&fields)[4]) {
+void IncomingQueue::AppendRecord(Record record, const Field (&fields)[5]) {
     size_t most = sizeof record;
     for (const Field& field : fields) most += field.bytes.size();
     char* const start = Reserve(most);
     char* at = start + sizeof record;
     uint32_t* const sizes[] = {&record.timeSize, &record.hostSize, &record.textSize,
-                               &record.addressSize};
+                               &record.addressSize, &record.stampSize};
     for (size_t i = 0; i < std::size(fields); ++i) {
         char* const end = fields[i].copy(fields[i].bytes, at);
         *sizes[i] = static_cast<uint32_t>(end - at);
@@ -159,6 +161,7 @@ bool IncomingQueue::TakeHead(SyslogEntryView& entry) {
     entry.host = field(record.hostSize);
     entry.text = field(record.textSize);
     entry.address = field(record.addressSize);
+    entry.stamp = field(record.stampSize);
     entry.facility = record.facility;
     entry.severity = record.severity;
     entry.port = record.port;

@@ -59,6 +59,7 @@ class IncomingQueue {
         uint32_t hostSize = 0;
         uint32_t textSize = 0;
         uint32_t addressSize = 0;
+        uint32_t stampSize = 0;
     };
     using Copy = char* (*)(std::string_view, char*);
     struct Field {
@@ -66,7 +67,7 @@ class IncomingQueue {
         Copy copy;  // writes no more than the field's size
     };
 
-    void AppendRecord(Record record, const Field (&fields)[4]);
+    void AppendRecord(Record record, const Field (&fields)[5]);
     char* Reserve(size_t most);
     void Commit(const char* end);
     bool TakeHead(SyslogEntryView& entry);

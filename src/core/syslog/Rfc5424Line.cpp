@@ -92,8 +92,9 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
-// "YYYY-MM-DDThh:mm:ss[.f{1,6}](Z|+hh:mm|-hh:mm)" as ms since the epoch.
-std::optional<int64_t> StampMs(std::string_view stamp) {
+}  // namespace
+
+std::optional<int64_t> Rfc5424StampMs(std::string_view stamp) {
     const auto year = Digits(stamp, 0, 4), month = Digits(stamp, 5, 2), day = Digits(stamp, 8, 2);
     const auto hour = Digits(stamp, 11, 2), minute = Digits(stamp, 14, 2),
                second = Digits(stamp, 17, 2);
@@ -131,8 +132,6 @@ std::optional<int64_t> StampMs(std::string_view stamp) {
     return seconds * 1000 + fractionMs;
 }
 
-}  // namespace
-
 std::optional<Rfc5424Line> ReadRfc5424Line(std::string_view line) {
     Rfc5424Line read;
     const size_t close = line.find('>');
@@ -153,7 +152,7 @@ std::optional<Rfc5424Line> ReadRfc5424Line(std::string_view line) {
     const auto msgId = fields.Word();
     if (!stamp || !hostname || !appName || !procId || !msgId) return std::nullopt;
     if (*stamp != "-") {
-        read.stampMs = StampMs(*stamp);
+        read.stampMs = Rfc5424StampMs(*stamp);
         if (!read.stampMs) return std::nullopt;
     }
     const auto structuredData = fields.StructuredData();

@@ -22,6 +22,9 @@ struct Rfc5424Line {
 // None when the line is not in that layout (the older one, or a damaged header).
 std::optional<Rfc5424Line> ReadRfc5424Line(std::string_view line);
 
+// A stamp "YYYY-MM-DDThh:mm:ss[.f{1,6}](Z|+hh:mm|-hh:mm)" as ms since the epoch (UTC).
+std::optional<int64_t> Rfc5424StampMs(std::string_view stamp);
+
 // The text the monitor files for the line: "APP-NAME[PROCID]: " (what of it was sent), then
 // the structured data if any, then the message.
 std::string Rfc5424Text(const Rfc5424Line& line);

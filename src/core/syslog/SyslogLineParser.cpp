@@ -79,6 +79,7 @@ void FindNewerLayoutFields(const Rfc5424Line& line, SyslogLineFields& fields, st
     const std::string shown = line.stampMs ? BsdStampAt(*line.stampMs) : std::string();
     made = shown + Rfc5424Text(line);
     fields.time = shown.empty() ? line.stamp : std::string_view(made).substr(0, shown.size());
+    if (line.stampMs) fields.stamp = line.stamp;
     fields.host = line.hostname;
     fields.text = std::string_view(made).substr(shown.size());
 }
@@ -146,6 +147,7 @@ void FillEntryFields(const SyslogLineFields& fields, SyslogEntry& entry) {
     entry.time.assign(fields.time);
     AssignCleaned(entry.host, fields.host, CopyHost);
     AssignCleaned(entry.text, fields.text, CopyText);
+    AssignCleaned(entry.stamp, fields.stamp, CopyText);
 }
 
 bool ParseSyslogLine(std::string_view line, SyslogEntry& entry) {

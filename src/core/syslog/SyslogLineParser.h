@@ -14,6 +14,9 @@ struct SyslogLineFields {
     std::string_view time;
     std::string_view host;  // as sent: its ':' go when it is copied (CopyHost)
     std::string_view text;  // as sent: only its printable ASCII is copied (CopyText)
+    // A line of the newer layout: its stamp in full, as sent (year, fraction, zone); empty
+    // for the others.
+    std::string_view stamp;
 };
 
 // Finds the fields of one syslog line ('<PRI>time host text'). Fails on an empty line and on

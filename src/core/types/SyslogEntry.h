@@ -16,6 +16,8 @@ struct SyslogEntry {
     // When this monitor received it, in milliseconds since the epoch on its own clock; 0
     // when not known.
     int64_t receivedMs = 0;
+    // A line of the newer layout: the sender's stamp in full, as sent; empty for the others.
+    std::string stamp;
 
     bool operator==(const SyslogEntry&) const = default;
 };

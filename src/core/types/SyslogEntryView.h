@@ -20,7 +20,8 @@ struct SyslogEntryView {
           severity(entry.severity),
           port(entry.port),
           relayed(entry.relayed),
-          receivedMs(entry.receivedMs) {}
+          receivedMs(entry.receivedMs),
+          stamp(entry.stamp) {}
 
     std::string_view time;
     std::string_view host;
@@ -31,6 +32,7 @@ struct SyslogEntryView {
     int32_t port = 0;
     int32_t relayed = 0;
     int64_t receivedMs = 0;
+    std::string_view stamp;
 
     // Field by field, the texts by their bytes.
     bool operator==(const SyslogEntryView&) const = default;

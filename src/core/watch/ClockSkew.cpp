@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/clock/LocalTime.h"
+#include "core/syslog/Rfc5424Line.h"
 
 namespace {
 
@@ -110,4 +111,10 @@ std::optional<int64_t> HeaderClockSkewSeconds(std::string_view headerTime, int64
         return std::nullopt;
     }
     return std::llround(static_cast<double>(*closestOffsetMs) / 1000.0);
+}
+
+std::optional<int64_t> StampClockSkewSeconds(std::string_view stamp, int64_t receivedMs) {
+    const std::optional<int64_t> stampMs = Rfc5424StampMs(stamp);
+    if (!stampMs) return std::nullopt;
+    return std::llround(static_cast<double>(*stampMs - receivedMs) / 1000.0);
 }

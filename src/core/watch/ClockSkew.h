@@ -12,3 +12,7 @@
 // year. A day the chosen year's month does not have ("Feb 29" outside a leap year) reads as
 // none. + means the router's clock is ahead, in seconds rounded to the nearest.
 std::optional<int64_t> HeaderClockSkewSeconds(std::string_view headerTime, int64_t receivedMs);
+
+// The same for a line that carries its stamp in full (year, fraction and zone): no year to
+// guess and no zone to assume. None when the stamp cannot be read.
+std::optional<int64_t> StampClockSkewSeconds(std::string_view stamp, int64_t receivedMs);

@@ -27,7 +27,8 @@ void RouterActivity::OnDroppedFull() {
     ++counters.droppedFull;
 }
 
-void RouterActivity::OnHeaderTime(std::string_view headerTime, int64_t receivedMs) {
+void RouterActivity::OnHeaderTime(std::string_view headerTime, std::string_view stamp,
+                                  int64_t receivedMs) {
     if (receivedMs == 0) return;
     // A receive time before the last look means the monitor's clock was set back: look again.
     if (lastSkewLookMs && receivedMs >= *lastSkewLookMs &&
@@ -35,7 +36,8 @@ void RouterActivity::OnHeaderTime(std::string_view headerTime, int64_t receivedM
         return;
     }
     lastSkewLookMs = receivedMs;
-    clockSkewSeconds = HeaderClockSkewSeconds(headerTime, receivedMs);
+    clockSkewSeconds = stamp.empty() ? HeaderClockSkewSeconds(headerTime, receivedMs)
+                                     : StampClockSkewSeconds(stamp, receivedMs);
 }
 
 void RouterActivity::Heard(int64_t receivedMs) {

@@ -34,8 +34,9 @@ class RouterActivity {
     void OnOtherLine(int64_t receivedMs);
     void OnStatusReport(int64_t receivedMs);
     void OnDroppedFull();
-    // Compares a (not relayed) line's header time "Mmm dd hh:mm:ss" with when it came.
-    void OnHeaderTime(std::string_view headerTime, int64_t receivedMs);
+    // Compares a (not relayed) line's time with when it came: its full stamp where it has
+    // one, else its header time "Mmm dd hh:mm:ss".
+    void OnHeaderTime(std::string_view headerTime, std::string_view stamp, int64_t receivedMs);
 
     int64_t LastHeardMs() const { return lastHeardMs; }  // 0 before anything came
     int64_t LastLineMs() const { return lastLineMs; }

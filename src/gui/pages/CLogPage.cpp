@@ -150,6 +150,7 @@ void CLogPage::SetTexts() {
         severities[i] = LanguageText(*language, SeverityStyle::NameKey(static_cast<int>(i)));
     }
     rows->SetSeverityNames(severities);
+    rows->SetStampWords(LanguageText(*language, "Row_SentStamp"));
     findBar.SetTexts(*language);
     hold.SetTexts(*language);
     ShowCounts();

@@ -16,6 +16,14 @@ constexpr int kLeftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
 }  // namespace
 
+// Where a line has the sender's full stamp, the times it shows name it.
+QString LogRowsModel::StampTip(int column, const RowFields& row) const {
+    const QString stamp = stampWords.arg(
+        QString::fromLatin1(row.stamp.data(), static_cast<qsizetype>(row.stamp.size())));
+    if (column == ReceivedColumn) return ArrivalText(row.receivedMs) + '\n' + stamp;
+    return stamp;
+}
+
 QString LogRowsModel::ArrivalText(int64_t receivedMs) {
     // With the year that the router's own time lacks.
     if (receivedMs == kNoArrival) return {};
@@ -93,6 +101,10 @@ QVariant LogRowsModel::data(const QModelIndex& index, int role) const {
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     const int column = index.column();
+    if (role == Qt::ToolTipRole && !row.stamp.empty() &&
+        (column == TimeColumn || column == ReceivedColumn)) {
+        return StampTip(column, row);
+    }
     switch (column) {
         case SeverityColumn:
             return row.severity >= 0 && row.severity < static_cast<int>(severityNames.size())

@@ -56,6 +56,8 @@ class LogRowsModel : public QAbstractTableModel {
         int severity = kNoSeverity;
         // Milliseconds since the epoch, on the monitor's own clock.
         int64_t receivedMs = kNoArrival;
+        // A line of the newer layout: the sender's stamp in full, as sent; empty for others.
+        std::string_view stamp{};
         // History rows only: which router's line it is, and where it was filed.
         struct Origin {
             std::string_view router;  // dotted address
@@ -80,6 +82,9 @@ class LogRowsModel : public QAbstractTableModel {
     static QString ArrivalText(int64_t receivedMs);
     // The names of the severities 0 (emergency) to 7 (debug), for the Severity column.
     void SetSeverityNames(const std::array<QString, 8>& names) { severityNames = names; }
+    // The words around a sender's full stamp in the tooltips of Time and Received, "%1" for
+    // the stamp.
+    void SetStampWords(const QString& words) { stampWords = words; }
     // The background a row is marked with (the rules' highlight); none for the list's own.
     // Asked only when the row is drawn.
     using Highlighter = std::function<std::optional<QColor>(const RowFields& row)>;
@@ -124,7 +129,9 @@ class LogRowsModel : public QAbstractTableModel {
     RowFilter filter;
 
   private:
+    QString StampTip(int column, const RowFields& row) const;
     std::array<QString, kColumnCount> headers;
     Highlighter highlighter;
     std::array<QString, 8> severityNames;
+    QString stampWords = QStringLiteral("%1");
 };

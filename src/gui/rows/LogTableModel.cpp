@@ -177,8 +177,12 @@ void LogTableModel::SetHeld(bool hold) {
 }
 
 LogRowsModel::RowFields LogTableModel::FieldsOf(const SyslogEntryView& row) {
-    return {row.time, row.host, row.text, row.severity,
-            row.receivedMs > 0 ? row.receivedMs : kNoArrival};
+    return {row.time,
+            row.host,
+            row.text,
+            row.severity,
+            row.receivedMs > 0 ? row.receivedMs : kNoArrival,
+            row.stamp};
 }
 
 LogRowsModel::RowFields LogTableModel::Fields(int row) const {

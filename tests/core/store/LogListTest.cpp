@@ -31,6 +31,11 @@ SyslogEntry Line(std::string time, std::string host, std::string text,
     return entry;
 }
 
+SyslogEntry WithStamp(SyslogEntry entry, std::string stamp) {
+    entry.stamp = std::move(stamp);
+    return entry;
+}
+
 SyslogEntry WithNumbers(SyslogEntry entry, int32_t facility, int32_t severity, int32_t port,
                         int32_t relayed, int64_t receivedMs) {
     entry.facility = facility;
@@ -80,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"ArrivalBeforeTheEpoch", WithNumbers(Line("t", "h", "m"), 17, 3, 1, 0,
                                                            std::numeric_limits<int64_t>::min())},
         RoundTripCase{"AnotherSender", Line("t", "h", "m", "192.168.200.254")},
-        RoundTripCase{"NoSender", Line("t", "h", "m", "")}),
+        RoundTripCase{"NoSender", Line("t", "h", "m", "")},
+        RoundTripCase{"AFullStamp",
+                      WithStamp(Line("t", "h", "m"), "2026-12-31T17:10:00.123456+00:00")},
+        RoundTripCase{"AFullStampAndAnotherSender",
+                      WithStamp(Line("t", "h", "m", "2001:db8::7"), "2026-12-31T17:10:00Z")}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 // Entries of many lengths and senders through a long run of pushes, pops, copies and clears,

@@ -116,4 +116,20 @@ TEST(ParseSyslogLine, FilesALineOfTheNewerLayoutInTheOlderOnesFields) {
     }
 }
 
+// The full stamp is kept beside the time shown, for the clock check and for the user; a
+// line without a readable one keeps none.
+TEST(ParseSyslogLine, KeepsTheNewerLayoutsFullStamp) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<13>1 2026-12-31T17:10:00.123456+00:00 h a - - - m", "2026-12-31T17:10:00.123456+00:00"},
+        {"<13>1 - h a - - - m", ""},
+        {"<13>1 2026-13-31T17:10:00Z h a - - - m", ""},
+        {"<13>Dec 31 17:10:00 h m", ""},
+    };
+    for (const auto& [line, stamp] : cases) {
+        SyslogEntry entry;
+        ASSERT_TRUE(ParseSyslogLine(line, entry)) << line;
+        EXPECT_EQ(entry.stamp, stamp) << line;
+    }
+}
+
 }  // namespace

@@ -123,22 +123,43 @@ TEST(RouterActivitySkew, ReadsTheHeaderAtMostOnceASecond) {
     RouterActivity activity;
     const int64_t received = LocalMs(2026, 6, 1, 12, 0, 0);
     EXPECT_EQ(activity.ClockSkewSeconds(), std::nullopt);
-    activity.OnHeaderTime("Jun  1 12:00:10", received);
+    activity.OnHeaderTime("Jun  1 12:00:10", {}, received);
     EXPECT_EQ(activity.ClockSkewSeconds(), 10);
-    activity.OnHeaderTime("Jun  1 12:00:20", received + 999);
+    activity.OnHeaderTime("Jun  1 12:00:20", {}, received + 999);
     EXPECT_EQ(activity.ClockSkewSeconds(), 10);
-    activity.OnHeaderTime("Jun  1 12:00:21", received + 1000);
+    activity.OnHeaderTime("Jun  1 12:00:21", {}, received + 1000);
     EXPECT_EQ(activity.ClockSkewSeconds(), 20);
     // A line whose header cannot be read leaves the skew unknown, not stale.
-    activity.OnHeaderTime("garbage", received + 2000);
+    activity.OnHeaderTime("garbage", {}, received + 2000);
     EXPECT_EQ(activity.ClockSkewSeconds(), std::nullopt);
+}
+
+// A line that carries its stamp in full is judged by it: a clock a year behind, or one in
+// another zone, shows as it is, where the header time alone would hide the year and
+// assume this machine's zone.
+TEST(RouterActivitySkew, AFullStampCountsItsYearAndZone) {
+    const int64_t received = 1'798'737'000'000;  // 2026-12-31T17:10:00Z
+    const struct {
+        const char* stamp;
+        std::optional<int64_t> skew;
+    } cases[] = {
+        {"2026-12-31T17:10:00.400Z", 0},
+        {"2026-12-31T19:10:05+02:00", 5},
+        {"2025-12-31T17:10:00Z", -365 * 86'400},
+        {"2026-13-01T00:00:00Z", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RouterActivity activity;
+        activity.OnHeaderTime("Dec 31 17:10:00", c.stamp, received);
+        EXPECT_EQ(activity.ClockSkewSeconds(), c.skew) << c.stamp;
+    }
 }
 
 TEST(RouterActivitySkew, LooksAgainWhenTheMonitorsClockWentBack) {
     RouterActivity activity;
     const int64_t received = LocalMs(2026, 6, 1, 12, 0, 0);
-    activity.OnHeaderTime("Jun  1 12:00:00", received);
-    activity.OnHeaderTime("Jun  1 12:00:00", received - 3600 * kSecond);
+    activity.OnHeaderTime("Jun  1 12:00:00", {}, received);
+    activity.OnHeaderTime("Jun  1 12:00:00", {}, received - 3600 * kSecond);
     EXPECT_EQ(activity.ClockSkewSeconds(), 3600);
 }
 
