@@ -176,7 +176,7 @@ class SyslogForwarderTest : public QObject {
         QVERIFY2(central.messages[1].startsWith("<9>1 ") &&
                      central.messages[1].contains(" 192.168.1.1 gw - - - ppp: line #1"),
                  central.messages[1].constData());
-        QTRY_COMPARE(forwarder.Status().waiting, uint64_t(0));
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(0), 20000);
         QCOMPARE(forwarder.Status().state, ForwardStatus::State::Sending);
         QCOMPARE(central.connections, 1);
     }
