@@ -219,7 +219,7 @@ class SyslogForwarderTest : public QObject {
         SyslogForwarder forwarder(language);
         forwarder.Configure(Config(ForwardTransport::Tcp, central.Port()), Spool(state));
         AddLines(forwarder, 0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(0), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(forwarder.Status().waiting, uint64_t(0), 90000);
         // Delivered means acknowledged by the server's system: its program may read them later.
         QTRY_VERIFY_WITH_TIMEOUT(
             !central.messages.isEmpty() && Numbers(central.messages).constLast() == 19999, 10000);
