@@ -1,7 +1,8 @@
 // The relay prefix: whatever a datagram holds, the prefix never reaches past it and names a
 // router only as a monitor writes one; every prefix a monitor writes reads back as written.
 //
-// Input: four address bytes and two port bytes for a written prefix, then the datagram.
+// Input: four address bytes and two port bytes for written prefixes (IPv4, and IPv6 from the
+// same bytes), then the datagram.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +11,18 @@
 
 #include "FuzzRequire.h"
 #include "core/net/Ipv4Address.h"
+#include "core/net/Ipv6Address.h"
 #include "core/syslog/RelayPrefix.h"
 
 namespace {
 
 constexpr size_t kHeaderBytes = 6;
 
-bool IsCanonicalIpv4(const std::string& text) {
-    const auto parsed = ParseIpv4(text);
-    return parsed && FormatIpv4(*parsed) == text;
+// Dotted IPv4 or IPv6 in its RFC 5952 form, as a monitor writes either.
+bool IsCanonicalAddress(const std::string& text) {
+    if (const auto v4 = ParseIpv4(text)) return FormatIpv4(*v4) == text;
+    const auto v6 = ParseIpv6(text);
+    return v6 && FormatIpv6(*v6) == text;
 }
 
 void CheckAnyDatagram(std::string_view datagram) {
@@ -30,7 +34,7 @@ void CheckAnyDatagram(std::string_view datagram) {
         FUZZ_REQUIRE(prefix.address.empty() && prefix.port == 0);
         return;
     }
-    FUZZ_REQUIRE(IsCanonicalIpv4(prefix.address));
+    FUZZ_REQUIRE(IsCanonicalAddress(prefix.address));
     FUZZ_REQUIRE(prefix.port >= 0 && prefix.port <= 65535);
     FUZZ_REQUIRE(datagram.substr(0, prefix.length).find(prefix.address) != std::string::npos);
 }
@@ -52,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view datagram(reinterpret_cast<const char*>(data) + kHeaderBytes,
                                     size - kHeaderBytes);
     CheckAnyDatagram(datagram);
-    CheckWrittenPrefix(FormatIpv4({data[0], data[1], data[2], data[3]}), data[4] << 8 | data[5],
-                       datagram);
+    const int32_t port = data[4] << 8 | data[5];
+    CheckWrittenPrefix(FormatIpv4({data[0], data[1], data[2], data[3]}), port, datagram);
+    // The same bytes at both ends of an IPv6 address, so that runs of zeros come and go.
+    const Ipv6Bytes v6{data[0], data[1], data[2], data[3], 0,       0,       0,       0,
+                       0,       0,       0,       0,       data[0], data[1], data[2], data[3]};
+    CheckWrittenPrefix(FormatIpv6(v6), port, datagram);
     return 0;
 }
