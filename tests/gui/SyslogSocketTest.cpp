@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "QueuedEntries.h"
 #include "core/platform/INotifier.h"
 #include "core/syslog/DatagramBatch.h"
 #include "core/syslog/IncomingQueue.h"
@@ -23,24 +24,6 @@ quint16 FreePort() {
     return probe.localPort();
 }
 
-std::vector<SyslogEntry> Drain(IncomingQueue& queue) {
-    std::vector<SyslogEntry> entries;
-    SyslogEntryView entry;
-    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) {
-        SyslogEntry& copy = entries.emplace_back();
-        copy.facility = entry.facility;
-        copy.severity = entry.severity;
-        copy.time = entry.time;
-        copy.host = entry.host;
-        copy.text = entry.text;
-        copy.address = entry.address;
-        copy.port = entry.port;
-        copy.relayed = entry.relayed;
-        copy.receivedMs = entry.receivedMs;
-    }
-    return entries;
-}
-
 }  // namespace
 
 class SyslogSocketTest : public QObject {
@@ -57,7 +40,7 @@ class SyslogSocketTest : public QObject {
 
     void cleanup() {
         socket.reset();
-        Drain(queue);
+        TakeQueuedEntries(queue);
         notifier.posted.clear();
         sender.close();
     }
@@ -67,7 +50,7 @@ class SyslogSocketTest : public QObject {
         for (int round = 0; round < 3; ++round) {
             Send("<13>Jan  2 03:04:05 gw01 ppp: link up " + QByteArray::number(round));
             QTRY_VERIFY(queue.QueueNotEmpty());
-            const auto entries = Drain(queue);
+            const auto entries = TakeQueuedEntries(queue);
             QCOMPARE(entries.size(), size_t(1));
             QCOMPARE(entries[0].text, "ppp: link up " + std::to_string(round));
             QCOMPARE(entries[0].address, std::string("127.0.0.1"));
@@ -83,7 +66,7 @@ class SyslogSocketTest : public QObject {
         Send("<13>a b " + QByteArray(1492, 'y'));  // 1500 bytes: the largest accepted
         QTRY_VERIFY(queue.QueueNotEmpty());
         QTest::qWait(50);
-        const auto entries = Drain(queue);
+        const auto entries = TakeQueuedEntries(queue);
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries[0].text.size(), size_t(1492));
     }
@@ -99,7 +82,7 @@ class SyslogSocketTest : public QObject {
         QVERIFY(queue.Size() < size_t(kCount) / 2);
         std::vector<SyslogEntry> entries;
         const auto drainInto = [&] {
-            for (SyslogEntry& entry : Drain(queue)) entries.push_back(std::move(entry));
+            for (SyslogEntry& entry : TakeQueuedEntries(queue)) entries.push_back(std::move(entry));
             return entries.size();
         };
         QTRY_COMPARE_WITH_TIMEOUT(drainInto(), size_t(kCount), 10000);
@@ -121,7 +104,7 @@ class SyslogSocketTest : public QObject {
             listener.readDatagram(relayed.data(), relayed.size());
             QCOMPARE(relayed,
                      "[RIP=127.0.0.1 RPORT=" + QByteArray::number(sender.localPort()) + "]" + line);
-            const auto entries = Drain(queue);
+            const auto entries = TakeQueuedEntries(queue);
             QCOMPARE(entries.size(), size_t(1));
             QCOMPARE(entries[0].address, std::string("127.0.0.1"));
             QCOMPARE(entries[0].relayed, 1);
@@ -152,7 +135,7 @@ class SyslogSocketTest : public QObject {
         socket->SetTrustedRelays({"127.0.0.1"});
         Send("[RIP=10.0.0.7 RPORT=514]<13>a b c");
         QTRY_VERIFY(queue.QueueNotEmpty());
-        const auto entries = Drain(queue);
+        const auto entries = TakeQueuedEntries(queue);
         QCOMPARE(entries[0].address, std::string("10.0.0.7"));
         QCOMPARE(entries[0].port, 514);
     }
@@ -171,7 +154,7 @@ class SyslogSocketTest : public QObject {
             sender6.writeDatagram(datagram, QHostAddress::LocalHostIPv6, port);
         }
         QTRY_COMPARE(queue.Size(), size_t(2));
-        const auto entries = Drain(queue);
+        const auto entries = TakeQueuedEntries(queue);
         QCOMPARE(entries[0].address, std::string("::1"));
         QCOMPARE(entries[0].port, int(sender6.localPort()));
         QCOMPARE(entries[1].address, std::string("2001:db8::7"));
@@ -195,7 +178,7 @@ class SyslogSocketTest : public QObject {
         QVERIFY(batch.Add(line, 0x7F000001, 40001, 5, LineTransport::Udp));
         if (socket->Handover().Push(batch)) socket->WakeForBatches();
         QTRY_COMPARE(socket->ReceivedDatagrams(), uint64_t(2));
-        const auto entries = Drain(queue);
+        const auto entries = TakeQueuedEntries(queue);
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries[0].text, text);
         QCOMPARE(entries[0].port, 40000);

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/recording/SettingFieldName.h"
 #include "core/recording/UserText.h"
-#include "core/text/FieldName.h"
 
 namespace {
 
@@ -34,33 +34,19 @@ const char* KeyOf(ForwardProblemKind kind) {
 }
 
 // The setup dialog's label of each forwarding value.
-std::string_view LabelKeyOf(std::string_view valueName) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLabels = {{
-        {"ForwardHost", "FS_Server"},
-        {"ForwardPort", "FS_Port"},
-        {"ForwardTransport", "FS_Transport"},
-        {"ForwardFormat", "FS_Format"},
-        {"ForwardCaFile", "FS_CaFile"},
-        {"ForwardCertFile", "FS_CertFile"},
-        {"ForwardKeyFile", "FS_KeyFile"},
-    }};
-    for (const auto& [name, key] : kLabels) {
-        if (name == valueName) return key;
-    }
-    return {};
-}
-
-// The field as the user sees it in Setup, and the settings file's name for whoever edits
-// that file.
-std::string FieldNamed(const std::string& valueName, const LanguageTable& language) {
-    const std::string_view labelKey = LabelKeyOf(valueName);
-    if (labelKey.empty()) return valueName;
-    return FieldNameOfLabel(UserText(language, labelKey)) + " (" + valueName + ")";
-}
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLabels = {{
+    {"ForwardHost", "FS_Server"},
+    {"ForwardPort", "FS_Port"},
+    {"ForwardTransport", "FS_Transport"},
+    {"ForwardFormat", "FS_Format"},
+    {"ForwardCaFile", "FS_CaFile"},
+    {"ForwardCertFile", "FS_CertFile"},
+    {"ForwardKeyFile", "FS_KeyFile"},
+}};
 
 }  // namespace
 
 std::string ForwardProblemText(const ForwardProblem& problem, const LanguageTable& language) {
     return UserText(language, KeyOf(problem.kind),
-                    {FieldNamed(problem.valueName, language), problem.value});
+                    {SettingFieldName(problem.valueName, kLabels, language), problem.value});
 }

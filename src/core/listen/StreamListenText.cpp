@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/recording/SettingFieldName.h"
 #include "core/recording/UserText.h"
-#include "core/text/FieldName.h"
 
 namespace {
 
@@ -28,27 +28,13 @@ std::string_view KeyOf(StreamListenProblemKind kind) {
 }
 
 // The setup dialog's label of each listener value.
-std::string_view LabelKeyOf(std::string_view valueName) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kLabels = {{
-        {"TcpPort", "SL_TcpPort"},
-        {"TlsPort", "SL_TlsPort"},
-        {"TlsCertFile", "SL_CertFile"},
-        {"TlsKeyFile", "SL_KeyFile"},
-        {"TlsCaFile", "SL_CaFile"},
-    }};
-    for (const auto& [name, key] : kLabels) {
-        if (name == valueName) return key;
-    }
-    return {};
-}
-
-// The field as the user sees it in Setup, and the settings file's name for whoever edits
-// that file.
-std::string FieldNamed(const std::string& valueName, const LanguageTable& language) {
-    const std::string_view labelKey = LabelKeyOf(valueName);
-    if (labelKey.empty()) return valueName;
-    return FieldNameOfLabel(UserText(language, labelKey)) + " (" + valueName + ")";
-}
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kLabels = {{
+    {"TcpPort", "SL_TcpPort"},
+    {"TlsPort", "SL_TlsPort"},
+    {"TlsCertFile", "SL_CertFile"},
+    {"TlsKeyFile", "SL_KeyFile"},
+    {"TlsCaFile", "SL_CaFile"},
+}};
 
 // The TCP port's own problem is the only one that keeps TCP off.
 bool KeepsTcpOff(const StreamListenProblem& problem) {
@@ -60,7 +46,7 @@ bool KeepsTcpOff(const StreamListenProblem& problem) {
 std::string StreamListenProblemText(const StreamListenProblem& problem,
                                     const LanguageTable& language) {
     return UserText(language, KeyOf(problem.kind),
-                    {FieldNamed(problem.valueName, language), problem.value});
+                    {SettingFieldName(problem.valueName, kLabels, language), problem.value});
 }
 
 std::string StreamListenOffText(const StreamListenCheck& check, const LanguageTable& language) {

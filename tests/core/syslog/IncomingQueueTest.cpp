@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "QueuedEntries.h"
 #include "core/platform/IMessagePump.h"
 #include "core/syslog/IncomingQueue.h"
 #include "core/syslog/SyslogDatagram.h"
@@ -20,24 +21,6 @@ SyslogEntry Entry(std::string text, std::string address = "10.0.0.1") {
     entry.port = 514;
     entry.receivedMs = 1'798'000'000'000;
     return entry;
-}
-
-std::vector<SyslogEntry> TakeAll(IncomingQueue& queue) {
-    std::vector<SyslogEntry> taken;
-    SyslogEntryView entry;
-    while (queue.QueueNotEmpty() && queue.TakeEntry(entry, 0)) {
-        SyslogEntry& copy = taken.emplace_back();
-        copy.facility = entry.facility;
-        copy.severity = entry.severity;
-        copy.time = entry.time;
-        copy.host = entry.host;
-        copy.text = entry.text;
-        copy.address = entry.address;
-        copy.port = entry.port;
-        copy.relayed = entry.relayed;
-        copy.receivedMs = entry.receivedMs;
-    }
-    return taken;
 }
 
 // Entries of every size come out as they went in, oldest first, however the chunks they
@@ -62,7 +45,7 @@ TEST(IncomingQueue, EntriesComeOutAsTheyWentInAcrossChunks) {
             queue.Append(appended.back());
         }
         EXPECT_EQ(queue.Size(), appended.size());
-        EXPECT_EQ(TakeAll(queue), appended);
+        EXPECT_EQ(TakeQueuedEntries(queue), appended);
         EXPECT_FALSE(queue.QueueNotEmpty());
     }
 }
