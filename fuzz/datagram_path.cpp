@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "CanonicalAddress.h"
 #include "FuzzRequire.h"
 #include "core/net/Ipv4Address.h"
 #include "core/store/LogFileFormat.h"
@@ -50,11 +51,6 @@ int64_t Priority(const SyslogEntry& entry) {
     return int64_t{entry.facility} * 8 + entry.severity;
 }
 
-bool IsCanonicalIpv4(const std::string& text) {
-    const auto parsed = ParseIpv4(text);
-    return parsed && FormatIpv4(*parsed) == text;
-}
-
 // What the monitor made of the datagram: printable text, a host without colons, and a router
 // other than the sender only when a trusted relay named it properly.
 void CheckEntry(const Input& input, const AcceptedDatagram& accepted) {
@@ -65,7 +61,7 @@ void CheckEntry(const Input& input, const AcceptedDatagram& accepted) {
     FUZZ_REQUIRE(entry.host.find(':') == std::string::npos);
     if (entry.address == kSender && entry.port == kSenderPort) return;
     FUZZ_REQUIRE(input.trusted && entry.relayed == 1);
-    FUZZ_REQUIRE(IsCanonicalIpv4(entry.address) && entry.port >= 0 && entry.port <= 65535);
+    FUZZ_REQUIRE(IsCanonicalAddress(entry.address) && entry.port >= 0 && entry.port <= 65535);
 }
 
 // One line, its framing bytes only where they frame, one CR LF at its end.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "CanonicalAddress.h"
 #include "FuzzRequire.h"
 #include "core/net/Ipv4Address.h"
 #include "core/net/Ipv6Address.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr size_t kHeaderBytes = 6;
-
-// Dotted IPv4 or IPv6 in its RFC 5952 form, as a monitor writes either.
-bool IsCanonicalAddress(const std::string& text) {
-    if (const auto v4 = ParseIpv4(text)) return FormatIpv4(*v4) == text;
-    const auto v6 = ParseIpv6(text);
-    return v6 && FormatIpv6(*v6) == text;
-}
 
 void CheckAnyDatagram(std::string_view datagram) {
     const RelayPrefix prefix = ParseRelayPrefix(datagram);
