@@ -87,6 +87,20 @@ class SetupDialogTest : public QObject {
         return nullptr;
     }
 
+    // OK was refused: the warning names the value, the dialog stays open at its field, and
+    // nothing was taken or stored (the port typed with it included).
+    void ExpectRefusedAt(const QString& field, const QString& named) const {
+        QMessageBox* box = Warning();
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(named), qPrintable(box->text()));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), Find<QWidget>(field.toLatin1().constData()));
+        QCOMPARE(dialog->Settings().port, 514);
+        PlatformSettingsBackends backends("test");
+        QCOMPARE(Stored(backends)->port, 514);
+    }
+
     void Choose(const char* combo, const char* word) const {
         auto* box = Find<QComboBox>(combo);
         const int index = box->findData(QString(word));
@@ -680,17 +694,10 @@ class SetupDialogTest : public QObject {
         Box("forwardKeyFile")->setText(key);
         Press("ok");
 
-        QMessageBox* box = Warning();
-        QVERIFY(box != nullptr);
-        QVERIFY(box->isVisible());
-        QVERIFY2(box->text().contains(named), qPrintable(box->text()));
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->focusWidget(), Find<QWidget>(field.toLatin1().constData()));
+        ExpectRefusedAt(field, named);
         QCOMPARE(dialog->Settings().forward, 0);
-        QCOMPARE(dialog->Settings().port, 514);
         PlatformSettingsBackends backends("test");
         QCOMPARE(Stored(backends)->forward, 0);
-        QCOMPARE(Stored(backends)->port, 514);
     }
 
     // Off, forwarding is not looked at; its port box keeps the old rule of the number boxes.
@@ -896,16 +903,8 @@ class SetupDialogTest : public QObject {
         Box("tlsCaFile")->setText(ca);
         Press("ok");
 
-        QMessageBox* box = Warning();
-        QVERIFY(box != nullptr);
-        QVERIFY(box->isVisible());
-        QVERIFY2(box->text().contains(named), qPrintable(box->text()));
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->focusWidget(), Find<QWidget>(field.toLatin1().constData()));
-        QCOMPARE(dialog->Settings().port, 514);
+        ExpectRefusedAt(field, named);
         QCOMPARE(dialog->Settings().tcpPort, 514);
-        PlatformSettingsBackends backends("test");
-        QCOMPARE(Stored(backends)->port, 514);
     }
 
     // Off, TLS holds its files to nothing, as forwarding over UDP does; they are kept for
