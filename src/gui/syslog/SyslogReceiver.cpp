@@ -99,7 +99,7 @@ void SyslogReceiver::OpenIpv6(int port) {
 
 void SyslogReceiver::Close() {
     if (socket_) {
-        closedSocketsDropped_ += SocketDrops(static_cast<int>(descriptor_.load()));
+        closedSocketsDropped_ += OpenSocketsDrops();
         systemDropped_ = closedSocketsDropped_;
     }
     descriptor_ = -1;
@@ -138,6 +138,7 @@ void SyslogReceiver::DrainIpv6() {
         }
     }
     Hand();
+    LookAtSystemDrops();
 }
 
 void SyslogReceiver::Drain() {
@@ -150,8 +151,14 @@ void SyslogReceiver::Drain() {
 }
 
 // Once a drain has read what was waiting, every drop before it is counted.
+uint64_t SyslogReceiver::OpenSocketsDrops() const {
+    const uint64_t ipv6 =
+        ipv6Socket_ ? SocketDrops(static_cast<int>(ipv6Socket_->socketDescriptor())) : 0;
+    return SocketDrops(static_cast<int>(descriptor_.load())) + ipv6;
+}
+
 void SyslogReceiver::LookAtSystemDrops() {
-    systemDropped_ = closedSocketsDropped_ + SocketDrops(static_cast<int>(descriptor_.load()));
+    systemDropped_ = closedSocketsDropped_ + OpenSocketsDrops();
 }
 
 // Hands the batch over when the next read might not fit in it.

@@ -57,6 +57,8 @@ class SyslogReceiver : public ThreadWorker {
     void Keep(std::string_view bytes, uint32_t senderIpv4, uint16_t senderPort, int64_t receivedMs);
     void LookAtBacklog();
     void LookAtSystemDrops();
+    // What the kernel dropped at the IPv4 and IPv6 sockets open now.
+    uint64_t OpenSocketsDrops() const;
 
     DatagramHandover& handover_;
     std::function<void()> wakeGui_;
